@@ -1,0 +1,722 @@
+#include "cursor.h"
+
+#include "clock.h"
+#include "dataerror.h"
+#include "database.h"
+
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace {
+
+QString notEditing()
+{
+    return QStringLiteral("L'ensemble de données n'est pas en mode édition ou insertion");
+}
+
+QString columnList(const TableDef &def)
+{
+    QStringList columns;
+    for (const FieldDef &f : def.fields)
+        columns << f.name;
+    if (def.fieldIndex(def.rowKey) < 0)
+        columns << def.rowKey;
+    return columns.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+Cursor::Cursor(Database &db, const QString &table, QObject *parent)
+    : QObject(parent), m_db(db), m_def(Schema::table(table)), m_buffer(&m_def)
+{
+    connect(&m_db, &Database::tableWritten, this, &Cursor::tableWritten);
+    setIndexName(QString());
+}
+
+Cursor::~Cursor()
+{
+    if (m_master)
+        std::erase(m_master->m_details, this);
+    for (Cursor *d : m_details)
+        d->m_master = nullptr;
+}
+
+void Cursor::requireOpen() const
+{
+    if (m_state == State::Inactive)
+        throw DataError(QStringLiteral("Opération impossible sur un ensemble de données fermé (%1)").arg(m_def.name));
+}
+
+void Cursor::open()
+{
+    if (isOpen())
+        return;
+    m_state = State::Browse;
+    m_modified = false;
+    m_viewLoaded = false;
+    loadView(0);
+    setPlace(m_view.empty() ? -1 : 0);
+    m_bof = true;
+    Q_EMIT stateChanged();
+}
+
+void Cursor::close()
+{
+    if (!isOpen())
+        return;
+    m_state = State::Inactive;
+    m_view.clear();
+    m_viewLoaded = false;
+    m_place = -1;
+    m_buffer = Record(&m_def);
+    m_readQuery.reset();
+    Q_EMIT stateChanged();
+    Q_EMIT dataChanged(QString());
+}
+
+// --- the view -----------------------------------------------------------------------------
+
+QVariant Cursor::linkValue() const
+{
+    if (!m_master || !m_master->isOpen())
+        return QVariant();
+    if (m_master->state() == State::Insert && m_master->isNull(m_masterField))
+        return QVariant();
+    return m_master->value(m_masterField);
+}
+
+bool Cursor::belongs(const Record &r) const
+{
+    if (m_master && Fields::compare(r.value(m_detailField), linkValue()) != 0)
+        return false;
+    return !(m_filtered && m_filter) || m_filter(r);
+}
+
+void Cursor::ensureView() const
+{
+    if (!m_viewLoaded && isOpen())
+        loadView(m_buffer.rowId());
+}
+
+void Cursor::loadView(qint64 keepRowId) const
+{
+    m_view.clear();
+    m_viewLoaded = true;
+    m_stale = false;
+    m_place = -1;
+    const bool masterless = m_master && !linkValue().isValid();
+    if (!masterless) {
+        const bool needRecords = m_filtered && m_filter;
+        QString sql = needRecords ? QStringLiteral("SELECT %1 FROM %2").arg(columnList(m_def), m_def.name)
+                                  : QStringLiteral("SELECT %1%2 FROM %3")
+                                        .arg(m_def.rowKey,
+                                             m_orderFields.isEmpty() ? QString() : QStringLiteral(", ") + m_orderFields.join(u", "),
+                                             m_def.name);
+        if (m_master)
+            sql += QStringLiteral(" WHERE %1 = ?").arg(m_detailField);
+        QStringList order = m_orderFields;
+        order << m_def.rowKey;
+        sql += QStringLiteral(" ORDER BY ") + order.join(u", ");
+        QSqlQuery q = m_db.prepare(sql);
+        q.setForwardOnly(true);
+        if (m_master) {
+            const int link = m_def.fieldIndex(m_detailField);
+            q.addBindValue(Fields::toSql(m_def.fields[link], linkValue()));
+        }
+        Database::exec(q);
+        if (needRecords) {
+            const int rowCol = m_def.fieldIndex(m_def.rowKey) >= 0 ? m_def.fieldIndex(m_def.rowKey)
+                                                                     : int(m_def.fields.size());
+            while (q.next()) {
+                Record r(&m_def);
+                for (int i = 0; i < m_def.fields.size(); ++i)
+                    r.setValue(i, Fields::fromSql(m_def.fields[i], q.value(i)));
+                r.setRowId(q.value(rowCol).toLongLong());
+                if (m_filter(r))
+                    m_view.push_back({r.rowId(), keyOf(r)});
+            }
+        } else {
+            const int keyCount = int(m_orderColumns.size());
+            while (q.next()) {
+                Entry e{q.value(0).toLongLong(), {}};
+                e.key.reserve(keyCount);
+                for (int k = 0; k < keyCount; ++k)
+                    e.key.append(Fields::fromSql(m_def.fields[m_orderColumns[k]], q.value(k + 1)));
+                m_view.push_back(std::move(e));
+            }
+        }
+    }
+    if (keepRowId != 0)
+        m_place = placeOf(keepRowId);
+}
+
+QVariantList Cursor::keyOf(const Record &r) const
+{
+    QVariantList key;
+    for (int c : m_orderColumns)
+        key.append(r.value(c));
+    return key;
+}
+
+int Cursor::compareKeys(const QVariantList &a, const QVariantList &b, int count) const
+{
+    for (int i = 0; i < count; ++i)
+        if (const int c = Fields::compare(a.value(i), b.value(i)))
+            return c;
+    return 0;
+}
+
+int Cursor::placeOf(qint64 rowId) const
+{
+    for (size_t i = 0; i < m_view.size(); ++i)
+        if (m_view[i].rowId == rowId)
+            return int(i);
+    return -1;
+}
+
+int Cursor::insertionPlace(const QVariantList &key, qint64 rowId) const
+{
+    const int n = int(m_orderColumns.size());
+    auto it = std::lower_bound(m_view.begin(), m_view.end(), 0, [&](const Entry &e, int) {
+        const int c = compareKeys(e.key, key, n);
+        return c < 0 || (c == 0 && e.rowId < rowId);
+    });
+    return int(it - m_view.begin());
+}
+
+void Cursor::refresh()
+{
+    requireOpen();
+    const qint64 keep = m_state == State::Insert ? 0 : m_buffer.rowId();
+    loadView(keep);
+    if (m_state == State::Browse) {
+        setPlace(m_place >= 0 ? m_place : (m_view.empty() ? -1 : 0));
+    }
+    Q_EMIT viewChanged();
+}
+
+Record Cursor::readRow(qint64 rowId) const
+{
+    if (!m_readQuery)
+        m_readQuery = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                       .arg(columnList(m_def), m_def.name, m_def.rowKey));
+    QSqlQuery &q = *m_readQuery;
+    q.bindValue(0, rowId);
+    Database::exec(q);
+    Record r(&m_def);
+    if (q.next()) {
+        for (int i = 0; i < m_def.fields.size(); ++i)
+            r.setValue(i, Fields::fromSql(m_def.fields[i], q.value(i)));
+        r.setRowId(rowId);
+    }
+    q.finish();
+    return r;
+}
+
+Record Cursor::recordAt(int place) const
+{
+    ensureView();
+    if (m_state == State::Insert && place == m_insertPlace)
+        return m_buffer;
+    if (m_state == State::Insert && place > m_insertPlace)
+        --place;
+    if (place < 0 || place >= int(m_view.size()))
+        return Record(&m_def);
+    if (place == m_place && m_state != State::Insert)
+        return m_buffer;
+    return readRow(m_view[size_t(place)].rowId);
+}
+
+void Cursor::setPlace(int place)
+{
+    m_place = place;
+    loadCurrent();
+}
+
+void Cursor::loadCurrent()
+{
+    if (m_place >= 0 && m_place < int(m_view.size()))
+        m_buffer = readRow(m_view[size_t(m_place)].rowId);
+    else
+        m_buffer = Record(&m_def);
+    // Start and end are only reached by trying to go past them (or by first and last).
+    m_bof = m_eof = m_place < 0;
+    m_modified = false;
+}
+
+void Cursor::afterMove()
+{
+    Q_EMIT dataChanged(QString());
+    for (Cursor *d : m_details)
+        d->masterMoved();
+}
+
+// --- moves --------------------------------------------------------------------------------
+
+bool Cursor::isEmpty() const
+{
+    return recordCount() == 0 && m_state != State::Insert;
+}
+
+int Cursor::recordCount() const
+{
+    if (!isOpen())
+        return 0;
+    if (!m_viewLoaded && !m_master && !m_filtered) {
+        QSqlQuery q = m_db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_def.name));
+        Database::exec(q);
+        return q.next() ? q.value(0).toInt() : 0;
+    }
+    ensureView();
+    return int(m_view.size());
+}
+
+int Cursor::recNo() const
+{
+    ensureView();
+    return m_place;
+}
+
+void Cursor::first()
+{
+    requireOpen();
+    checkBrowseMode();
+    ensureView();
+    setPlace(m_view.empty() ? -1 : 0);
+    m_bof = true;
+    afterMove();
+}
+
+void Cursor::last()
+{
+    requireOpen();
+    checkBrowseMode();
+    ensureView();
+    setPlace(int(m_view.size()) - 1);
+    m_eof = true;
+    afterMove();
+}
+
+void Cursor::next()
+{
+    moveBy(1);
+}
+
+void Cursor::prior()
+{
+    moveBy(-1);
+}
+
+void Cursor::moveBy(int distance)
+{
+    requireOpen();
+    checkBrowseMode();
+    ensureView();
+    if (m_view.empty()) {
+        m_bof = m_eof = true;
+        return;
+    }
+    const int wanted = m_place + distance;
+    const int lastPlace = int(m_view.size()) - 1;
+    const int target = std::clamp(wanted, 0, lastPlace);
+    if (target != m_place)
+        setPlace(target);
+    m_eof = distance > 0 && wanted > lastPlace;
+    m_bof = distance < 0 && wanted < 0;
+    afterMove();
+}
+
+void Cursor::moveTo(int place)
+{
+    requireOpen();
+    checkBrowseMode();
+    ensureView();
+    if (m_view.empty())
+        return;
+    setPlace(std::clamp(place, 0, int(m_view.size()) - 1));
+    afterMove();
+}
+
+// --- editing ------------------------------------------------------------------------------
+
+void Cursor::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    Q_EMIT stateChanged();
+}
+
+void Cursor::setValue(const QString &field, const QVariant &v)
+{
+    requireOpen();
+    if (!isEditing())
+        throw DataError(notEditing());
+    const int i = m_buffer.indexOf(field);
+    m_buffer.setValue(i, v);
+    if (!m_inNewRecord)
+        m_modified = true;
+    Q_EMIT dataChanged(m_def.fields[i].name);
+}
+
+void Cursor::setText(const QString &field, const QString &text)
+{
+    const int i = m_buffer.indexOf(field);
+    setValue(field, Fields::fromText(m_def.fields[i], text, m_db.clock().today()));
+}
+
+void Cursor::checkBrowseMode()
+{
+    if (!isEditing())
+        return;
+    Q_EMIT updatingRecord();
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void Cursor::edit()
+{
+    requireOpen();
+    if (isEditing())
+        return;
+    ensureView();
+    if (m_view.empty()) {
+        insert();
+        return;
+    }
+    fire(events.beforeEdit);
+    setState(State::Edit);
+    m_modified = false;
+    fire(events.afterEdit);
+}
+
+void Cursor::insert()
+{
+    requireOpen();
+    checkBrowseMode();
+    ensureView();
+    fire(events.beforeInsert);
+    m_insertPlace = m_place < 0 ? 0 : m_place;
+    m_buffer = Record(&m_def);
+    m_inNewRecord = true;
+    try {
+        if (m_master)
+            m_buffer.setValue(m_buffer.indexOf(m_detailField), linkValue());
+        m_state = State::Insert; // fields may be set by the new-record handler
+        fire(events.onNewRecord);
+    } catch (...) {
+        m_inNewRecord = false;
+        m_state = State::Browse;
+        loadCurrent();
+        throw;
+    }
+    m_inNewRecord = false;
+    m_modified = false;
+    m_bof = m_eof = false;
+    Q_EMIT stateChanged();
+    Q_EMIT viewChanged();
+    afterMove();
+    fire(events.afterInsert);
+}
+
+void Cursor::append()
+{
+    insert();
+    m_insertPlace = int(m_view.size());
+    Q_EMIT viewChanged();
+}
+
+void Cursor::post()
+{
+    requireOpen();
+    if (!isEditing())
+        return;
+    Q_EMIT updatingRecord();
+    fire(events.beforePost);
+    const bool inserting = m_state == State::Insert;
+    qint64 rowId = m_buffer.rowId();
+    QStringList columns;
+    QVariantList values;
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        const FieldDef &f = m_def.fields[i];
+        if (f.name == m_def.rowKey && (!inserting || !m_buffer.value(i).isValid()))
+            continue; // the record number is the store's
+        columns << f.name;
+        values << Fields::toSql(f, m_buffer.value(i));
+    }
+    QString sql;
+    if (inserting) {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_def.name)
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(m_def.name, columns.join(u", "), marks.join(u", "));
+    } else {
+        QStringList sets;
+        for (const QString &c : columns)
+            sets << c + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(m_def.name, sets.join(u", "), m_def.rowKey);
+        values << rowId;
+    }
+    QSqlQuery q = m_db.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    Database::exec(q); // on failure the state, buffer and modified flag stay as they were
+    if (inserting)
+        rowId = q.lastInsertId().toLongLong();
+
+    // Place the record in the view at its place in the current order.
+    ensureView();
+    if (!inserting) {
+        const int old = placeOf(rowId);
+        if (old >= 0)
+            m_view.erase(m_view.begin() + old);
+    }
+    m_buffer = readRow(rowId);
+    const QVariantList key = keyOf(m_buffer);
+    const int place = insertionPlace(key, rowId);
+    m_view.insert(m_view.begin() + place, Entry{rowId, key});
+    m_place = place;
+    m_bof = m_place == 0;
+    m_eof = m_place == int(m_view.size()) - 1;
+    m_modified = false;
+    m_insertPlace = -1;
+    setState(State::Browse);
+    Q_EMIT viewChanged();
+    m_db.notifyWritten(m_def.name, this);
+    afterMove();
+    fire(events.afterPost);
+}
+
+void Cursor::cancel()
+{
+    requireOpen();
+    if (!isEditing())
+        return;
+    fire(events.beforeCancel);
+    const bool wasInsert = m_state == State::Insert;
+    m_insertPlace = -1;
+    m_state = State::Browse;
+    if (wasInsert && m_place >= int(m_view.size()))
+        m_place = int(m_view.size()) - 1;
+    loadCurrent();
+    Q_EMIT stateChanged();
+    if (wasInsert)
+        Q_EMIT viewChanged();
+    if (m_stale)
+        refresh();
+    afterMove();
+    fire(events.afterCancel);
+}
+
+void Cursor::remove()
+{
+    requireOpen();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    ensureView();
+    if (m_place < 0)
+        throw DataError(QStringLiteral("Impossible d'effectuer cette opération sur un ensemble de données vide"));
+    fire(events.beforeDelete);
+    QSqlQuery q = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_def.name, m_def.rowKey));
+    q.addBindValue(m_view[size_t(m_place)].rowId);
+    Database::exec(q);
+    m_view.erase(m_view.begin() + m_place);
+    setPlace(std::min(m_place, int(m_view.size()) - 1));
+    Q_EMIT viewChanged();
+    m_db.notifyWritten(m_def.name, this);
+    afterMove();
+    fire(events.afterDelete);
+}
+
+// --- order, search, filter, links ----------------------------------------------------------
+
+void Cursor::setIndexFields(const QStringList &fields)
+{
+    m_indexName.clear();
+    applyOrder(fields);
+}
+
+void Cursor::applyOrder(const QStringList &fields)
+{
+    if (isOpen())
+        checkBrowseMode();
+    QList<int> columns;
+    for (const QString &f : fields) {
+        const int i = m_def.fieldIndex(f);
+        if (i < 0)
+            throw DataError(QStringLiteral("Champ '%1' non trouvé").arg(f));
+        columns << i;
+    }
+    m_orderFields.clear();
+    for (int c : columns)
+        m_orderFields << m_def.fields[c].name;
+    m_orderColumns = columns;
+    if (m_orderFields.isEmpty() && m_def.fieldIndex(m_def.rowKey) >= 0) {
+        // The primary order of a table whose key is a visible field.
+        m_orderFields << m_def.rowKey;
+        m_orderColumns << m_def.fieldIndex(m_def.rowKey);
+    }
+    if (isOpen())
+        refresh();
+}
+
+void Cursor::setIndexName(const QString &name)
+{
+    QStringList fields;
+    if (!name.isEmpty()) {
+        const IndexDef *index = m_def.index(name);
+        if (!index)
+            throw DataError(QStringLiteral("Index '%1' non trouvé").arg(name));
+        fields = index->fields;
+    }
+    m_indexName = name;
+    applyOrder(fields);
+}
+
+void Cursor::findNearest(const QVariantList &keyValues)
+{
+    requireOpen();
+    checkBrowseMode();
+    ensureView();
+    if (m_view.empty())
+        return;
+    QVariantList key;
+    const int n = std::min(int(keyValues.size()), int(m_orderColumns.size()));
+    for (int i = 0; i < n; ++i) {
+        const FieldDef &f = m_def.fields[m_orderColumns[i]];
+        const QVariant v = keyValues[i];
+        key << (v.typeId() == QMetaType::QString ? Fields::fromText(f, v.toString(), m_db.clock().today()) : v);
+    }
+    auto it = std::lower_bound(m_view.begin(), m_view.end(), 0,
+                               [&](const Entry &e, int) { return compareKeys(e.key, key, n) < 0; });
+    const int place = it == m_view.end() ? int(m_view.size()) - 1 : int(it - m_view.begin());
+    setPlace(place);
+    afterMove();
+}
+
+bool Cursor::locate(const QStringList &fields, const QVariantList &values, LocateOptions options)
+{
+    requireOpen();
+    checkBrowseMode();
+    ensureView();
+    QList<int> columns;
+    for (const QString &f : fields)
+        columns << m_buffer.indexOf(f);
+    auto matches = [&](const Record &r) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const FieldDef &f = m_def.fields[columns[i]];
+            const QVariant have = r.value(columns[i]);
+            const QVariant want = values.value(i);
+            if (f.type == FieldType::Text || f.type == FieldType::Memo) {
+                const QString h = have.toString(), w = want.toString();
+                const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                if (options.partialKey ? !h.startsWith(w, cs) : h.compare(w, cs) != 0)
+                    return false;
+            } else {
+                const QVariant w = want.typeId() == QMetaType::QString
+                                       ? Fields::fromText(f, want.toString(), m_db.clock().today())
+                                       : want;
+                if (Fields::compare(have, w) != 0)
+                    return false;
+            }
+        }
+        return true;
+    };
+    // Read the searched columns of the whole view in one query, then keep the view's order.
+    QString sql = QStringLiteral("SELECT %1, %2 FROM %3").arg(m_def.rowKey, fields.join(u", "), m_def.name);
+    if (m_master)
+        sql += QStringLiteral(" WHERE %1 = ?").arg(m_detailField);
+    QSqlQuery q = m_db.prepare(sql);
+    q.setForwardOnly(true);
+    if (m_master)
+        q.addBindValue(Fields::toSql(m_def.fields[m_def.fieldIndex(m_detailField)], linkValue()));
+    Database::exec(q);
+    QSet<qint64> found;
+    Record probe(&m_def);
+    while (q.next()) {
+        for (int i = 0; i < columns.size(); ++i)
+            probe.setValue(columns[i], Fields::fromSql(m_def.fields[columns[i]], q.value(i + 1)));
+        if (matches(probe))
+            found.insert(q.value(0).toLongLong());
+    }
+    if (found.isEmpty())
+        return false;
+    for (size_t i = 0; i < m_view.size(); ++i) {
+        if (found.contains(m_view[i].rowId)) {
+            setPlace(int(i));
+            afterMove();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Cursor::setMaster(Cursor *master, const QString &masterField, const QString &detailField)
+{
+    if (m_master)
+        std::erase(m_master->m_details, this);
+    m_master = master;
+    m_masterField = masterField;
+    m_detailField = detailField;
+    if (m_master)
+        m_master->m_details.push_back(this);
+    if (isOpen())
+        masterMoved();
+}
+
+void Cursor::masterMoved()
+{
+    if (!isOpen())
+        return;
+    checkBrowseMode();
+    loadView(0);
+    setPlace(m_view.empty() ? -1 : 0);
+    Q_EMIT viewChanged();
+    afterMove();
+}
+
+void Cursor::setFilter(Filter filter)
+{
+    m_filter = std::move(filter);
+    if (isOpen() && m_filtered) {
+        checkBrowseMode();
+        loadView(0);
+        setPlace(m_view.empty() ? -1 : 0);
+        Q_EMIT viewChanged();
+        afterMove();
+    }
+}
+
+void Cursor::setFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    if (isOpen()) {
+        checkBrowseMode();
+        loadView(0);
+        setPlace(m_view.empty() ? -1 : 0);
+        Q_EMIT viewChanged();
+        afterMove();
+    }
+}
+
+void Cursor::tableWritten(const QString &table, const QObject *writer)
+{
+    if (writer == this || table != m_def.name || !isOpen())
+        return;
+    if (isEditing()) {
+        m_stale = true;
+        return;
+    }
+    refresh();
+    Q_EMIT dataChanged(QString());
+}

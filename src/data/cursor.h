@@ -1,0 +1,176 @@
+#pragma once
+
+#include "record.h"
+
+#include <QObject>
+#include <QSqlQuery>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Database;
+
+struct LocateOptions
+{
+    bool partialKey = false;      // the field starts with the value given
+    bool caseInsensitive = false;
+};
+
+// A cursor over one table: the table component of the program. It reads the records of its
+// view (detail range and filter applied) in the order of its current index, holds the
+// current record in a buffer and writes it back on post. Every write is on disk when the
+// call returns. Errors are thrown as DataError; a handler may throw Abort to stop an
+// operation silently.
+class Cursor : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Handler = std::function<void(Cursor &)>;
+    using Filter = std::function<bool(const Record &)>;
+
+    // Event handlers, one each, as the table component has them.
+    struct Events
+    {
+        Handler beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost,
+            beforeCancel, afterCancel, beforeDelete, afterDelete, onNewRecord;
+    };
+    Events events;
+
+    Cursor(Database &db, const QString &table, QObject *parent = nullptr);
+    ~Cursor() override;
+
+    const TableDef &def() const { return m_def; }
+    QString tableName() const { return m_def.name; }
+    Database &database() const { return m_db; }
+
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    bool isModified() const { return m_modified; }
+
+    void first();
+    void prior();
+    void next();
+    void last();
+    void moveBy(int distance);
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty() const;
+    int recordCount() const;
+    int recNo() const;             // 0-based place of the current record in the view, -1 when none
+    void moveTo(int place);        // to the record at that place in the view
+
+    // The current record: fields by name.
+    const Record &record() const { return m_buffer; }
+    QVariant value(const QString &field) const { return m_buffer.value(field); }
+    QString text(const QString &field) const { return m_buffer.text(field); }
+    qint64 asInt(const QString &field) const { return m_buffer.asInt(field); }
+    Money asMoney(const QString &field) const { return m_buffer.asMoney(field); }
+    QDate asDate(const QString &field) const { return m_buffer.asDate(field); }
+    bool asBool(const QString &field) const { return m_buffer.asBool(field); }
+    bool isNull(const QString &field) const { return m_buffer.isNull(field); }
+
+    // Writing needs edit or insert; a text is read as the field's type.
+    void setValue(const QString &field, const QVariant &value);
+    void setText(const QString &field, const QString &text);
+    void setInt(const QString &field, qint64 v) { setValue(field, v); }
+    void setMoney(const QString &field, Money m) { setValue(field, qint64(m.units())); }
+    void setDate(const QString &field, const QDate &d) { setValue(field, d.isValid() ? QVariant(d) : QVariant()); }
+    void setBool(const QString &field, bool b) { setValue(field, b); }
+    void setNull(const QString &field) { setValue(field, QVariant()); }
+
+    void edit();
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void remove();
+    // Before a move: posts a changed record, cancels an unchanged one.
+    void checkBrowseMode();
+
+    // Order: a named index, or a list of fields; an empty name is the primary order.
+    void setIndexName(const QString &name);
+    void setIndexFields(const QStringList &fields);
+    QString indexName() const { return m_indexName; }
+    QStringList indexFields() const { return m_orderFields; }
+
+    // Moves to the first record whose key is >= the values given, on the current index.
+    void findNearest(const QVariantList &keyValues);
+    bool locate(const QStringList &fields, const QVariantList &values, LocateOptions options = {});
+
+    // Detail of a master cursor: only the records whose detailField equals the master's
+    // masterField, following every move of the master.
+    void setMaster(Cursor *master, const QString &masterField, const QString &detailField);
+    Cursor *master() const { return m_master; }
+
+    void setFilter(Filter filter);
+    void setFiltered(bool on);
+    bool isFiltered() const { return m_filtered; }
+
+    // Reads the record at a place of the view without moving (for grids).
+    Record recordAt(int place) const;
+    int pendingInsertPlace() const { return m_state == State::Insert ? m_insertPlace : -1; }
+    // Re-reads the view from the table, staying on the current record when it is still there.
+    void refresh();
+
+Q_SIGNALS:
+    // field empty: the cursor moved or the record was re-read.
+    void dataChanged(const QString &field);
+    void stateChanged();
+    // The view changed in size or order (a grid resets).
+    void viewChanged();
+    // About to decide on or write the record: bound controls hand over what was typed.
+    void updatingRecord();
+
+private:
+    struct Entry
+    {
+        qint64 rowId;
+        QVariantList key;
+    };
+    void requireOpen() const;
+    void applyOrder(const QStringList &fields);
+    void ensureView() const;
+    void loadView(qint64 keepRowId) const;
+    void loadCurrent();
+    void setPlace(int place);
+    void afterMove();
+    QVariantList keyOf(const Record &r) const;
+    int compareKeys(const QVariantList &a, const QVariantList &b, int count) const;
+    int placeOf(qint64 rowId) const;
+    int insertionPlace(const QVariantList &key, qint64 rowId) const;
+    QVariant linkValue() const;
+    bool belongs(const Record &r) const;
+    Record readRow(qint64 rowId) const;
+    void setState(State s);
+    void masterMoved();
+    void tableWritten(const QString &table, const QObject *writer);
+    void fire(const Handler &h) { if (h) h(*this); }
+
+    Database &m_db;
+    const TableDef &m_def;
+    State m_state = State::Inactive;
+    bool m_modified = false;
+    bool m_inNewRecord = false;
+    bool m_bof = true, m_eof = true;
+    QString m_indexName;
+    QStringList m_orderFields;
+    QList<int> m_orderColumns;
+
+    mutable std::vector<Entry> m_view;
+    mutable bool m_viewLoaded = false;
+    mutable int m_place = -1;
+    mutable bool m_stale = false;
+    int m_insertPlace = -1;
+    Record m_buffer;
+
+    Cursor *m_master = nullptr;
+    QString m_masterField, m_detailField;
+    std::vector<Cursor *> m_details;
+    Filter m_filter;
+    bool m_filtered = false;
+    mutable std::optional<QSqlQuery> m_readQuery;
+};

@@ -1,0 +1,291 @@
+#include "database.h"
+
+#include "clock.h"
+#include "dataerror.h"
+#include "dates.h"
+#include "schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace {
+
+// Everything that belongs to SQLite in particular: the driver, the file format check, the
+// settings that make every commit durable before it returns.
+namespace Sqlite {
+
+const char *driver() { return "QSQLITE"; }
+
+// A valid database file starts with this header; an empty file is a new data set.
+bool looksLikeDatabase(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() == 0)
+        return true;
+    return file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+QStringList durabilitySettings()
+{
+    // A rollback journal, deleted at commit, and a full sync of file and journal: once a
+    // statement has returned, the database file alone holds every committed change.
+    return {QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("PRAGMA synchronous=FULL"),
+            QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA busy_timeout=2000")};
+}
+
+QString userVersionRead() { return QStringLiteral("PRAGMA user_version"); }
+QString userVersionWrite(int v) { return QStringLiteral("PRAGMA user_version=%1").arg(v); }
+QString integrityCheck() { return QStringLiteral("PRAGMA quick_check"); }
+
+} // namespace Sqlite
+
+QString defaultList(std::initializer_list<const char *> lines)
+{
+    QStringList out;
+    for (const char *l : lines)
+        out << QString::fromUtf8(l);
+    return out.join(u'\n');
+}
+
+} // namespace
+
+Database::Database(const Clock &clock, QObject *parent)
+    : QObject(parent), m_clock(clock),
+      m_connectionName(QStringLiteral("tavolix-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+QString Database::filePath() const
+{
+    return m_folder + u'/' + fileName();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
+}
+
+void Database::open(const QString &folder)
+{
+    close();
+    m_folder = QDir::cleanPath(QDir(folder).absolutePath());
+    QDir dir(m_folder);
+    if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
+        throw DataError(QStringLiteral("Impossible de créer le dossier des données :\n%1")
+                            .arg(QDir::toNativeSeparators(m_folder)));
+    QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    auto lock = std::make_unique<QLockFile>(m_folder + QStringLiteral("/tavolix.lock"));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        throw DataError(QStringLiteral("Tavolix est déjà ouvert sur les données du dossier :\n%1\n\n"
+                                       "Fermez l'autre fenêtre de Tavolix avant d'en ouvrir une nouvelle.")
+                            .arg(QDir::toNativeSeparators(m_folder)));
+
+    const QString path = filePath();
+    const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
+    if (!isNew)
+        checkReadable(path);
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(Sqlite::driver()), m_connectionName);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            const QString why = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw DataError(QStringLiteral("Impossible d'ouvrir le fichier de données :\n%1\n\n%2")
+                                .arg(QDir::toNativeSeparators(path), why));
+        }
+    }
+    m_lock = std::move(lock);
+    try {
+        if (!isNew) {
+            // Writable? A write lock taken and given back changes nothing in the file.
+            QSqlQuery probe(connection());
+            if (!probe.exec(QStringLiteral("BEGIN IMMEDIATE")) || !probe.exec(QStringLiteral("ROLLBACK")))
+                throw DataError(QStringLiteral("Le fichier de données ne peut pas être modifié :\n%1\n\n%2")
+                                    .arg(QDir::toNativeSeparators(path), probe.lastError().text()));
+        }
+        for (const QString &sql : Sqlite::durabilitySettings())
+            exec(sql);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QSqlQuery version(connection());
+        version.exec(Sqlite::userVersionRead());
+        const int current = version.next() ? version.value(0).toInt() : 0;
+        if (current == 0)
+            create();
+        else if (current < Schema::Version)
+            upgrade(current);
+        else if (current > Schema::Version)
+            throw DataError(QStringLiteral("Le fichier de données :\n%1\na été écrit par une version plus récente "
+                                           "de Tavolix. Installez cette version pour l'ouvrir.")
+                                .arg(QDir::toNativeSeparators(path)));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::checkReadable(const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!Sqlite::looksLikeDatabase(path))
+        throw DataError(QStringLiteral("Le fichier de données :\n%1\nn'est pas une base de données de Tavolix, "
+                                       "ou il est illisible. Il n'a pas été modifié.\n\n"
+                                       "Restaurez une sauvegarde pour continuer.").arg(shown));
+    // Open read-only for the check, so that a damaged file is left exactly as it is.
+    const QString checkName = m_connectionName + QStringLiteral("-check");
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(Sqlite::driver()), checkName);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            problem = db.lastError().text();
+        } else {
+            QSqlQuery check(db);
+            if (!check.exec(Sqlite::integrityCheck()))
+                problem = check.lastError().text();
+            else if (!check.next() || check.value(0).toString() != QStringLiteral("ok"))
+                problem = check.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(checkName);
+    if (!problem.isEmpty())
+        throw DataError(QStringLiteral("Le fichier de données :\n%1\nest endommagé. Il n'a pas été modifié.\n\n"
+                                       "Restaurez une sauvegarde pour continuer.\n\n(%2)").arg(shown, problem));
+}
+
+void Database::close()
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    m_lock.reset();
+}
+
+QSqlQuery Database::prepare(const QString &sql) const
+{
+    QSqlQuery query(connection());
+    if (!query.prepare(sql))
+        throw DataError(QStringLiteral("Erreur de la base de données : %1\n(%2)").arg(query.lastError().text(), sql));
+    return query;
+}
+
+void Database::exec(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw DataError(QStringLiteral("Erreur de la base de données : %1").arg(query.lastError().text()));
+}
+
+void Database::exec(const QString &sql) const
+{
+    QSqlQuery query(connection());
+    if (!query.exec(sql))
+        throw DataError(QStringLiteral("Erreur de la base de données : %1\n(%2)").arg(query.lastError().text(), sql));
+}
+
+void Database::begin()
+{
+    if (!connection().transaction())
+        throw DataError(QStringLiteral("Erreur de la base de données : %1").arg(connection().lastError().text()));
+}
+
+void Database::commit()
+{
+    if (!connection().commit()) {
+        const QString why = connection().lastError().text();
+        connection().rollback();
+        throw DataError(QStringLiteral("Erreur de la base de données : %1").arg(why));
+    }
+}
+
+void Database::rollback()
+{
+    connection().rollback();
+}
+
+void Database::notifyWritten(const QString &table, const QObject *writer)
+{
+    Q_EMIT tableWritten(table, writer);
+}
+
+void Database::create()
+{
+    transaction([this] {
+        for (const QString &sql : Schema::createStatements())
+            exec(sql);
+        seed();
+        exec(Sqlite::userVersionWrite(Schema::Version));
+    });
+}
+
+void Database::upgrade(int fromVersion)
+{
+    // Each step takes the data set from version n to n + 1; all of them, or none, are kept.
+    transaction([&] {
+        for (int v = fromVersion; v < Schema::Version; ++v) {
+            // No older version exists yet: the first upgrade step goes here.
+        }
+        exec(Sqlite::userVersionWrite(Schema::Version));
+    });
+}
+
+void Database::seed()
+{
+    QSqlQuery prat = prepare(QStringLiteral(
+        "INSERT INTO PratBase (CABINET, NOM, PRENOM, ADRESSE, CP, VILLE, TEL1, TEL2, BANQUE, CODE, GUICHET, "
+        "COMPTE, CLE, ADRESSEBANQ, CPBANQ, VILLEBANQ, SECRET) VALUES "
+        "('Cabinet médical', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '')"));
+    exec(prat);
+
+    QSqlQuery list = prepare(QStringLiteral(
+        "INSERT INTO ListBase (NUMLIST, PROF, VILLE, ACTE, LETTRES, EXAMENS, MASQUES, POLICE1, POLICE2, POLICE3, "
+        "POLICE4) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    list.addBindValue(defaultList({"Agriculteur", "Artisan", "Cadre", "Commerçant", "Employé(e)", "Enseignant(e)",
+                                   "Etudiant(e)", "Infirmier(e)", "Ouvrier(e)", "Retraité(e)", "Sans profession"}));
+    list.addBindValue(defaultList({"75001 Paris", "69001 Lyon", "13001 Marseille", "31000 Toulouse",
+                                   "33000 Bordeaux", "44000 Nantes", "59000 Lille", "67000 Strasbourg"}));
+    list.addBindValue(defaultList({"G$30.00", "VG$30.00", "MD$10.00", "GL1$60.00", "GL2$60.00", "GL3$60.00",
+                                   "APC$60.00"}));
+    list.addBindValue(defaultList({"Compte rendu opératoire", "Compte rendu d'hospitalisation",
+                                   "Courrier de spécialiste", "Certificat", "Divers"}));
+    list.addBindValue(defaultList({"Biologie", "Radiographie", "Echographie", "Scanner", "IRM",
+                                   "Electrocardiogramme", "Anatomopathologie"}));
+    list.addBindValue(defaultList(
+        {"Examen normal$Examen clinique normal. Auscultation cardio-pulmonaire normale. TA :   /   mmHg.",
+         "Rhinopharyngite$Rhinopharyngite. Tympans normaux. Pas de signe de gravité.",
+         "Angine$Angine érythémateuse. TDR : ",
+         "Lombalgie$Lombalgie commune sans signe neurologique. Lasègue négatif."}));
+    list.addBindValue(QStringLiteral("DejaVu Sans"));
+    list.addBindValue(QStringLiteral("DejaVu Sans"));
+    list.addBindValue(QStringLiteral("DejaVu Sans Mono"));
+    list.addBindValue(QStringLiteral("€"));
+    exec(list);
+
+    // Positions for an A5 form: line numbers and left margins in characters.
+    exec(QStringLiteral("INSERT INTO ImpBase (SD, SN, SM, SQ, SG, DD, DM, DQ, DG, DE, AD, AN, AM, AQ, AG, AE) "
+                        "VALUES (8, 10, 14, 36, 6, 8, 12, 36, 2, 42, 7, 9, 14, 36, 2, 42)"));
+}

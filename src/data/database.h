@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <memory>
+
+class Clock;
+
+// The data set of one data folder (the alias "Tavolix"): one database file, opened for the
+// whole run by one program at a time. Every write is durable when the call returns: no
+// transaction stays open between two user actions, so a copy of the folder taken between
+// two actions is always a complete data set.
+class Database : public QObject
+{
+    Q_OBJECT
+public:
+    static QString fileName() { return QStringLiteral("Tavolix.db"); }
+
+    explicit Database(const Clock &clock, QObject *parent = nullptr);
+    ~Database() override;
+
+    // Opens (creating an empty data set the first time) the data set of a folder.
+    // Throws DataError, in French and naming the file, when the folder is in use by another
+    // copy of the program, or its database is damaged, not a database, or not writable.
+    // Nothing is written to a file that fails these checks.
+    void open(const QString &folder);
+    void close();
+    bool isOpen() const;
+
+    QString folder() const { return m_folder; }   // with no trailing separator
+    QString filePath() const;
+    QSqlDatabase connection() const;
+    const Clock &clock() const { return m_clock; }
+
+    // A prepared query on this connection; throws DataError if the SQL does not prepare.
+    QSqlQuery prepare(const QString &sql) const;
+    // Runs a prepared query; throws DataError with the engine's message on failure.
+    static void exec(QSqlQuery &query);
+    void exec(const QString &sql) const;
+
+    // Runs `work` inside one transaction: all of it is on disk, or none of it.
+    template<typename Work> void transaction(Work &&work)
+    {
+        begin();
+        try {
+            work();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        commit();
+    }
+
+    // Another cursor on the table wrote to it; cursors on the same table refresh their view.
+    void notifyWritten(const QString &table, const QObject *writer);
+
+Q_SIGNALS:
+    void tableWritten(const QString &table, const QObject *writer);
+
+private:
+    void begin();
+    void commit();
+    void rollback();
+    void checkReadable(const QString &path);
+    void create();
+    void upgrade(int fromVersion);
+    void seed();
+
+    const Clock &m_clock;
+    QString m_folder;
+    QString m_connectionName;
+    std::unique_ptr<QLockFile> m_lock;
+};

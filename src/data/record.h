@@ -1,0 +1,53 @@
+#pragma once
+
+#include "money.h"
+#include "schema.h"
+
+#include <QDate>
+#include <QVariant>
+#include <QVariantList>
+
+// Field values as the program sees them. A value is null (an invalid QVariant) or holds, by
+// field type: QString (text, memo), QDate, qint64 (whole numbers, auto-numbers, and money as
+// ten-thousandths), double (numbers) or bool.
+namespace Fields {
+
+QString displayText(const FieldDef &field, const QVariant &value);
+// Reads a display text into a value of the field's type; an empty text is null.
+// Throws DataError with the runtime's French words ("'x' n'est pas une date correcte").
+QVariant fromText(const FieldDef &field, const QString &text, const QDate &today);
+QVariant toSql(const FieldDef &field, const QVariant &value);
+QVariant fromSql(const FieldDef &field, const QVariant &stored);
+// Order of two values of one field, nulls first, texts compared character by character.
+int compare(const QVariant &a, const QVariant &b);
+
+} // namespace Fields
+
+// The values of one record of a table.
+class Record
+{
+public:
+    Record() = default;
+    explicit Record(const TableDef *def);
+
+    const TableDef *def() const { return m_def; }
+    qint64 rowId() const { return m_rowId; }
+    void setRowId(qint64 id) { m_rowId = id; }
+
+    int indexOf(const QString &field) const; // throws DataError for an unknown field
+    QVariant value(int index) const { return m_values.value(index); }
+    QVariant value(const QString &field) const { return m_values.value(indexOf(field)); }
+    void setValue(int index, const QVariant &v) { m_values[index] = v; }
+
+    QString text(const QString &field) const;
+    qint64 asInt(const QString &field) const;
+    Money asMoney(const QString &field) const;
+    QDate asDate(const QString &field) const;
+    bool asBool(const QString &field) const;
+    bool isNull(const QString &field) const { return !value(field).isValid(); }
+
+private:
+    const TableDef *m_def = nullptr;
+    qint64 m_rowId = 0;
+    QVariantList m_values;
+};

@@ -1,0 +1,144 @@
+#include "schema.h"
+
+#include "dataerror.h"
+
+int TableDef::fieldIndex(const QString &field) const
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const IndexDef *TableDef::index(const QString &indexName) const
+{
+    for (const IndexDef &i : indexes)
+        if (i.name.compare(indexName, Qt::CaseInsensitive) == 0)
+            return &i;
+    return nullptr;
+}
+
+namespace Schema {
+
+namespace {
+
+using F = FieldType;
+
+QList<TableDef> buildTables()
+{
+    auto text = [](const char *name, int width = 0) { return FieldDef{QString::fromLatin1(name), F::Text, width}; };
+    auto memo = [](const char *name) { return FieldDef{QString::fromLatin1(name), F::Memo, 0}; };
+    auto of = [](const char *name, FieldType type) { return FieldDef{QString::fromLatin1(name), type, 0}; };
+
+    QList<TableDef> list;
+    list.append({QStringLiteral("PratBase"), QStringLiteral("ID"),
+                 {text("CABINET", 50), text("NOM", 16), text("PRENOM", 16), text("ADRESSE", 50),
+                  text("CP", 5), text("VILLE", 25), text("TEL1", 14), text("TEL2", 14),
+                  text("BANQUE", 50), text("CODE", 5), text("GUICHET", 5), text("COMPTE", 11),
+                  text("CLE", 2), text("ADRESSEBANQ", 50), text("CPBANQ", 5), text("VILLEBANQ", 25),
+                  text("SECRET", 10)},
+                 {}});
+    list.append({QStringLiteral("ListBase"), QStringLiteral("ID"),
+                 {of("NUMLIST", F::Integer), memo("PROF"), memo("VILLE"), memo("ACTE"), memo("LETTRES"),
+                  memo("EXAMENS"), memo("MASQUES"), text("POLICE1"), text("POLICE2"), text("POLICE3"),
+                  text("POLICE4"), of("DATESAV", F::Date)},
+                 {{QStringLiteral("NUMLIST"), {QStringLiteral("NUMLIST")}}}});
+    list.append({QStringLiteral("ImpBase"), QStringLiteral("ID"),
+                 {of("SD", F::Integer), of("SN", F::Integer), of("SM", F::Integer), of("SQ", F::Integer),
+                  of("SG", F::Integer), of("DD", F::Integer), of("DM", F::Integer), of("DQ", F::Integer),
+                  of("DG", F::Integer), of("DE", F::Integer), of("AD", F::Integer), of("AN", F::Integer),
+                  of("AM", F::Integer), of("AQ", F::Integer), of("AG", F::Integer), of("AE", F::Integer)},
+                 {}});
+    list.append({QStringLiteral("OrdoBase"), QStringLiteral("ID"),
+                 {text("NOMORDO"), text("PATHOLOGIE"), text("QSP"), text("MED0"), text("MED1"),
+                  text("MED2"), text("MED3"), text("MED4"), text("MED5"), text("MED6"), text("MED7"),
+                  text("MED8"), text("MED9")},
+                 {{QStringLiteral("INDNOMORDO"), {QStringLiteral("NOMORDO")}}}});
+    list.append({QStringLiteral("MedBase"), QStringLiteral("ID"),
+                 {text("LIBELLE"), text("NOM"), text("PRESENTATION"), text("POSOLOGIE"), text("DUREE"),
+                  text("REMARQUE")},
+                 {{QStringLiteral("INDNOMMED"), {QStringLiteral("LIBELLE")}}}});
+    list.append({QStringLiteral("CorrespBase"), QStringLiteral("ID"),
+                 {text("NOM"), text("SPECIALITE"), text("ADRESSE"), text("CP"), text("VILLE"),
+                  text("TEL1", 14), text("TEL2", 14), text("TEL3", 14), text("TEL4", 14), text("EMAIL")},
+                 {{QStringLiteral("INDNOM"), {QStringLiteral("NOM")}}}});
+    list.append({QStringLiteral("PaBase"), QStringLiteral("NUMPATIENT"),
+                 {of("NUMPATIENT", F::AutoInc), of("CREATION", F::Date), text("NOM", 16), text("PRENOM", 16),
+                  of("NAISSANCE", F::Date), text("SEXE", 1), text("ADRESSE", 50), of("CP", F::Number),
+                  text("VILLE", 25), text("TEL1", 14), text("TEL2", 14), text("ASSNOM", 16),
+                  text("ASSPRENOM", 16), text("SECU", 16), text("ETATCIV", 11), text("PROF", 50),
+                  of("ALD", F::Bool), of("AML", F::Bool), text("QSP", 6), memo("ATCDMED"), memo("ATCDCHIR"),
+                  memo("TTTHAB"), memo("TTTHABALD"), memo("ALLERGIES"), memo("VACCINS"), memo("COURRIER"),
+                  memo("RESULTATS")},
+                 {{QStringLiteral("INDNOM"), {QStringLiteral("NOM"), QStringLiteral("PRENOM")}}}});
+    list.append({QStringLiteral("ConBase"), QStringLiteral("ID"),
+                 {of("NUMPATIENT", F::Integer), of("DATECON", F::Date), text("MOTIFCON"), memo("EXAMCON"),
+                  memo("TTTCON"), memo("TTTCONALD"), text("QSPCON")},
+                 {{QStringLiteral("INDNUMPATIENT"), {QStringLiteral("NUMPATIENT")}}}});
+    list.append({QStringLiteral("LaboBase"), QStringLiteral("ID"),
+                 {of("NUMPATIENT", F::Integer), of("DATELABO", F::Date), text("TYPELABO"), text("AUTEURLABO"),
+                  memo("TEXTLABO"), of("MARQLABO", F::Bool)},
+                 {{QStringLiteral("INDNUMPATIENT"), {QStringLiteral("NUMPATIENT")}}}});
+    list.append({QStringLiteral("CourBase"), QStringLiteral("ID"),
+                 {of("NUMPATIENT", F::Integer), of("DATECOUR", F::Date), text("TYPECOUR"), text("AUTEURCOUR"),
+                  memo("TEXTCOUR"), of("MARQCOUR", F::Bool)},
+                 {{QStringLiteral("INDNUMPATIENT"), {QStringLiteral("NUMPATIENT")}}}});
+    list.append({QStringLiteral("LivreBase"), QStringLiteral("ID"),
+                 {of("DAT", F::Date), text("NOM"), of("NBR", F::Integer), text("ACTE"), of("TARIF", F::Money),
+                  text("MOYREG"), text("POINT")},
+                 {{QStringLiteral("INDDAT"), {QStringLiteral("DAT")}}}});
+    return list;
+}
+
+QString sqlType(FieldType type)
+{
+    switch (type) {
+    case F::Text:
+    case F::Memo:
+    case F::Date:
+        return QStringLiteral("TEXT");
+    case F::Number:
+        return QStringLiteral("REAL");
+    case F::Integer:
+    case F::Money:
+    case F::Bool:
+    case F::AutoInc:
+        return QStringLiteral("INTEGER");
+    }
+    return QStringLiteral("TEXT");
+}
+
+} // namespace
+
+const QList<TableDef> &tables()
+{
+    static const QList<TableDef> list = buildTables();
+    return list;
+}
+
+const TableDef &table(const QString &name)
+{
+    for (const TableDef &t : tables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    throw DataError(QStringLiteral("Table inconnue : %1").arg(name));
+}
+
+QStringList createStatements()
+{
+    QStringList sql;
+    for (const TableDef &t : tables()) {
+        QStringList columns;
+        columns << QStringLiteral("%1 INTEGER PRIMARY KEY AUTOINCREMENT").arg(t.rowKey);
+        for (const FieldDef &f : t.fields)
+            if (f.name != t.rowKey)
+                columns << QStringLiteral("%1 %2").arg(f.name, sqlType(f.type));
+        sql << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", ")));
+        for (const IndexDef &i : t.indexes)
+            sql << QStringLiteral("CREATE INDEX %1_%2 ON %1 (%3, %4)")
+                       .arg(t.name, i.name, i.fields.join(QStringLiteral(", ")), t.rowKey);
+    }
+    return sql;
+}
+
+} // namespace Schema

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class FieldType {
+    Text,     // one line, limited or not
+    Memo,     // several lines
+    Date,
+    Integer,
+    Number,   // with decimals
+    Money,    // count of ten-thousandths
+    Bool,
+    AutoInc,  // assigned by the store on insert
+};
+
+struct FieldDef
+{
+    QString name;
+    FieldType type = FieldType::Text;
+    int width = 0; // the most characters typed into it, 0 when not limited
+};
+
+struct IndexDef
+{
+    QString name;
+    QStringList fields;
+};
+
+// One table of the data set. Every table has a hidden record number (its row key, in
+// insertion order); for PaBase the record number is the patient number itself.
+struct TableDef
+{
+    QString name;
+    QString rowKey;            // column holding the record number
+    QList<FieldDef> fields;    // the visible fields, in order (rowKey among them when visible)
+    QList<IndexDef> indexes;   // named indexes
+
+    int fieldIndex(const QString &field) const;
+    const IndexDef *index(const QString &name) const;
+};
+
+namespace Schema {
+
+constexpr int Version = 1;
+
+// The eleven tables, in the order of the windows that hold them.
+const QList<TableDef> &tables();
+const TableDef &table(const QString &name); // throws DataError for an unknown name
+
+// SQL that creates the tables and indexes of the current version.
+QStringList createStatements();
+
+} // namespace Schema

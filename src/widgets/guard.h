@@ -1,0 +1,22 @@
+#pragma once
+
+#include "dataerror.h"
+#include "messagebox.h"
+
+#include <exception>
+#include <utility>
+
+// Runs a handler; an error it meets ends it there and is shown in French, as the default
+// error box of the program does. Abort ends it silently.
+template<typename Handler>
+void guarded(QWidget *parent, Handler &&handler)
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const Abort &) {
+    } catch (const DataError &e) {
+        MessageBox::error(parent, QStringLiteral("Tavolix"), e.message());
+    } catch (const std::exception &e) {
+        MessageBox::error(parent, QStringLiteral("Tavolix"), QString::fromLocal8Bit(e.what()));
+    }
+}

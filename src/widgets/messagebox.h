@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QList>
+
+// Every question and message of the program goes through here, so that a test can answer
+// it and read what was asked. Unscripted, it shows the real Qt box.
+class MessageBox
+{
+public:
+    // " Enregistrer ... ?" with Yes and No, captioned "Confirmation": true for Yes.
+    static bool askYesNo(QWidget *parent, const QString &text, const QString &caption = QStringLiteral("Confirmation"));
+    // A confirmation with OK and Cancel: true for OK.
+    static bool askOkCancel(QWidget *parent, const QString &text, const QString &caption = QStringLiteral("Confirmation"));
+    // Yes, No or Cancel.
+    static QMessageBox::StandardButton askYesNoCancel(QWidget *parent, const QString &text,
+                                                      const QString &caption = QStringLiteral("Confirmation"));
+    // An error or warning with one OK button ("SAISIE INCORRECTE", "Tavolix", ...).
+    static void error(QWidget *parent, const QString &caption, const QString &text);
+    static void warning(QWidget *parent, const QString &caption, const QString &text);
+    static void information(QWidget *parent, const QString &caption, const QString &text);
+
+    // The general form behind the others.
+    static QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                            const QString &text, QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton);
+
+    // --- for tests ---
+    struct Asked
+    {
+        QString caption;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton answer;
+    };
+    // From now on no real box is shown: each box takes the next scripted answer, or, when
+    // none is left, its escape answer (No, Cancel or OK), and is recorded.
+    static void setScripted(bool on);
+    static void setNextAnswer(QMessageBox::StandardButton answer);
+    static QList<Asked> asked();
+    static void clear();
+};
