@@ -1,1 +1,29 @@
 #pragma once
+
+#include "app/program.h"
+#include "data/clock.h"
+
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+
+// The whole program started on a fresh temporary data folder, with a fixed clock, message
+// boxes answered by the test, and addresses caught instead of opened.
+struct ProgramFixture
+{
+    ProgramFixture();
+    ~ProgramFixture();
+
+    // Starts the program (the folder may be filled before).
+    Program &start();
+    // Types the accepted access code into the main window.
+    void unlock();
+
+    QTemporaryDir dir;
+    FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 30))};
+    std::unique_ptr<Program> program;
+    QList<QUrl> openedUrls;
+};
+
+// Prepares a test program: headless French translations and scripted message boxes.
+void initTestProgram();
