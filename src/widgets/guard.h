@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dataerror.h"
-#include "messagebox.h"
+#include "data/dataerror.h"
+#include "widgets/messagebox.h"
 
 #include <exception>
 #include <utility>

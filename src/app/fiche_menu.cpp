@@ -1,0 +1,584 @@
+#include "app/fiche_menu.h"
+
+#include "app/accesscode.h"
+#include "app/picklists.h"
+#include "app/program.h"
+#include "app/systemmemory.h"
+#include "data/clock.h"
+#include "data/cursor.h"
+#include "data/database.h"
+#include "data/datasource.h"
+#include "data/dates.h"
+#include "patients/fiche_pa.h"
+#include "acts/fiche_acte.h"
+#include "journal/fiche_livre.h"
+#include "documents/fiche_ord.h"
+#include "widgets/guard.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString WebAddress = QStringLiteral("www.tavolix.fr");
+const QString MakerEmail = QStringLiteral("contact@tavolix.fr");
+
+// The door plate: a navy plate with bevelled edges.
+class Plaque : public QFrame
+{
+public:
+    explicit Plaque(QWidget *parent) : QFrame(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QFrame::paintEvent(event);
+        QPainter p(this);
+        const QRect r = rect().adjusted(4, 4, -5, -5);
+        p.fillRect(r, QColor(0, 0, 128));
+        p.setPen(QPen(QColor(120, 120, 200), 2));
+        p.drawRect(r.adjusted(6, 6, -6, -6));
+    }
+};
+
+QLabel *plaqueLine(QWidget *parent, const char *name, int pointSize)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("Arial"), pointSize, QFont::Bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    return label;
+}
+
+} // namespace
+
+TFicheMenu::TFicheMenu(Program &program) : m_program(program)
+{
+    setObjectName(QStringLiteral("FicheMenu"));
+    setWindowTitle(QStringLiteral("Tavolix"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    Database &db = program.database();
+    auto table = [&](const char *name, const char *file, DataSource *&source, const char *sourceName) {
+        auto *cursor = new Cursor(db, QString::fromLatin1(file), this);
+        cursor->setObjectName(QString::fromLatin1(name));
+        source = new DataSource(cursor, this);
+        source->setObjectName(QString::fromLatin1(sourceName));
+        return cursor;
+    };
+    TablePrat = table("TablePrat", "PratBase", DataSourcePrat, "DataSourcePrat");
+    TableList = table("TableList", "ListBase", DataSourceList, "DataSourceList");
+    TableList->setIndexFields({QStringLiteral("NUMLIST")});
+    TableImp = table("TableImp", "ImpBase", DataSourceImp, "DataSourceImp");
+    TableOrdo = table("TableOrdo", "OrdoBase", DataSourceOrdo, "DataSourceOrdo");
+    TableOrdo->setIndexName(QStringLiteral("INDNOMORDO"));
+    TableMed = table("TableMed", "MedBase", DataSourceMed, "DataSourceMed");
+    TableMed->setIndexName(QStringLiteral("INDNOMMED"));
+    TableCorresp = table("TableCorresp", "CorrespBase", DataSourceCorresp, "DataSourceCorresp");
+    TableCorresp->setIndexName(QStringLiteral("INDNOM"));
+
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(4, 4, 4, 4);
+    setCentralWidget(central);
+    buildMenus();
+    buildButtons();
+    column->addWidget(findChild<QWidget *>(QStringLiteral("PanelBouttons")));
+
+    m_pageArea = new QWidget(central);
+    auto *pages = new QGridLayout(m_pageArea);
+    pages->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_pageArea, 1);
+    buildPlaque();
+    pages->addWidget(PanelPlaque, 0, 0);
+    buildSettingsPages();
+    for (QWidget *page : {PanelPrat, PanelList, PanelImp, PanelOrdoMed, PanelSauv})
+        pages->addWidget(page, 0, 0);
+    WebBrowser = new QTextBrowser(m_pageArea);
+    WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
+    WebBrowser->setOpenExternalLinks(false);
+    pages->addWidget(WebBrowser, 0, 0);
+
+    auto *bottom = new QHBoxLayout;
+    LabelLogiciel = new QLabel(QStringLiteral("Tavolix v6.1"), central);
+    LabelLogiciel->setObjectName(QStringLiteral("LabelLogiciel"));
+    LabelSecret = new QLabel(QStringLiteral("Code d'accés :"), central);
+    LabelSecret->setObjectName(QStringLiteral("LabelSecret"));
+    LabelSecret->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    EditSecret = new QLineEdit(central);
+    EditSecret->setObjectName(QStringLiteral("EditSecret"));
+    EditSecret->setEchoMode(QLineEdit::Password);
+    EditSecret->setMaxLength(10);
+    EditSecret->setToolTip(QStringLiteral("Entrez votre code d'accés"));
+    EditSecret->setMouseTracking(true);
+    EditSecret->installEventFilter(this);
+    connect(EditSecret, &QLineEdit::textChanged, this, [this] { guarded(this, [this] { EditSecretChange(); }); });
+    bottom->addWidget(LabelLogiciel);
+    bottom->addStretch(1);
+    bottom->addWidget(LabelSecret);
+    bottom->addWidget(EditSecret);
+    column->addLayout(bottom);
+
+    buildStatusBar();
+    showOnly(PanelPlaque);
+    FormCreate();
+    setFixedSize(sizeHint().expandedTo(QSize(640, 480)));
+}
+
+TFicheMenu::~TFicheMenu() = default;
+
+void TFicheMenu::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenuMenu"));
+    QMenu *quit = bar->addMenu(QStringLiteral("&Quitter"));
+    quit->setObjectName(QStringLiteral("MenuQuitter"));
+    QAction *quitAction = quit->addAction(QStringLiteral("Quitter l'application"));
+    quitAction->setObjectName(QStringLiteral("MenuQuitterApplication"));
+    quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quitAction, &QAction::triggered, this, &TFicheMenu::SpeedButtonQuitClick);
+
+    MenuAfficher = bar->addMenu(QStringLiteral("A&fficher"));
+    MenuAfficher->setObjectName(QStringLiteral("MenuAfficher"));
+    struct Item { const char *name; const char *text; Qt::Key key; void (TFicheMenu::*handler)(); };
+    const Item items[] = {
+        {"MenuFichesPatients", "Fiches patients", Qt::Key_F, &TFicheMenu::SpeedButtonPaClick},
+        {"MenuOrdonnances", "Ordonnances", Qt::Key_O, &TFicheMenu::SpeedButtonOrdoClick},
+        {"MenuLivreJournal", "Livre journal", Qt::Key_J, &TFicheMenu::SpeedButtonLivreClick},
+        {"MenuCoordonnees", "Coordonnées du praticien", Qt::Key_P, &TFicheMenu::SpeedButtonPratClick},
+        {"MenuParametres", "Paramètres du logiciel", Qt::Key_L, &TFicheMenu::SpeedButtonListClick},
+        {"MenuMedicaments", "Médicaments et ordonnances types", Qt::Key_M, &TFicheMenu::SpeedButtonOrdoMedClick},
+        {"MenuImpression", "Paramètres d'impression", Qt::Key_I, &TFicheMenu::SpeedButtonImpClick},
+        {"MenuSauvegarde", "Sauvegarde des données", Qt::Key_S, &TFicheMenu::SpeedButtonSauvClick},
+    };
+    for (const Item &item : items) {
+        QAction *action = MenuAfficher->addAction(QString::fromUtf8(item.text));
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setShortcut(QKeySequence(Qt::CTRL | item.key));
+        const auto handler = item.handler;
+        connect(action, &QAction::triggered, this, [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
+        afficherActions << action;
+    }
+    // A disabled menu does not stop its shortcuts: the items are disabled with it.
+    MenuAfficher->setEnabled(false);
+    for (QAction *a : afficherActions)
+        a->setEnabled(false);
+
+    QMenu *help = bar->addMenu(QStringLiteral("&Aide"));
+    help->setObjectName(QStringLiteral("MenuAide"));
+    MenuSiteInternet = help->addAction(WebAddress);
+    MenuSiteInternet->setObjectName(QStringLiteral("MenuSiteInternet"));
+    MenuSiteInternet->setCheckable(true);
+    connect(MenuSiteInternet, &QAction::triggered, this, [this] { guarded(this, [this] { MenuSiteInternetClick(); }); });
+    MenuEmail = help->addAction(MakerEmail);
+    MenuEmail->setObjectName(QStringLiteral("MenuEmail"));
+    connect(MenuEmail, &QAction::triggered, this, [this] { guarded(this, [this] { MenuEmailClick(); }); });
+}
+
+void TFicheMenu::buildButtons()
+{
+    auto *panel = new QWidget(centralWidget());
+    panel->setObjectName(QStringLiteral("PanelBouttons"));
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    struct Button { QToolButton **member; const char *name; const char *text; const char *hint;
+                    QStyle::StandardPixmap icon; void (TFicheMenu::*handler)(); };
+    const Button buttons[] = {
+        {&SpeedButtonQuit, "SpeedButtonQuit", "Quitter", "Fermeture du programme", QStyle::SP_DialogCloseButton,
+         &TFicheMenu::SpeedButtonQuitClick},
+        {&SpeedButtonPa, "SpeedButtonPa", "Patients", "Fiches Patients", QStyle::SP_FileDialogDetailedView,
+         &TFicheMenu::SpeedButtonPaClick},
+        {&SpeedButtonOrdo, "SpeedButtonOrdo", "Ordonnances", "Ordonnances", QStyle::SP_FileIcon,
+         &TFicheMenu::SpeedButtonOrdoClick},
+        {&SpeedButtonLivre, "SpeedButtonLivre", "Journal", "Livre journal", QStyle::SP_FileDialogListView,
+         &TFicheMenu::SpeedButtonLivreClick},
+        {&SpeedButtonPrat, "SpeedButtonPrat", "Praticien", "Coordonnées du praticien", QStyle::SP_DirHomeIcon,
+         &TFicheMenu::SpeedButtonPratClick},
+        {&SpeedButtonList, "SpeedButtonList", "Paramètres", "Paramètres du logiciel",
+         QStyle::SP_FileDialogContentsView, &TFicheMenu::SpeedButtonListClick},
+        {&SpeedButtonOrdoMed, "SpeedButtonOrdoMed", "Médicaments", "Médicaments et ordonnances types",
+         QStyle::SP_FileDialogInfoView, &TFicheMenu::SpeedButtonOrdoMedClick},
+        {&SpeedButtonImp, "SpeedButtonImp", "Impression", "Paramètres d'impression", QStyle::SP_ComputerIcon,
+         &TFicheMenu::SpeedButtonImpClick},
+        {&SpeedButtonSauv, "SpeedButtonSauv", "Sauvegarde", "Sauvegarde des données", QStyle::SP_DriveHDIcon,
+         &TFicheMenu::SpeedButtonSauvClick},
+    };
+    for (const Button &b : buttons) {
+        auto *button = new QToolButton(panel);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setText(QString::fromUtf8(b.text));
+        button->setToolTip(QString::fromUtf8(b.hint));
+        button->setIcon(style()->standardIcon(b.icon));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setMinimumWidth(72);
+        button->setEnabled(b.member == &SpeedButtonQuit);
+        const auto handler = b.handler;
+        connect(button, &QToolButton::clicked, this, [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
+        *b.member = button;
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+}
+
+void TFicheMenu::buildPlaque()
+{
+    auto *plaque = new Plaque(m_pageArea);
+    PanelPlaque = plaque;
+    PanelPlaque->setObjectName(QStringLiteral("PanelPlaque"));
+    PanelPlaque->setMinimumSize(600, 300);
+    auto *grid = new QGridLayout(PanelPlaque);
+    grid->setContentsMargins(18, 18, 18, 18);
+    // Screw heads in the corners, and the bevel lines that frame the text.
+    auto screw = [&](const char *name, int row, int col, Qt::Alignment align) {
+        auto *vis = new QRadioButton(PanelPlaque);
+        vis->setObjectName(QString::fromLatin1(name));
+        vis->setEnabled(false);
+        grid->addWidget(vis, row, col, align);
+    };
+    screw("VisHG", 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    screw("VisHD", 0, 2, Qt::AlignRight | Qt::AlignTop);
+    screw("VisBG", 10, 0, Qt::AlignLeft | Qt::AlignBottom);
+    screw("VisBD", 10, 2, Qt::AlignRight | Qt::AlignBottom);
+    auto line = [&](const char *name, QFrame::Shape shape) {
+        auto *l = new QFrame(PanelPlaque);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFrameShape(shape);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setStyleSheet(QStringLiteral("color: #8080c8;"));
+        return l;
+    };
+    grid->addWidget(line("LigneH", QFrame::HLine), 1, 1);
+    LabelCabinetPrat = plaqueLine(PanelPlaque, "LabelCabinetPrat", 20);
+    grid->addWidget(LabelCabinetPrat, 2, 1);
+    grid->addWidget(line("LigneM1", QFrame::HLine), 3, 1);
+    LabelNomPrat = plaqueLine(PanelPlaque, "LabelNomPrat", 16);
+    grid->addWidget(LabelNomPrat, 4, 1);
+    LabelAdressePrat = plaqueLine(PanelPlaque, "LabelAdressePrat", 12);
+    grid->addWidget(LabelAdressePrat, 5, 1);
+    LabelTel1Prat = plaqueLine(PanelPlaque, "LabelTel1Prat", 12);
+    grid->addWidget(LabelTel1Prat, 6, 1);
+    LabelTel2Prat = plaqueLine(PanelPlaque, "LabelTel2Prat", 12);
+    grid->addWidget(LabelTel2Prat, 7, 1);
+    grid->addWidget(line("LigneM2", QFrame::HLine), 8, 1);
+    grid->addWidget(line("LigneB", QFrame::HLine), 9, 1);
+    grid->addWidget(line("LigneG", QFrame::VLine), 1, 0, 9, 1, Qt::AlignHCenter);
+    grid->addWidget(line("LigneD", QFrame::VLine), 1, 2, 9, 1, Qt::AlignHCenter);
+    grid->setColumnStretch(1, 1);
+}
+
+void TFicheMenu::buildStatusBar()
+{
+    StatusBarMenu = statusBar();
+    StatusBarMenu->setObjectName(QStringLiteral("StatusBarMenu"));
+    StatusBarMenu->setSizeGripEnabled(false);
+    for (int width : {130, 120, 130, 130}) {
+        auto *panel = new QLabel(StatusBarMenu);
+        panel->setObjectName(QStringLiteral("StatusBarMenuPanel%1").arg(m_statusPanels.size()));
+        panel->setFixedWidth(width);
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->installEventFilter(this);
+        StatusBarMenu->addWidget(panel);
+        m_statusPanels << panel;
+    }
+    StatusBarMenu->installEventFilter(this);
+}
+
+void TFicheMenu::buildSettingsPages()
+{
+    buildPanelPrat();
+    buildPanelList();
+    buildPanelImp();
+    buildPanelOrdoMed();
+    buildPanelSauv();
+}
+
+QLabel *TFicheMenu::statusPanel(int index) const
+{
+    return m_statusPanels.value(index);
+}
+
+bool TFicheMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EditSecret && event->type() == QEvent::MouseMove)
+        guarded(this, [this] { EditSecretMouseMove(); });
+    else if (event->type() == QEvent::MouseButtonRelease
+             && (watched == StatusBarMenu || m_statusPanels.contains(static_cast<QLabel *>(watched))))
+        guarded(this, [this] { StatusBarMenuClick(); });
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- life of the window ---------------------------------------------------------------------
+
+void TFicheMenu::FormCreate()
+{
+    for (Cursor *table : {TablePrat, TableList, TableCorresp, TableImp, TableOrdo, TableMed})
+        table->open();
+}
+
+void TFicheMenu::FormShow()
+{
+    statusPanel(1)->setText(QStringLiteral("Patients = %1").arg(m_program.fichePa().TablePa->recordCount()));
+}
+
+void TFicheMenu::FormActivate()
+{
+    if (ModeMenu == 1)
+        savePractitionerPage();
+    showOnly(PanelPlaque);
+    MenuSiteInternet->setChecked(false);
+    ModeMenu = 0;
+    statusPanel(0)->setText(QStringLiteral("Date = ") + Dates::toText(m_program.clock().today()));
+    const auto memory = SystemMemory::current();
+    statusPanel(2)->setText(SystemMemory::totalText(memory));
+    statusPanel(3)->setText(SystemMemory::loadText(memory));
+
+    LabelCabinetPrat->setText(TablePrat->text(QStringLiteral("CABINET")));
+    LabelNomPrat->setText(QStringLiteral("Dr. ") + TablePrat->text(QStringLiteral("NOM")) + u' '
+                          + TablePrat->text(QStringLiteral("PRENOM")));
+    LabelAdressePrat->setText(TablePrat->text(QStringLiteral("ADRESSE")) + u' ' + TablePrat->text(QStringLiteral("CP"))
+                              + u' ' + TablePrat->text(QStringLiteral("VILLE")));
+    const QString tel1 = TablePrat->text(QStringLiteral("TEL1"));
+    const QString tel2 = TablePrat->text(QStringLiteral("TEL2"));
+    LabelTel1Prat->setText(tel1.isEmpty() ? QString() : QStringLiteral("Tél1 : ") + tel1);
+    LabelTel2Prat->setText(tel2.isEmpty() ? QString() : QStringLiteral("Tél2 : ") + tel2);
+    setWindowTitle(TablePrat->text(QStringLiteral("CABINET")));
+
+    const std::pair<QLabel *, QComboBox *> previews[] = {
+        {LabelMenuFontNameCourrier, DBComboBoxMenuFontNameCourrier},
+        {LabelMenuFontNameLabo, DBComboBoxMenuFontNameLabo},
+        {LabelMenuFontNameCaptures, DBComboBoxMenuFontNameCaptures}};
+    for (const auto &[label, combo] : previews) {
+        if (label && combo) {
+            QFont font = label->font();
+            font.setFamily(combo->currentText());
+            label->setFont(font);
+        }
+    }
+
+    if (TableList->text(QStringLiteral("POLICE4")).isEmpty()) {
+        TableList->edit();
+        TableList->setText(QStringLiteral("POLICE4"), QStringLiteral("€"));
+        TableList->post();
+    }
+}
+
+void TFicheMenu::closeEvent(QCloseEvent *event)
+{
+    bool closed = false;
+    guarded(this, [&] { closed = FormClose(); });
+    if (!closed) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_program.end();
+}
+
+bool TFicheMenu::FormClose()
+{
+    if (ModeMenu == 1)
+        savePractitionerPage();
+    TFichePa &pa = m_program.fichePa();
+    const std::pair<Cursor *, const char *> pending[] = {
+        {TablePrat, " Enregistrer les données 'Praticien' ?"},
+        {TableList, " Enregistrer les données 'Paramètres' ?"},
+        {TableCorresp, " Enregistrer les données 'Paramètres' ?"},
+        {TableImp, " Enregistrer les données 'Impression' ?"},
+        {TableOrdo, " Enregistrer les données 'Ordonnances' ?"},
+        {TableMed, " Enregistrer les données 'Médicaments' ?"},
+        {pa.TablePa, " Enregistrer les données 'Patient' ?"},
+        {pa.TableCon, " Enregistrer les données 'Consultation' ?"},
+        {pa.TableCour, " Enregistrer les données 'Courrier' ?"},
+        {pa.TableLabo, " Enregistrer les données 'Laboratoire' ?"},
+    };
+    for (const auto &[table, question] : pending)
+        askToSave(table, QString::fromUtf8(question));
+    for (Cursor *table : {TablePrat, TableList, TableImp, TableOrdo, TableMed, pa.TablePa, pa.TableCon, pa.TableCour,
+                          pa.TableLabo, TableCorresp})
+        table->close();
+    return true;
+}
+
+void TFicheMenu::askToSave(Cursor *table, const QString &question)
+{
+    if (!table->isEditing())
+        return;
+    if (MessageBox::askYesNo(this, question))
+        table->post();
+    else
+        table->cancel();
+}
+
+void TFicheMenu::savePractitionerPage()
+{
+    askToSave(TablePrat, QStringLiteral(" Enregistrer les données 'Praticien' ?"));
+    const QString code = DBEditPass ? DBEditPass->text() : TablePrat->text(QStringLiteral("SECRET"));
+    const QString nom = DBEditNomduPrat ? DBEditNomduPrat->text() : TablePrat->text(QStringLiteral("NOM"));
+    const QString prenom = DBEditPrenomduPrat ? DBEditPrenomduPrat->text() : TablePrat->text(QStringLiteral("PRENOM"));
+    TablePrat->edit();
+    TablePrat->setText(QStringLiteral("SECRET"), AccessCode::codeSecret(code, nom, prenom));
+    TablePrat->post();
+}
+
+// --- pages ----------------------------------------------------------------------------------
+
+void TFicheMenu::showOnly(QWidget *page)
+{
+    for (QWidget *w : {PanelPlaque, PanelPrat, PanelList, PanelImp, PanelOrdoMed, PanelSauv,
+                       static_cast<QWidget *>(WebBrowser)})
+        if (w)
+            w->setVisible(w == page);
+}
+
+bool TFicheMenu::plaqueOnShow() const
+{
+    return ModeMenu == 0 && !PanelPlaque->isHidden();
+}
+
+void TFicheMenu::SpeedButtonQuitClick()
+{
+    close();
+}
+
+void TFicheMenu::setComboItems(QWidget *window, const QString &name, const QStringList &items)
+{
+    if (auto *combo = window->findChild<QComboBox *>(name)) {
+        const QString text = combo->currentText();
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        combo->addItems(items);
+        combo->setCurrentText(text);
+    }
+}
+
+void TFicheMenu::fillActLists()
+{
+    const QStringList acts = PickLists::names(TableList->text(QStringLiteral("ACTE")));
+    for (int i = 1; i <= 5; ++i)
+        setComboItems(&m_program.ficheActe(), QStringLiteral("ComboBoxActeCode%1").arg(i), acts);
+    setComboItems(&m_program.ficheLivre(), QStringLiteral("ComboBoxLivreActe"), acts);
+}
+
+void TFicheMenu::SpeedButtonPaClick()
+{
+    if (!plaqueOnShow())
+        return;
+    TFichePa &pa = m_program.fichePa();
+    const QStringList towns = PickLists::towns(TableList->text(QStringLiteral("VILLE")));
+    for (const char *name : {"DBComboBoxPaVille", "DBComboBoxCorrespCourVille", "DBComboBoxCorrespLaboVille"})
+        setComboItems(&pa, QString::fromLatin1(name), towns);
+    setComboItems(&pa, QStringLiteral("ComboBoxMasqCon"), PickLists::names(TableList->text(QStringLiteral("MASQUES"))));
+    fillActLists();
+    setComboItems(&pa, QStringLiteral("DBComboBoxPaProf"), PickLists::lines(TableList->text(QStringLiteral("PROF"))));
+    setComboItems(&pa, QStringLiteral("DBComboBoxCourType"),
+                  PickLists::lines(TableList->text(QStringLiteral("LETTRES"))));
+    setComboItems(&pa, QStringLiteral("DBComboBoxLaboType"),
+                  PickLists::lines(TableList->text(QStringLiteral("EXAMENS"))));
+    const QString author = TableCorresp->text(QStringLiteral("NOM"));
+    for (const char *name : {"DBComboBoxCourAuteur", "DBComboBoxLaboAuteur"})
+        if (auto *combo = pa.findChild<QComboBox *>(QString::fromLatin1(name)))
+            combo->addItem(author);
+    pa.DataSourceLabo->setEnabled(false);
+    pa.DataSourceCour->setEnabled(true);
+    pa.TableCour->first();
+    pa.show();
+    pa.raise();
+    pa.activateWindow();
+}
+
+void TFicheMenu::SpeedButtonOrdoClick()
+{
+    if (!plaqueOnShow())
+        return;
+    TFicheOrd &ord = m_program.ficheOrd();
+    ord.show();
+    ord.raise();
+    ord.activateWindow();
+}
+
+void TFicheMenu::SpeedButtonLivreClick()
+{
+    if (!plaqueOnShow())
+        return;
+    fillActLists();
+    TFicheLivre &livre = m_program.ficheLivre();
+    livre.show();
+    livre.raise();
+    livre.activateWindow();
+}
+
+void TFicheMenu::StatusBarMenuClick()
+{
+    // The count of the patient list as it is ordered and filtered, left on its first record.
+    Cursor *pa = m_program.fichePa().TablePa;
+    pa->first();
+    statusPanel(1)->setText(QStringLiteral("Patients = %1").arg(pa->recordCount()));
+}
+
+void TFicheMenu::MenuSiteInternetClick()
+{
+    // The action has already toggled its check mark.
+    if (MenuSiteInternet->isChecked()) {
+        WebBrowser->setSource(QUrl(QStringLiteral("qrc:/resources/web/index.html")));
+        showOnly(WebBrowser);
+    } else {
+        WebBrowser->hide();
+        showOnly(ModeMenu == 1 ? PanelPrat : ModeMenu == 2 ? PanelList : ModeMenu == 4 ? PanelSauv
+                 : PanelPlaque);
+    }
+}
+
+void TFicheMenu::MenuEmailClick()
+{
+    m_program.openUrl(QUrl(QStringLiteral("mailto:") + MenuEmail->text()));
+}
+
+// --- access code ----------------------------------------------------------------------------
+
+void TFicheMenu::EditSecretChange()
+{
+    const QString accepted = AccessCode::acceptedCode(TablePrat->text(QStringLiteral("SECRET")),
+                                                      TablePrat->text(QStringLiteral("NOM")),
+                                                      TablePrat->text(QStringLiteral("PRENOM")));
+    if (EditSecret->text() != accepted)
+        return;
+    for (QToolButton *b : {SpeedButtonPa, SpeedButtonOrdo, SpeedButtonLivre, SpeedButtonPrat, SpeedButtonList,
+                           SpeedButtonOrdoMed, SpeedButtonImp, SpeedButtonSauv})
+        b->setEnabled(true);
+    MenuAfficher->setEnabled(true);
+    for (QAction *a : afficherActions)
+        a->setEnabled(true);
+    LabelSecret->hide();
+    EditSecret->hide();
+}
+
+void TFicheMenu::EditSecretMouseMove()
+{
+    EditSecret->setToolTip(AccessCode::hint(TablePrat->text(QStringLiteral("SECRET")),
+                                            TablePrat->text(QStringLiteral("NOM")),
+                                            TablePrat->text(QStringLiteral("PRENOM"))));
+}

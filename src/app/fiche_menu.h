@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+class Program;
+class Cursor;
+class DataSource;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QStatusBar;
+class QTextBrowser;
+class QToolButton;
+class QComboBox;
+
+// The main window: the practitioner's door plate, the buttons that open the other windows
+// and the settings pages, the access-code lock, and the end of the program.
+class TFicheMenu : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFicheMenu(Program &program);
+    ~TFicheMenu() override;
+
+    Program &program() const { return m_program; }
+
+    // Settings tables, read and bound by every window.
+    Cursor *TablePrat = nullptr;
+    Cursor *TableList = nullptr;
+    Cursor *TableImp = nullptr;
+    Cursor *TableOrdo = nullptr;
+    Cursor *TableMed = nullptr;
+    Cursor *TableCorresp = nullptr;
+    DataSource *DataSourcePrat = nullptr;
+    DataSource *DataSourceList = nullptr;
+    DataSource *DataSourceImp = nullptr;
+    DataSource *DataSourceOrdo = nullptr;
+    DataSource *DataSourceMed = nullptr;
+    DataSource *DataSourceCorresp = nullptr;
+
+    // The page on show: 0 plaque, 1 practitioner, 2 lists, 3 printing or medications, 4 backup.
+    int ModeMenu = 0;
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    bool FormClose(); // false when a failed post keeps the program open
+    void SpeedButtonQuitClick();
+    void SpeedButtonPaClick();
+    void SpeedButtonOrdoClick();
+    void SpeedButtonLivreClick();
+    void SpeedButtonPratClick();
+    void SpeedButtonListClick();
+    void SpeedButtonOrdoMedClick();
+    void SpeedButtonImpClick();
+    void SpeedButtonSauvClick();
+    void StatusBarMenuClick();
+    void MenuSiteInternetClick();
+    void MenuEmailClick();
+    void EditSecretChange();
+    void EditSecretMouseMove();
+
+    // The practitioner page's save steps: the question, the code scrambled again, the post.
+    void savePractitionerPage();
+    // Yes posts, No cancels, when the table has a pending record.
+    void askToSave(Cursor *table, const QString &question);
+
+    // Status bar panels 0 to 3.
+    QLabel *statusPanel(int index) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildButtons();
+    void buildPlaque();
+    void buildStatusBar();
+    void buildSettingsPages();
+    void showOnly(QWidget *page);
+    bool plaqueOnShow() const;
+    void fillActLists();
+    void setComboItems(QWidget *window, const QString &name, const QStringList &items);
+
+    // The settings pages, each built in its own file.
+    void buildPanelPrat();
+    void buildPanelList();
+    void buildPanelImp();
+    void buildPanelOrdoMed();
+    void buildPanelSauv();
+
+    Program &m_program;
+    bool m_closing = false;
+
+public:
+    // Controls, named as the user and the other windows know them.
+    QMenu *MenuAfficher = nullptr;
+    QAction *MenuSiteInternet = nullptr;
+    QAction *MenuEmail = nullptr;
+    QList<QAction *> afficherActions;
+    QToolButton *SpeedButtonQuit = nullptr;
+    QToolButton *SpeedButtonPa = nullptr;
+    QToolButton *SpeedButtonOrdo = nullptr;
+    QToolButton *SpeedButtonLivre = nullptr;
+    QToolButton *SpeedButtonPrat = nullptr;
+    QToolButton *SpeedButtonList = nullptr;
+    QToolButton *SpeedButtonOrdoMed = nullptr;
+    QToolButton *SpeedButtonImp = nullptr;
+    QToolButton *SpeedButtonSauv = nullptr;
+    QWidget *PanelPlaque = nullptr;
+    QLabel *LabelCabinetPrat = nullptr;
+    QLabel *LabelNomPrat = nullptr;
+    QLabel *LabelAdressePrat = nullptr;
+    QLabel *LabelTel1Prat = nullptr;
+    QLabel *LabelTel2Prat = nullptr;
+    QWidget *PanelPrat = nullptr;
+    QWidget *PanelList = nullptr;
+    QWidget *PanelImp = nullptr;
+    QWidget *PanelOrdoMed = nullptr;
+    QWidget *PanelSauv = nullptr;
+    QTextBrowser *WebBrowser = nullptr;
+    QStatusBar *StatusBarMenu = nullptr;
+    QLabel *LabelLogiciel = nullptr;
+    QLabel *LabelSecret = nullptr;
+    QLineEdit *EditSecret = nullptr;
+    // Controls of the settings pages that the main window itself uses.
+    QLineEdit *DBEditPass = nullptr;
+    QLineEdit *DBEditNomduPrat = nullptr;
+    QLineEdit *DBEditPrenomduPrat = nullptr;
+    QComboBox *DBComboBoxMenuFontNameCourrier = nullptr;
+    QComboBox *DBComboBoxMenuFontNameLabo = nullptr;
+    QComboBox *DBComboBoxMenuFontNameCaptures = nullptr;
+    QLabel *LabelMenuFontNameCourrier = nullptr;
+    QLabel *LabelMenuFontNameLabo = nullptr;
+    QLabel *LabelMenuFontNameCaptures = nullptr;
+
+private:
+    QWidget *m_pageArea = nullptr;
+    QList<QLabel *> m_statusPanels;
+};

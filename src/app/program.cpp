@@ -1,0 +1,105 @@
+#include "program.h"
+
+#include "data/clock.h"
+#include "data/database.h"
+#include "acts/fiche_acte.h"
+#include "app/fiche_menu.h"
+#include "documents/fiche_clip.h"
+#include "documents/fiche_ord.h"
+#include "journal/fiche_livre.h"
+#include "patients/fiche_pa.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QTranslator>
+#include <QWindow>
+
+Program::Program(const QString &dataFolder, const Clock &clock, QObject *parent)
+    : QObject(parent), openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); }), m_clock(clock),
+      m_folder(dataFolder)
+{
+}
+
+Program::~Program()
+{
+    // Windows go before the tables' database, the last created first.
+    m_ficheActe.reset();
+    m_ficheLivre.reset();
+    m_ficheClip.reset();
+    m_ficheOrd.reset();
+    m_fichePa.reset();
+    m_ficheMenu.reset();
+    m_database.reset();
+}
+
+QString Program::defaultDataFolder()
+{
+    const QString named = qEnvironmentVariable("TAVOLIX_DATA");
+    if (!named.isEmpty())
+        return named;
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(base).filePath(QStringLiteral("Tavolix/DATA"));
+}
+
+void Program::start()
+{
+    QGuiApplication::setApplicationDisplayName(QString());
+    QCoreApplication::setApplicationName(QStringLiteral("Tavolix"));
+    m_database = std::make_unique<Database>(m_clock);
+    m_database->open(m_folder);
+
+    m_ficheMenu = std::make_unique<TFicheMenu>(*this);
+    m_fichePa = std::make_unique<TFichePa>(*this);
+    m_ficheOrd = std::make_unique<TFicheOrd>(*this);
+    m_ficheClip = std::make_unique<TFicheClip>(*this);
+    m_ficheLivre = std::make_unique<TFicheLivre>(*this);
+    m_ficheActe = std::make_unique<TFicheActe>(*this);
+
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &Program::focusWindowChanged);
+    m_ficheMenu->show();
+    m_ficheMenu->FormShow();
+    m_ficheMenu->activateWindow();
+    m_ficheMenu->raise();
+}
+
+// A window's activation handler runs when it becomes the active one of the six windows;
+// message boxes and dialogs in between do not count.
+void Program::focusWindowChanged(QWindow *window)
+{
+    if (!window || !m_ficheMenu)
+        return;
+    QWidget *forms[] = {m_ficheMenu.get(), m_fichePa.get(), m_ficheOrd.get(),
+                        m_ficheClip.get(), m_ficheLivre.get(), m_ficheActe.get()};
+    for (QWidget *form : forms) {
+        if (form && form->windowHandle() == window) {
+            if (m_activeForm != form) {
+                m_activeForm = form;
+                if (form == m_ficheMenu.get())
+                    m_ficheMenu->FormActivate();
+                else if (form == m_fichePa.get())
+                    m_fichePa->FormActivate();
+            }
+            return;
+        }
+    }
+}
+
+void Program::end()
+{
+    Q_EMIT ended();
+}
+
+void installFrenchTranslations()
+{
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char *name : {"qtbase_fr"}) {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(QString::fromLatin1(name), dir)) {
+            QCoreApplication::installTranslator(translator.get());
+            translator.release()->setParent(qApp);
+        }
+    }
+}

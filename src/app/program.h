@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class Clock;
+class Database;
+class TFicheMenu;
+class TFichePa;
+class TFicheOrd;
+class TFicheClip;
+class TFicheLivre;
+class TFicheActe;
+class QWidget;
+class QWindow;
+
+// The running program on one data folder: it opens the data set and creates the six
+// windows once each, in their order, for the whole run. Windows reach each other through it.
+class Program : public QObject
+{
+    Q_OBJECT
+public:
+    Program(const QString &dataFolder, const Clock &clock, QObject *parent = nullptr);
+    ~Program() override;
+
+    // The data folder used when none is named: Tavolix/DATA under the user's data folder,
+    // or the folder named by TAVOLIX_DATA.
+    static QString defaultDataFolder();
+
+    // Opens the data set, creates the windows and shows the main window.
+    // Throws DataError when the data set cannot be used; nothing is then created.
+    void start();
+
+    Database &database() const { return *m_database; }
+    const Clock &clock() const { return m_clock; }
+    TFicheMenu &ficheMenu() const { return *m_ficheMenu; }
+    TFichePa &fichePa() const { return *m_fichePa; }
+    TFicheOrd &ficheOrd() const { return *m_ficheOrd; }
+    TFicheClip &ficheClip() const { return *m_ficheClip; }
+    TFicheLivre &ficheLivre() const { return *m_ficheLivre; }
+    TFicheActe &ficheActe() const { return *m_ficheActe; }
+
+    // Ends the run (after the main window has closed its tables).
+    void end();
+
+    // Hands an address (a "mailto:" message, a file) to the desktop; tests replace it.
+    std::function<void(const QUrl &)> openUrl;
+
+Q_SIGNALS:
+    void ended();
+
+private:
+    void focusWindowChanged(QWindow *window);
+
+    const Clock &m_clock;
+    QString m_folder;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<TFicheMenu> m_ficheMenu;
+    std::unique_ptr<TFichePa> m_fichePa;
+    std::unique_ptr<TFicheOrd> m_ficheOrd;
+    std::unique_ptr<TFicheClip> m_ficheClip;
+    std::unique_ptr<TFicheLivre> m_ficheLivre;
+    std::unique_ptr<TFicheActe> m_ficheActe;
+    QPointer<QWidget> m_activeForm;
+};
+
+// Loads the French translations of Qt's own dialogs ("Oui", "Non", "Annuler").
+void installFrenchTranslations();

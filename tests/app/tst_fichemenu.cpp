@@ -1,0 +1,341 @@
+#include "testsupport.h"
+
+#include "acts/fiche_acte.h"
+#include "app/accesscode.h"
+#include "app/fiche_menu.h"
+#include "data/cursor.h"
+#include "data/database.h"
+#include "data/dataerror.h"
+#include "documents/fiche_clip.h"
+#include "documents/fiche_ord.h"
+#include "journal/fiche_livre.h"
+#include "patients/fiche_pa.h"
+#include "widgets/messagebox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+class TestFicheMenu : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { initTestProgram(); }
+
+    void createsTheSixWindowsWithTheirTablesOpen()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        const QList<QWidget *> windows = {&p.ficheMenu(), &p.fichePa(), &p.ficheOrd(),
+                                          &p.ficheClip(), &p.ficheLivre(), &p.ficheActe()};
+        const QStringList names = {QStringLiteral("FicheMenu"), QStringLiteral("FichePa"), QStringLiteral("FicheOrd"),
+                                   QStringLiteral("FicheClip"), QStringLiteral("FicheLivre"),
+                                   QStringLiteral("FicheActe")};
+        for (int i = 0; i < windows.size(); ++i) {
+            QCOMPARE(windows[i]->objectName(), names[i]);
+            QCOMPARE(windows[i]->isVisible(), i == 0);
+        }
+        for (Cursor *c : p.ficheMenu().findChildren<Cursor *>())
+            QVERIFY2(c->isOpen(), qPrintable(c->objectName()));
+        for (Cursor *c : p.fichePa().findChildren<Cursor *>())
+            QVERIFY2(c->isOpen(), qPrintable(c->objectName()));
+        QVERIFY(p.ficheLivre().TableLivre->isOpen());
+        QCOMPARE(p.ficheMenu().statusPanel(1)->text(), QStringLiteral("Patients = 0"));
+        // A fresh data set: one practitioner record and the act list of today.
+        QCOMPARE(p.ficheMenu().TablePrat->recordCount(), 1);
+        QVERIFY(p.ficheMenu().TableList->text(QStringLiteral("ACTE")).contains(QStringLiteral("GL3$60.00")));
+    }
+
+    void locked_data()
+    {
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::newRow("Ctrl+F") << QKeySequence(Qt::CTRL | Qt::Key_F);
+        QTest::newRow("Ctrl+J") << QKeySequence(Qt::CTRL | Qt::Key_J);
+        QTest::newRow("Ctrl+P") << QKeySequence(Qt::CTRL | Qt::Key_P);
+        QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S);
+    }
+    void locked()
+    {
+        QFETCH(QKeySequence, shortcut);
+        ProgramFixture f;
+        Program &p = f.start();
+        TFicheMenu &menu = p.ficheMenu();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QTest::keySequence(&menu, shortcut);
+        QVERIFY(!p.fichePa().isVisible());
+        QVERIFY(!p.ficheLivre().isVisible());
+        QCOMPARE(menu.ModeMenu, 0);
+        QVERIFY(!menu.PanelPlaque->isHidden());
+        QVERIFY(!menu.SpeedButtonPa->isEnabled());
+        QVERIFY(menu.SpeedButtonQuit->isEnabled());
+    }
+
+    void ctrlQQuitsEvenLocked()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        QVERIFY(QTest::qWaitForWindowActive(&p.ficheMenu()));
+        QSignalSpy ended(&p, &Program::ended);
+        QTest::keySequence(&p.ficheMenu(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!p.ficheMenu().TablePrat->isOpen());
+        QVERIFY(!p.fichePa().TablePa->isOpen());
+    }
+
+    void unlocksOnTheLastCharacterOnly()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        TFicheMenu &menu = p.ficheMenu();
+        // Give the practitioner a code of his own.
+        menu.TablePrat->edit();
+        menu.TablePrat->setText(QStringLiteral("NOM"), QStringLiteral("Dupont"));
+        menu.TablePrat->setText(QStringLiteral("PRENOM"), QStringLiteral("Jean"));
+        menu.TablePrat->setText(QStringLiteral("SECRET"),
+                                AccessCode::codeSecret(QStringLiteral("Bz9!"), QStringLiteral("Dupont"),
+                                                       QStringLiteral("Jean")));
+        menu.TablePrat->post();
+
+        QTest::keyClicks(menu.EditSecret, QStringLiteral("Bz9"));
+        QVERIFY(!menu.SpeedButtonPa->isEnabled());
+        QTest::keyClicks(menu.EditSecret, QStringLiteral("!x"));
+        QVERIFY(!menu.SpeedButtonPa->isEnabled());
+        QVERIFY(!menu.MenuAfficher->isEnabled());
+        QTest::keyClick(menu.EditSecret, Qt::Key_Backspace);
+        QVERIFY(menu.SpeedButtonPa->isEnabled());
+        QVERIFY(menu.SpeedButtonSauv->isEnabled());
+        QVERIFY(menu.MenuAfficher->isEnabled());
+        QVERIFY(menu.EditSecret->isHidden());
+        QVERIFY(menu.LabelSecret->isHidden());
+    }
+
+    void wrongCaseDoesNotUnlock()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        QTest::keyClicks(p.ficheMenu().EditSecret, QStringLiteral("QUIMBE"));
+        QVERIFY(!p.ficheMenu().SpeedButtonPa->isEnabled());
+    }
+
+    void shortcutsWorkOnceUnlocked()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        QVERIFY(QTest::qWaitForWindowActive(&p.ficheMenu()));
+        f.unlock();
+        QTest::keySequence(&p.ficheMenu(), QKeySequence(Qt::CTRL | Qt::Key_L));
+        QCOMPARE(p.ficheMenu().ModeMenu, 2);
+        QVERIFY(!p.ficheMenu().PanelList->isHidden());
+        // With a settings page on show, the other windows stay closed.
+        QTest::mouseClick(p.ficheMenu().SpeedButtonPa, Qt::LeftButton);
+        QVERIFY(!p.fichePa().isVisible());
+        p.ficheMenu().FormActivate();
+        QCOMPARE(p.ficheMenu().ModeMenu, 0);
+        QTest::mouseClick(p.ficheMenu().SpeedButtonPa, Qt::LeftButton);
+        QVERIFY(p.fichePa().isVisible());
+    }
+
+    void hintOnMouseMove()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        TFicheMenu &menu = p.ficheMenu();
+        QTest::mouseMove(menu.EditSecret);
+        QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(menu.EditSecret, &move);
+        QCOMPARE(menu.EditSecret->toolTip(), QStringLiteral("Le code par défault est : quimbe"));
+        menu.TablePrat->edit();
+        menu.TablePrat->setText(QStringLiteral("SECRET"), QStringLiteral("zz"));
+        menu.TablePrat->post();
+        QApplication::sendEvent(menu.EditSecret, &move);
+        QCOMPARE(menu.EditSecret->toolTip(), QStringLiteral("Entrez votre code d'accés"));
+    }
+
+    void plaqueLines()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        TFicheMenu &menu = p.ficheMenu();
+        Cursor *prat = menu.TablePrat;
+        prat->edit();
+        prat->setText(QStringLiteral("CABINET"), QStringLiteral("Cabinet des Tilleuls"));
+        prat->setText(QStringLiteral("NOM"), QStringLiteral("Martin"));
+        prat->setText(QStringLiteral("PRENOM"), QStringLiteral("Anne"));
+        prat->setText(QStringLiteral("ADRESSE"), QStringLiteral("3 rue Haute"));
+        prat->setText(QStringLiteral("CP"), QStringLiteral("01000"));
+        prat->setText(QStringLiteral("VILLE"), QStringLiteral("Bourg-en-Bresse"));
+        prat->setText(QStringLiteral("TEL1"), QString());
+        prat->setText(QStringLiteral("TEL2"), QStringLiteral("04 74 00 00 00"));
+        prat->post();
+        menu.FormActivate();
+        QCOMPARE(menu.LabelCabinetPrat->text(), QStringLiteral("Cabinet des Tilleuls"));
+        QCOMPARE(menu.LabelNomPrat->text(), QStringLiteral("Dr. Martin Anne"));
+        QCOMPARE(menu.LabelAdressePrat->text(), QStringLiteral("3 rue Haute 01000 Bourg-en-Bresse"));
+        QCOMPARE(menu.LabelTel1Prat->text(), QString());
+        QCOMPARE(menu.LabelTel2Prat->text(), QStringLiteral("Tél2 : 04 74 00 00 00"));
+        QCOMPARE(menu.windowTitle(), QStringLiteral("Cabinet des Tilleuls"));
+        QCOMPARE(menu.statusPanel(0)->text(), QStringLiteral("Date = 12/12/26"));
+        QVERIFY(menu.statusPanel(2)->text().startsWith(QStringLiteral("Mémoire = ")));
+        QVERIFY(menu.statusPanel(3)->text().startsWith(QStringLiteral("Utilisée = ")));
+    }
+
+    void emptyCurrencyBecomesEuroOnce()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        Cursor *list = p.ficheMenu().TableList;
+        list->edit();
+        list->setText(QStringLiteral("POLICE4"), QString());
+        list->post();
+        int posts = 0;
+        list->events.afterPost = [&](Cursor &) { ++posts; };
+        p.ficheMenu().FormActivate();
+        QCOMPARE(list->text(QStringLiteral("POLICE4")), QStringLiteral("€"));
+        p.ficheMenu().FormActivate();
+        QCOMPARE(posts, 1);
+    }
+
+    void closingAsksForEachPendingTableInOrder()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        TFicheMenu &menu = p.ficheMenu();
+        Cursor *pa = p.fichePa().TablePa;
+        pa->insert();
+        pa->setText(QStringLiteral("NOM"), QStringLiteral("DURAND"));
+        menu.TableImp->edit();
+        menu.TableImp->setText(QStringLiteral("SD"), QStringLiteral("12"));
+        MessageBox::setNextAnswer(QMessageBox::No);  // Impression: dropped
+        MessageBox::setNextAnswer(QMessageBox::Yes); // Patient: kept
+        QSignalSpy ended(&p, &Program::ended);
+        menu.close();
+        QCOMPARE(ended.count(), 1);
+        const auto asked = MessageBox::asked();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[0].caption, QStringLiteral("Confirmation"));
+        QCOMPARE(asked[0].text, QStringLiteral(" Enregistrer les données 'Impression' ?"));
+        QCOMPARE(asked[1].text, QStringLiteral(" Enregistrer les données 'Patient' ?"));
+
+        // The data set, opened again, holds the patient and the old position.
+        const QString folder = f.dir.path();
+        f.program.reset();
+        Database db(f.clock);
+        db.open(folder);
+        Cursor check(db, QStringLiteral("PaBase"));
+        check.open();
+        QCOMPARE(check.text(QStringLiteral("NOM")), QStringLiteral("DURAND"));
+        Cursor imp(db, QStringLiteral("ImpBase"));
+        imp.open();
+        QCOMPARE(imp.text(QStringLiteral("SD")), QStringLiteral("8"));
+    }
+
+    void theRealBoxSpeaksFrench()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        MessageBox::setScripted(false);
+        QString buttons;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Confirmation"));
+            for (QAbstractButton *b : box->buttons())
+                buttons += b->text().remove(u'&') + u' ';
+            box->button(QMessageBox::No)->click();
+        });
+        p.ficheMenu().TableImp->edit();
+        p.ficheMenu().TableImp->setText(QStringLiteral("SD"), QStringLiteral("12"));
+        p.ficheMenu().askToSave(p.ficheMenu().TableImp, QStringLiteral(" Enregistrer les données 'Impression' ?"));
+        MessageBox::setScripted(true);
+        QVERIFY2(buttons.contains(QStringLiteral("Oui")) && buttons.contains(QStringLiteral("Non")),
+                 qPrintable(buttons));
+        QCOMPARE(p.ficheMenu().TableImp->state(), Cursor::State::Browse);
+        QCOMPARE(p.ficheMenu().TableImp->text(QStringLiteral("SD")), QStringLiteral("8"));
+    }
+
+    void statusBarClickCountsPatients()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        Cursor *pa = p.fichePa().TablePa;
+        for (const char *nom : {"B", "A", "C"}) {
+            pa->insert();
+            pa->setText(QStringLiteral("NOM"), QString::fromLatin1(nom));
+            pa->post();
+        }
+        QTest::mouseClick(p.ficheMenu().statusPanel(2), Qt::LeftButton);
+        QCOMPARE(p.ficheMenu().statusPanel(1)->text(), QStringLiteral("Patients = 3"));
+        QCOMPARE(pa->text(QStringLiteral("NOM")), QStringLiteral("A"));
+    }
+
+    void mailAndWebView()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        TFicheMenu &menu = p.ficheMenu();
+        menu.MenuEmail->trigger();
+        QCOMPARE(f.openedUrls.size(), 1);
+        QCOMPARE(f.openedUrls[0].scheme(), QStringLiteral("mailto"));
+        menu.MenuSiteInternet->trigger();
+        QVERIFY(menu.MenuSiteInternet->isChecked());
+        QVERIFY(menu.PanelPlaque->isHidden());
+        QVERIFY(!menu.WebBrowser->isHidden());
+        QVERIFY(menu.WebBrowser->toPlainText().contains(QStringLiteral("Tavolix")));
+        menu.MenuSiteInternet->trigger();
+        QVERIFY(!menu.PanelPlaque->isHidden());
+        QVERIFY(menu.WebBrowser->isHidden());
+    }
+
+    void damagedDataFileIsRefusedAndLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not a database") << QByteArray("Ceci n'est pas une base de données.\n").repeated(100);
+        QByteArray header("SQLite format 3\0", 16);
+        QTest::newRow("damaged") << header + QByteArray(4096, '\xA5');
+    }
+    void damagedDataFileIsRefusedAndLeftAlone()
+    {
+        QFETCH(QByteArray, content);
+        ProgramFixture f;
+        const QString path = f.dir.filePath(Database::fileName());
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        try {
+            f.start();
+            QFAIL("a damaged data file was opened");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
+
+    void aSecondCopyIsRefused()
+    {
+        ProgramFixture first;
+        first.start();
+        Program second(first.dir.path(), first.clock);
+        try {
+            second.start();
+            QFAIL("a second copy opened the data");
+        } catch (const DataError &e) {
+            QVERIFY(e.message().contains(QStringLiteral("déjà ouvert")));
+        }
+        QVERIFY(first.program->ficheMenu().TablePrat->isOpen());
+    }
+};
+
+QTEST_MAIN(TestFicheMenu)
+#include "tst_fichemenu.moc"
