@@ -58,6 +58,8 @@ void Cursor::open()
     setPlace(m_view.empty() ? -1 : 0);
     m_bof = true;
     Q_EMIT stateChanged();
+    Q_EMIT viewChanged();
+    afterMove(); // details opened before their master show its first record's range now
 }
 
 void Cursor::close()
@@ -244,9 +246,11 @@ void Cursor::loadCurrent()
     m_modified = false;
 }
 
-void Cursor::afterMove()
+void Cursor::afterMove(bool recordChanged)
 {
     Q_EMIT dataChanged(QString());
+    if (!recordChanged)
+        return;
     for (Cursor *d : m_details)
         d->masterMoved();
 }
@@ -282,9 +286,10 @@ void Cursor::first()
     requireOpen();
     checkBrowseMode();
     ensureView();
+    const qint64 before = m_buffer.rowId();
     setPlace(m_view.empty() ? -1 : 0);
     m_bof = true;
-    afterMove();
+    afterMove(m_buffer.rowId() != before);
 }
 
 void Cursor::last()
@@ -292,9 +297,10 @@ void Cursor::last()
     requireOpen();
     checkBrowseMode();
     ensureView();
+    const qint64 before = m_buffer.rowId();
     setPlace(int(m_view.size()) - 1);
     m_eof = true;
-    afterMove();
+    afterMove(m_buffer.rowId() != before);
 }
 
 void Cursor::next()
@@ -319,11 +325,12 @@ void Cursor::moveBy(int distance)
     const int wanted = m_place + distance;
     const int lastPlace = int(m_view.size()) - 1;
     const int target = std::clamp(wanted, 0, lastPlace);
-    if (target != m_place)
+    const bool moved = target != m_place;
+    if (moved)
         setPlace(target);
     m_eof = distance > 0 && wanted > lastPlace;
     m_bof = distance < 0 && wanted < 0;
-    afterMove();
+    afterMove(moved);
 }
 
 void Cursor::moveTo(int place)
@@ -333,8 +340,9 @@ void Cursor::moveTo(int place)
     ensureView();
     if (m_view.empty())
         return;
+    const qint64 before = m_buffer.rowId();
     setPlace(std::clamp(place, 0, int(m_view.size()) - 1));
-    afterMove();
+    afterMove(m_buffer.rowId() != before);
 }
 
 // --- editing ------------------------------------------------------------------------------
@@ -353,7 +361,7 @@ void Cursor::setValue(const QString &field, const QVariant &v)
     if (!isEditing())
         throw DataError(notEditing());
     const int i = m_buffer.indexOf(field);
-    m_buffer.setValue(i, v);
+    m_buffer.setValue(i, Fields::normalize(m_def.fields[i], v, m_db.clock().today()));
     if (!m_inNewRecord)
         m_modified = true;
     Q_EMIT dataChanged(m_def.fields[i].name);
@@ -361,12 +369,19 @@ void Cursor::setValue(const QString &field, const QVariant &v)
 
 void Cursor::setText(const QString &field, const QString &text)
 {
+    requireOpen();
+    if (!isEditing())
+        throw DataError(notEditing());
     const int i = m_buffer.indexOf(field);
     setValue(field, Fields::fromText(m_def.fields[i], text, m_db.clock().today()));
 }
 
 void Cursor::checkBrowseMode()
 {
+    // The details first: a detail record that cannot be written stops the master here.
+    for (Cursor *d : m_details)
+        if (d->isOpen())
+            d->checkBrowseMode();
     if (!isEditing())
         return;
     Q_EMIT updatingRecord();
@@ -480,11 +495,12 @@ void Cursor::post()
     const int place = insertionPlace(key, rowId);
     m_view.insert(m_view.begin() + place, Entry{rowId, key});
     m_place = place;
-    m_bof = m_place == 0;
-    m_eof = m_place == int(m_view.size()) - 1;
+    m_bof = m_eof = false;
     m_modified = false;
     m_insertPlace = -1;
     setState(State::Browse);
+    if (m_stale)
+        loadView(rowId); // another cursor wrote while this one was editing
     Q_EMIT viewChanged();
     m_db.notifyWritten(m_def.name, this);
     afterMove();
@@ -717,6 +733,7 @@ void Cursor::tableWritten(const QString &table, const QObject *writer)
         m_stale = true;
         return;
     }
+    const qint64 before = m_buffer.rowId();
     refresh();
-    Q_EMIT dataChanged(QString());
+    afterMove(m_buffer.rowId() != before);
 }

@@ -137,7 +137,8 @@ private:
     void loadView(qint64 keepRowId) const;
     void loadCurrent();
     void setPlace(int place);
-    void afterMove();
+    // Notifies a move; the details follow only when the current record is another one.
+    void afterMove(bool recordChanged = true);
     QVariantList keyOf(const Record &r) const;
     int compareKeys(const QVariantList &a, const QVariantList &b, int count) const;
     int placeOf(qint64 rowId) const;

@@ -42,8 +42,12 @@ QStringList durabilitySettings()
 QString userVersionRead() { return QStringLiteral("PRAGMA user_version"); }
 QString userVersionWrite(int v) { return QStringLiteral("PRAGMA user_version=%1").arg(v); }
 QString integrityCheck() { return QStringLiteral("PRAGMA quick_check"); }
+QString tableCount() { return QStringLiteral("SELECT COUNT(*) FROM sqlite_master"); }
 
 } // namespace Sqlite
+
+int testTargetVersion = 0;
+Database::UpgradeStep testUpgradeStep;
 
 QString defaultList(std::initializer_list<const char *> lines)
 {
@@ -100,8 +104,14 @@ void Database::open(const QString &folder)
 
     const QString path = filePath();
     const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
-    if (!isNew)
-        checkReadable(path);
+    const int target = testTargetVersion > 0 ? testTargetVersion : Schema::Version;
+    // Every check that can refuse the file reads it only; nothing is written before.
+    const int current = isNew ? 0 : checkReadable(path);
+    if (current > target)
+        throw DataError(QStringLiteral("Le fichier de données :\n%1\na été écrit par une version plus récente "
+                                       "de Tavolix. Il n'a pas été modifié.\n\n"
+                                       "Installez cette version pour l'ouvrir.")
+                            .arg(QDir::toNativeSeparators(path)));
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(Sqlite::driver()), m_connectionName);
@@ -126,24 +136,23 @@ void Database::open(const QString &folder)
         for (const QString &sql : Sqlite::durabilitySettings())
             exec(sql);
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QSqlQuery version(connection());
-        version.exec(Sqlite::userVersionRead());
-        const int current = version.next() ? version.value(0).toInt() : 0;
         if (current == 0)
             create();
-        else if (current < Schema::Version)
-            upgrade(current);
-        else if (current > Schema::Version)
-            throw DataError(QStringLiteral("Le fichier de données :\n%1\na été écrit par une version plus récente "
-                                           "de Tavolix. Installez cette version pour l'ouvrir.")
-                                .arg(QDir::toNativeSeparators(path)));
+        else if (current < target)
+            upgrade(current, target);
     } catch (...) {
         close();
         throw;
     }
 }
 
-void Database::checkReadable(const QString &path)
+void Database::setUpgradeForTests(int targetVersion, UpgradeStep step)
+{
+    testTargetVersion = targetVersion;
+    testUpgradeStep = std::move(step);
+}
+
+int Database::checkReadable(const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (!Sqlite::looksLikeDatabase(path))
@@ -153,6 +162,8 @@ void Database::checkReadable(const QString &path)
     // Open read-only for the check, so that a damaged file is left exactly as it is.
     const QString checkName = m_connectionName + QStringLiteral("-check");
     QString problem;
+    int version = 0;
+    bool foreign = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(Sqlite::driver()), checkName);
         db.setDatabaseName(path);
@@ -165,6 +176,14 @@ void Database::checkReadable(const QString &path)
                 problem = check.lastError().text();
             else if (!check.next() || check.value(0).toString() != QStringLiteral("ok"))
                 problem = check.value(0).toString();
+            check.finish();
+            if (problem.isEmpty() && check.exec(Sqlite::userVersionRead()) && check.next())
+                version = check.value(0).toInt();
+            check.finish();
+            // Version 0 is a data set never created: it must hold no table of another program.
+            if (problem.isEmpty() && version == 0 && check.exec(Sqlite::tableCount()) && check.next())
+                foreign = check.value(0).toInt() > 0;
+            check.finish();
         }
         db.close();
     }
@@ -172,6 +191,10 @@ void Database::checkReadable(const QString &path)
     if (!problem.isEmpty())
         throw DataError(QStringLiteral("Le fichier de données :\n%1\nest endommagé. Il n'a pas été modifié.\n\n"
                                        "Restaurez une sauvegarde pour continuer.\n\n(%2)").arg(shown, problem));
+    if (foreign)
+        throw DataError(QStringLiteral("Le fichier de données :\n%1\nn'est pas une base de données de Tavolix. "
+                                       "Il n'a pas été modifié.").arg(shown));
+    return version;
 }
 
 void Database::close()
@@ -242,14 +265,16 @@ void Database::create()
     });
 }
 
-void Database::upgrade(int fromVersion)
+void Database::upgrade(int fromVersion, int toVersion)
 {
-    // Each step takes the data set from version n to n + 1; all of them, or none, are kept.
+    // Each step takes the data set from version v to v + 1; all of them, or none, are kept.
     transaction([&] {
-        for (int v = fromVersion; v < Schema::Version; ++v) {
-            // No older version exists yet: the first upgrade step goes here.
+        for (int v = fromVersion; v < toVersion; ++v) {
+            if (testUpgradeStep)
+                testUpgradeStep(*this, v);
+            // No older version of the program's own exists yet: its steps go here.
         }
-        exec(Sqlite::userVersionWrite(Schema::Version));
+        exec(Sqlite::userVersionWrite(toVersion));
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Clock;
@@ -57,6 +58,12 @@ public:
     // Another cursor on the table wrote to it; cursors on the same table refresh their view.
     void notifyWritten(const QString &table, const QObject *writer);
 
+    // Opening an older data set runs the steps from its version up to the current one, all
+    // in one transaction. Tests put their own steps and target version here; a target of 0
+    // brings back the program's own.
+    using UpgradeStep = std::function<void(Database &, int fromVersion)>;
+    static void setUpgradeForTests(int targetVersion, UpgradeStep step);
+
 Q_SIGNALS:
     void tableWritten(const QString &table, const QObject *writer);
 
@@ -64,9 +71,9 @@ private:
     void begin();
     void commit();
     void rollback();
-    void checkReadable(const QString &path);
+    int checkReadable(const QString &path);
     void create();
-    void upgrade(int fromVersion);
+    void upgrade(int fromVersion, int toVersion);
     void seed();
 
     const Clock &m_clock;

@@ -29,6 +29,8 @@ std::optional<QDate> parse(const QString &text, const QDate &today)
         numbers[i] = part.toInt(&ok);
         if (!ok || part.isEmpty() || part.size() > (i == 2 ? 4 : 2) || !part.at(0).isDigit())
             return std::nullopt;
+        if (i == 2 && part.size() == 3)
+            return std::nullopt; // neither a two-digit nor a four-digit year
     }
     int year = numbers[2];
     if (parts[2].trimmed().size() <= 2) {

@@ -31,7 +31,9 @@ std::optional<Money> Money::parse(const QString &text)
     }
     std::int64_t whole = 0;
     int wholeDigits = 0;
-    for (; i < s.size() && s[i].isDigit(); ++i, ++wholeDigits) {
+    // ASCII digits only: other scripts' digits are not amounts the user typed on purpose.
+    auto digit = [&](int at) { return at < s.size() && s[at] >= u'0' && s[at] <= u'9'; };
+    for (; digit(i); ++i, ++wholeDigits) {
         if (whole > 90'000'000'000'000LL)
             return std::nullopt; // beyond what a count of ten-thousandths holds
         whole = whole * 10 + s[i].digitValue();
@@ -42,7 +44,7 @@ std::optional<Money> Money::parse(const QString &text)
     bool nonZeroBeyond = false; // a non-zero digit past the 18th breaks a tie upwards
     if (i < s.size() && (s[i] == u'.' || s[i] == u',')) {
         ++i;
-        for (; i < s.size() && s[i].isDigit(); ++i) {
+        for (; digit(i); ++i) {
             if (fractionDigits < 18) {
                 fraction = fraction * 10 + s[i].digitValue();
                 ++fractionDigits;

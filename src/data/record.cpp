@@ -7,6 +7,27 @@
 
 namespace Fields {
 
+namespace {
+
+// UTF-16 units compared as code points, which is the byte order of UTF-8: surrogates
+// (characters past U+FFFF) come after U+E000..U+FFFF.
+int compareTexts(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y)
+            continue;
+        auto fix = [](char16_t c) { return c >= 0xD800 ? char16_t(c >= 0xE000 ? c - 0x800 : c + 0x2000) : c; };
+        x = fix(x);
+        y = fix(y);
+        return (x > y) - (x < y);
+    }
+    return (a.size() > b.size()) - (a.size() < b.size());
+}
+
+} // namespace
+
 QString displayText(const FieldDef &field, const QVariant &value)
 {
     if (!value.isValid())
@@ -62,7 +83,7 @@ QVariant fromText(const FieldDef &field, const QString &text, const QDate &today
             return QVariant();
         bool ok = false;
         const double d = t.replace(u',', u'.').toDouble(&ok);
-        if (!ok)
+        if (!ok || !qIsFinite(d))
             throw DataError(QStringLiteral("'%1' n'est pas une valeur flottante correcte").arg(text));
         return d;
     }
@@ -85,6 +106,46 @@ QVariant fromText(const FieldDef &field, const QString &text, const QDate &today
     }
     }
     return QVariant();
+}
+
+QVariant normalize(const FieldDef &field, const QVariant &value, const QDate &today)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    const bool isText = field.type == FieldType::Text || field.type == FieldType::Memo;
+    if (value.typeId() == QMetaType::QString && !isText)
+        return fromText(field, value.toString(), today);
+    bool ok = true;
+    QVariant out;
+    switch (field.type) {
+    case FieldType::Text:
+    case FieldType::Memo: {
+        const QString s = value.toString();
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case FieldType::Date: {
+        const QDate d = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+    case FieldType::Money:
+        out = value.toLongLong(&ok);
+        break;
+    case FieldType::Number: {
+        const double d = value.toDouble(&ok);
+        ok = ok && qIsFinite(d);
+        out = d;
+        break;
+    }
+    case FieldType::Bool:
+        out = value.toBool();
+        break;
+    }
+    if (!ok)
+        throw DataError(QStringLiteral("'%1' n'est pas une valeur correcte pour le champ %2")
+                            .arg(value.toString(), field.name));
+    return out;
 }
 
 QVariant toSql(const FieldDef &field, const QVariant &value)
@@ -131,10 +192,8 @@ int compare(const QVariant &a, const QVariant &b)
     if (aNull || bNull)
         return int(bNull) - int(aNull);
     switch (a.typeId()) {
-    case QMetaType::QString: {
-        const int c = a.toString().compare(b.toString(), Qt::CaseSensitive);
-        return (c > 0) - (c < 0);
-    }
+    case QMetaType::QString:
+        return compareTexts(a.toString(), b.toString());
     case QMetaType::QDate: {
         const qint64 x = a.toDate().toJulianDay(), y = b.toDate().toJulianDay();
         return (x > y) - (x < y);

@@ -16,9 +16,13 @@ QString displayText(const FieldDef &field, const QVariant &value);
 // Reads a display text into a value of the field's type; an empty text is null.
 // Throws DataError with the runtime's French words ("'x' n'est pas une date correcte").
 QVariant fromText(const FieldDef &field, const QString &text, const QDate &today);
+// Brings a value given by the program to the field's own type (a text is read as display
+// text); throws DataError as fromText does when it cannot be read.
+QVariant normalize(const FieldDef &field, const QVariant &value, const QDate &today);
 QVariant toSql(const FieldDef &field, const QVariant &value);
 QVariant fromSql(const FieldDef &field, const QVariant &stored);
-// Order of two values of one field, nulls first, texts compared character by character.
+// Order of two values of one field, nulls first, texts in the byte order of their UTF-8
+// form (the order of the store).
 int compare(const QVariant &a, const QVariant &b);
 
 } // namespace Fields
