@@ -1,0 +1,215 @@
+#include "dbcombobox.h"
+
+#include "data/cursor.h"
+#include "data/datasource.h"
+#include "fieldlink.h"
+#include "guard.h"
+
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <algorithm>
+
+DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldLink(this))
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    m_link->onRefresh = [this] {
+        setCurrentIndex(-1);
+        setEditText(m_link->text());
+    };
+    m_link->watch(lineEdit());
+    connect(lineEdit(), &QLineEdit::textEdited, this, &DBComboBox::write);
+    connect(this, &QComboBox::activated, this, [this](int index) { write(itemText(index)); });
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &DBComboBox::sortItems);
+}
+
+DBComboBox::DBComboBox(DataSource *source, const QString &field, QWidget *parent) : DBComboBox(parent)
+{
+    m_link->setDataField(field);
+    setDataSource(source);
+}
+
+void DBComboBox::setDataSource(DataSource *source)
+{
+    m_link->setDataSource(source);
+}
+
+DataSource *DBComboBox::dataSource() const
+{
+    return m_link->dataSource();
+}
+
+void DBComboBox::setDataField(const QString &field)
+{
+    m_link->setDataField(field);
+}
+
+QString DBComboBox::dataField() const
+{
+    return m_link->dataField();
+}
+
+void DBComboBox::setReadOnly(bool on)
+{
+    lineEdit()->setReadOnly(on);
+    m_link->setReadOnly(on);
+}
+
+bool DBComboBox::isReadOnly() const
+{
+    return m_link->isReadOnly();
+}
+
+void DBComboBox::write(const QString &text)
+{
+    if (!m_link->edit()) {
+        m_link->refresh();
+        return;
+    }
+    bool failed = true;
+    guarded(this, [&] {
+        m_link->writeText(text);
+        failed = false;
+    });
+    if (failed)
+        m_link->refresh();
+}
+
+void DBComboBox::setSorted(bool on)
+{
+    m_sorted = on;
+    sortItems();
+}
+
+void DBComboBox::setItems(const QStringList &items)
+{
+    const QString shown = currentText();
+    clear();
+    addItems(items);
+    sortItems();
+    setCurrentIndex(-1);
+    setEditText(shown);
+}
+
+QStringList DBComboBox::items() const
+{
+    QStringList list;
+    for (int i = 0; i < count(); ++i)
+        list << itemText(i);
+    return list;
+}
+
+void DBComboBox::sortItems()
+{
+    if (!m_sorted || m_sorting)
+        return;
+    const QScopedValueRollback<bool> sorting(m_sorting, true);
+    QStringList list = items();
+    std::stable_sort(list.begin(), list.end(), [](const QString &a, const QString &b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    if (list == items())
+        return;
+    const QString shown = currentText();
+    const QSignalBlocker block(this);
+    clear();
+    addItems(list);
+    setCurrentIndex(-1);
+    setEditText(shown);
+}
+
+// --- lookup -------------------------------------------------------------------------------
+
+DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldLink(this))
+{
+    setEditable(false);
+    m_link->onRefresh = [this] { showKey(); };
+    connect(this, &QComboBox::activated, this, &DBLookupComboBox::choose);
+}
+
+void DBLookupComboBox::setDataSource(DataSource *source)
+{
+    m_link->setDataSource(source);
+}
+
+DataSource *DBLookupComboBox::dataSource() const
+{
+    return m_link->dataSource();
+}
+
+void DBLookupComboBox::setDataField(const QString &field)
+{
+    m_link->setDataField(field);
+}
+
+QString DBLookupComboBox::dataField() const
+{
+    return m_link->dataField();
+}
+
+void DBLookupComboBox::setReadOnly(bool on)
+{
+    m_link->setReadOnly(on);
+}
+
+void DBLookupComboBox::setListSource(DataSource *source)
+{
+    disconnect(m_listConnection);
+    m_listSource = source;
+    if (source)
+        m_listConnection = connect(source, &DataSource::viewChanged, this, &DBLookupComboBox::reloadList);
+    reloadList();
+}
+
+void DBLookupComboBox::setListField(const QString &field)
+{
+    m_listField = field;
+    reloadList();
+}
+
+void DBLookupComboBox::setKeyField(const QString &field)
+{
+    m_keyField = field;
+    reloadList();
+}
+
+void DBLookupComboBox::reloadList()
+{
+    const QScopedValueRollback<bool> showing(m_showing, true);
+    clear();
+    if (m_listSource && m_listSource->isActive() && !m_listField.isEmpty()) {
+        const Cursor *list = m_listSource->cursor();
+        const int n = list->recordCount();
+        for (int i = 0; i < n; ++i) {
+            const Record r = list->recordAt(i);
+            addItem(r.text(m_listField), r.text(keyField()));
+        }
+    }
+    showKey();
+}
+
+void DBLookupComboBox::showKey()
+{
+    const QScopedValueRollback<bool> showing(m_showing, true);
+    // Keys are compared as texts, so that a list keyed on another type still matches.
+    const QString key = m_link->text();
+    setCurrentIndex(key.isEmpty() ? -1 : findData(key));
+    // Follow the current record with the list cursor (not through a disabled data source).
+    if (!key.isEmpty() && m_link->isActive() && m_listSource && m_listSource->isActive() && !keyField().isEmpty()) {
+        Cursor *list = m_listSource->cursor();
+        if (list->text(keyField()) != key)
+            guarded(this, [&] { list->locate({keyField()}, {key}); });
+    }
+}
+
+void DBLookupComboBox::choose(int index)
+{
+    if (m_showing || index < 0)
+        return;
+    if (!m_link->edit()) {
+        showKey();
+        return;
+    }
+    guarded(this, [&] { m_link->writeText(itemData(index).toString()); });
+    showKey();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QComboBox>
+#include <QPointer>
+
+#include "data/cursor.h"
+#include "data/datasource.h"
+class FieldLink;
+
+// An editable combo box bound to a field: the program sets its items; a choice or what is
+// typed reaches the field at once.
+class DBComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit DBComboBox(QWidget *parent = nullptr);
+    DBComboBox(DataSource *source, const QString &field, QWidget *parent = nullptr);
+
+    void setDataSource(DataSource *source);
+    DataSource *dataSource() const;
+    void setDataField(const QString &field);
+    QString dataField() const;
+    FieldLink *link() const { return m_link; }
+    void setReadOnly(bool on);
+    bool isReadOnly() const;
+
+    // Sorted items keep themselves in order (case-insensitive, as the old lists did).
+    void setSorted(bool on);
+    bool isSorted() const { return m_sorted; }
+    void setItems(const QStringList &items);
+    QStringList items() const;
+
+private:
+    void write(const QString &text);
+    void sortItems();
+
+    FieldLink *m_link;
+    bool m_sorted = false;
+    bool m_sorting = false;
+};
+
+// A combo box that shows a key field of the current record and offers the values of another
+// cursor (the list). Whenever the current record changes, the list cursor is located on the
+// record whose key equals the field's value; choosing an item writes its key.
+class DBLookupComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit DBLookupComboBox(QWidget *parent = nullptr);
+
+    void setDataSource(DataSource *source);
+    DataSource *dataSource() const;
+    void setDataField(const QString &field);
+    QString dataField() const;
+    FieldLink *link() const { return m_link; }
+    void setReadOnly(bool on);
+
+    // The list: its data source, the field shown, and the key field (the shown one by default).
+    void setListSource(DataSource *source);
+    DataSource *listSource() const { return m_listSource; }
+    void setListField(const QString &field);
+    void setKeyField(const QString &field);
+    QString keyField() const { return m_keyField.isEmpty() ? m_listField : m_keyField; }
+
+    // Re-reads the list's values.
+    void reloadList();
+
+private:
+    void showKey();
+    void choose(int index);
+
+    FieldLink *m_link;
+    QPointer<DataSource> m_listSource;
+    QMetaObject::Connection m_listConnection;
+    QString m_listField, m_keyField;
+    bool m_showing = false;
+};

@@ -1,0 +1,98 @@
+#include "dbedit.h"
+
+#include "data/dataerror.h"
+#include "data/schema.h"
+#include "fieldlink.h"
+
+DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this))
+{
+    m_link->onRefresh = [this] { showField(); };
+    m_link->pendingText = [this] { return fieldText(); };
+    m_link->watch(this);
+    // Pasting or dropping from the menu or the mouse: the same rule as typing.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (m_link->edit())
+            m_link->setModified(true);
+        else
+            m_link->refresh();
+    });
+}
+
+DBEdit::DBEdit(DataSource *source, const QString &field, QWidget *parent) : DBEdit(parent)
+{
+    m_link->setDataField(field);
+    setDataSource(source);
+}
+
+void DBEdit::setDataSource(DataSource *source)
+{
+    m_link->setDataSource(source);
+}
+
+DataSource *DBEdit::dataSource() const
+{
+    return m_link->dataSource();
+}
+
+void DBEdit::setDataField(const QString &field)
+{
+    m_link->setDataField(field);
+}
+
+QString DBEdit::dataField() const
+{
+    return m_link->dataField();
+}
+
+void DBEdit::showField()
+{
+    if (inputMask().isEmpty()) {
+        const FieldDef *def = m_link->fieldDef();
+        setMaxLength(def && def->width > 0 ? def->width : 32767);
+    }
+    setText(m_link->text());
+    setCursorPosition(0);
+}
+
+DBMaskEdit::DBMaskEdit(QWidget *parent) : DBEdit(parent)
+{
+}
+
+DBMaskEdit::DBMaskEdit(DataSource *source, const QString &field, const QString &oldMask, QWidget *parent)
+    : DBEdit(parent)
+{
+    setEditMask(oldMask);
+    m_link->setDataField(field);
+    setDataSource(source);
+}
+
+void DBMaskEdit::setEditMask(const QString &oldMask)
+{
+    setEditMask(EditMask::fromOld(oldMask));
+}
+
+void DBMaskEdit::setEditMask(const EditMask &mask)
+{
+    m_mask = mask;
+    setInputMask(m_mask.qtMask());
+    showField();
+}
+
+QString DBMaskEdit::fieldText() const
+{
+    if (inputMask().isEmpty())
+        return text();
+    const QString shown = displayText();
+    if (!m_mask.isBlank(shown) && (!m_mask.isComplete(shown) || !hasAcceptableInput()))
+        throw DataError(QStringLiteral("Saisie incomplète ou incorrecte : '%1'. Complétez-la, ou appuyez sur Echap "
+                                       "pour l'abandonner.")
+                            .arg(m_mask.storedText(shown)));
+    return m_mask.storedText(shown);
+}
+
+void DBMaskEdit::showField()
+{
+    // Spaces in the stored text are the mask's empty places.
+    setText(m_link->text());
+    setCursorPosition(0);
+}

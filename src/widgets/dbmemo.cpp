@@ -1,0 +1,58 @@
+#include "dbmemo.h"
+
+#include "fieldlink.h"
+
+#include <QScopedValueRollback>
+
+DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(this))
+{
+    setTabChangesFocus(true);
+    m_link->onRefresh = [this] {
+        const QScopedValueRollback<bool> showing(m_showing, true);
+        setPlainText(m_link->text());
+    };
+    m_link->pendingText = [this] { return toPlainText(); };
+    m_link->watch(this, true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_showing)
+            m_link->setModified(true);
+    });
+}
+
+DBMemo::DBMemo(DataSource *source, const QString &field, QWidget *parent) : DBMemo(parent)
+{
+    m_link->setDataField(field);
+    setDataSource(source);
+}
+
+void DBMemo::setDataSource(DataSource *source)
+{
+    m_link->setDataSource(source);
+}
+
+DataSource *DBMemo::dataSource() const
+{
+    return m_link->dataSource();
+}
+
+void DBMemo::setDataField(const QString &field)
+{
+    m_link->setDataField(field);
+}
+
+QString DBMemo::dataField() const
+{
+    return m_link->dataField();
+}
+
+bool DBMemo::canInsertFromMimeData(const QMimeData *source) const
+{
+    return !m_link->isReadOnly() && m_link->isActive() && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void DBMemo::insertFromMimeData(const QMimeData *source)
+{
+    // Pasting and dropping follow the rule of typing.
+    if (m_link->edit())
+        QPlainTextEdit::insertFromMimeData(source);
+}

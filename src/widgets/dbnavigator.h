@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+#include "data/cursor.h"
+#include "data/datasource.h"
+class QToolButton;
+
+// Nine buttons that move and edit the cursor of a data source. Each button is named after
+// the navigator: "<name>First", "<name>Prior", "<name>Next", "<name>Last", "<name>Insert",
+// "<name>Delete", "<name>Edit", "<name>Post", "<name>Cancel". First and prior are disabled at
+// the start, next and last at the end; edit, insert and delete while editing; post and
+// cancel are enabled only then. Delete asks "Supprimer l'enregistrement ?" first.
+class DBNavigator : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel };
+    static constexpr int ButtonCount = 9;
+
+    explicit DBNavigator(QWidget *parent = nullptr);
+
+    void setDataSource(DataSource *source);
+    DataSource *dataSource() const { return m_source; }
+    // Hints in the order of the buttons.
+    void setHints(const QStringList &hints);
+    void setButtonVisible(Button b, bool visible);
+    QToolButton *button(Button b) const { return m_buttons[size_t(b)]; }
+
+    // The action of a button, as a click does it (errors shown).
+    void trigger(Button b);
+
+Q_SIGNALS:
+    // After the action of a button.
+    void clicked(DBNavigator::Button button);
+
+private:
+    void updateButtons();
+    void nameButtons();
+
+    QPointer<DataSource> m_source;
+    QList<QMetaObject::Connection> m_connections;
+    std::array<QToolButton *, ButtonCount> m_buttons{};
+};
