@@ -63,7 +63,9 @@ private Q_SLOTS:
         const QString dflt = QStringLiteral("Le code par défault est : quimbe");
         const QString enter = QStringLiteral("Entrez votre code d'accés");
         const QString nom = QStringLiteral("Dupont"), prenom = QStringLiteral("Jean");
-        QTest::newRow("empty secret") << QString() << nom << prenom << dflt;
+        // An empty secret stands for the default code scrambled with the names.
+        QTest::newRow("empty secret, no names") << QString() << QString() << QString() << dflt;
+        QTest::newRow("empty secret, names") << QString() << nom << prenom << enter;
         QTest::newRow("default scrambled") << AccessCode::codeSecret(QString(), nom, prenom) << nom << prenom << dflt;
         QTest::newRow("old default value, other names") << QStringLiteral(",TOVEL") << nom << prenom << enter;
         QTest::newRow("own code") << AccessCode::codeSecret(QStringLiteral("secret"), nom, prenom) << nom << prenom

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTextBrowser>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -106,7 +108,9 @@ private Q_SLOTS:
 
         QTest::keyClicks(menu.EditSecret, QStringLiteral("Bz9"));
         QVERIFY(!menu.SpeedButtonPa->isEnabled());
-        QTest::keyClicks(menu.EditSecret, QStringLiteral("!x"));
+        // One character more, pasted at once: not the code.
+        menu.EditSecret->insert(QStringLiteral("!x"));
+        QCOMPARE(menu.EditSecret->text(), QStringLiteral("Bz9!x"));
         QVERIFY(!menu.SpeedButtonPa->isEnabled());
         QVERIFY(!menu.MenuAfficher->isEnabled());
         QTest::keyClick(menu.EditSecret, Qt::Key_Backspace);
@@ -115,6 +119,18 @@ private Q_SLOTS:
         QVERIFY(menu.MenuAfficher->isEnabled());
         QVERIFY(menu.EditSecret->isHidden());
         QVERIFY(menu.LabelSecret->isHidden());
+    }
+
+    void unlocksTypedOneCharacterAtATime()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        const QString code = QStringLiteral("quimbe");
+        for (int i = 0; i < code.size(); ++i) {
+            QVERIFY(!p.ficheMenu().SpeedButtonPa->isEnabled());
+            QTest::keyClick(p.ficheMenu().EditSecret, code.at(i).toLatin1());
+        }
+        QVERIFY(p.ficheMenu().SpeedButtonPa->isEnabled());
     }
 
     void wrongCaseDoesNotUnlock()
