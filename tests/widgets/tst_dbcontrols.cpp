@@ -1,0 +1,414 @@
+#include "data/cursor.h"
+#include "data/dataerror.h"
+#include "data/datasource.h"
+#include "data/tempdataset.h"
+#include "widgets/dbcheckbox.h"
+#include "widgets/dbcombobox.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbmemo.h"
+#include "widgets/messagebox.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString TelMask = QStringLiteral("!00\\ 00\\ 00\\ 00\\ 00;1;_");
+const QString DateMask = QStringLiteral("!99/99/00;1;_");
+
+// A patient table with its data source, and a window for the controls under test.
+struct PatientForm
+{
+    TempDataSet data;
+    Cursor pa{data.db, QStringLiteral("PaBase")};
+    DataSource source{&pa};
+    QWidget window;
+    QVBoxLayout *layout = new QVBoxLayout(&window);
+
+    PatientForm()
+    {
+        MessageBox::setScripted(true);
+        MessageBox::clear();
+        pa.open();
+    }
+
+    void addPatient(const QString &nom, const QString &sexe = QString())
+    {
+        pa.insert();
+        pa.setText(QStringLiteral("NOM"), nom);
+        if (!sexe.isEmpty())
+            pa.setText(QStringLiteral("SEXE"), sexe);
+        pa.post();
+    }
+
+    template<typename Control> Control *add(Control *control)
+    {
+        layout->addWidget(control);
+        return control;
+    }
+
+    void show()
+    {
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+
+    // What another cursor reads on disk.
+    QVariant stored(const QString &field)
+    {
+        Cursor other(data.db, QStringLiteral("PaBase"));
+        other.open();
+        other.moveTo(pa.recNo());
+        return other.value(field);
+    }
+};
+
+void clearMaskedEdit(QLineEdit *edit)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+}
+
+} // namespace
+
+class TestDBControls : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void typingPutsTheCursorInEditAndPostStoresIt()
+    {
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        auto *nom = f.add(new DBEdit(&f.source, QStringLiteral("NOM")));
+        QCOMPARE(nom->text(), QStringLiteral("DURAND"));
+        QCOMPARE(nom->maxLength(), 16);
+        nom->setFocus();
+        nom->end(false);
+        QTest::keyClicks(nom, QStringLiteral("-MARTIN"));
+        QCOMPARE(f.pa.state(), Cursor::State::Edit);
+        f.pa.post();
+        QCOMPARE(f.stored(QStringLiteral("NOM")).toString(), QStringLiteral("DURAND-MARTIN"));
+        QCOMPARE(nom->text(), QStringLiteral("DURAND-MARTIN"));
+    }
+
+    void leavingTheEditWritesTheField()
+    {
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        auto *nom = f.add(new DBEdit(&f.source, QStringLiteral("NOM")));
+        auto *prenom = f.add(new DBEdit(&f.source, QStringLiteral("PRENOM")));
+        f.show();
+        nom->setFocus();
+        QTest::keyClicks(nom, QStringLiteral("X"));
+        QCOMPARE(f.pa.text(QStringLiteral("NOM")), QStringLiteral("DURAND")); // not yet
+        prenom->setFocus();
+        QCOMPARE(f.pa.text(QStringLiteral("NOM")), QStringLiteral("XDURAND"));
+    }
+
+    void showsTheRecordAgainOnDataChanged()
+    {
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        f.addPatient(QStringLiteral("MARTIN"));
+        auto *nom = f.add(new DBEdit(&f.source, QStringLiteral("NOM")));
+        QCOMPARE(nom->text(), QStringLiteral("MARTIN"));
+        f.pa.first();
+        QCOMPARE(nom->text(), QStringLiteral("DURAND"));
+        f.pa.edit();
+        f.pa.setText(QStringLiteral("NOM"), QStringLiteral("DUPONT"));
+        QCOMPARE(nom->text(), QStringLiteral("DUPONT"));
+        // Escape drops what was typed.
+        nom->setFocus();
+        QTest::keyClicks(nom, QStringLiteral("Z"));
+        QTest::keyClick(nom, Qt::Key_Escape);
+        QCOMPARE(nom->text(), QStringLiteral("DUPONT"));
+    }
+
+    void typingIsRefusedWhenTheFieldCannotChange_data()
+    {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("read-only control") << QStringLiteral("readOnly");
+        QTest::newRow("data source disabled") << QStringLiteral("disabled");
+        QTest::newRow("no automatic edit") << QStringLiteral("noAutoEdit");
+    }
+    void typingIsRefusedWhenTheFieldCannotChange()
+    {
+        QFETCH(QString, why);
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        auto *nom = f.add(new DBEdit(&f.source, QStringLiteral("NOM")));
+        auto *memo = f.add(new DBMemo(&f.source, QStringLiteral("ATCDMED")));
+        if (why == QStringLiteral("readOnly")) {
+            nom->setReadOnly(true);
+            memo->setReadOnly(true);
+        } else if (why == QStringLiteral("disabled")) {
+            f.source.setEnabled(false);
+        } else {
+            f.source.setAutoEdit(false);
+        }
+        const QString before = nom->text();
+        QTest::keyClicks(nom, QStringLiteral("abc"));
+        QTest::keyClicks(memo, QStringLiteral("abc"));
+        QCOMPARE(f.pa.state(), Cursor::State::Browse);
+        QCOMPARE(nom->text(), before);
+        QCOMPARE(memo->toPlainText(), QString());
+    }
+
+    void aDisabledDataSourceShowsNothing()
+    {
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"), QStringLiteral("H"));
+        f.pa.edit();
+        f.pa.setText(QStringLiteral("ATCDMED"), QStringLiteral("asthme"));
+        f.pa.setText(QStringLiteral("TEL1"), QStringLiteral("01 23 45 67 89"));
+        f.pa.post();
+        auto *nom = f.add(new DBEdit(&f.source, QStringLiteral("NOM")));
+        auto *tel = f.add(new DBMaskEdit(&f.source, QStringLiteral("TEL1"), TelMask));
+        auto *memo = f.add(new DBMemo(&f.source, QStringLiteral("ATCDMED")));
+        auto *combo = f.add(new DBComboBox(&f.source, QStringLiteral("NOM")));
+        auto *box = f.add(new DBCheckBox(&f.source, QStringLiteral("SEXE")));
+        box->setValues(QStringLiteral("H"), QStringLiteral("F"));
+        QCOMPARE(box->checkState(), Qt::Checked);
+
+        f.source.setEnabled(false);
+        QCOMPARE(nom->text(), QString());
+        QCOMPARE(tel->maskedText(), QString(14, u' '));
+        QCOMPARE(memo->toPlainText(), QString());
+        QCOMPARE(combo->currentText(), QString());
+        QCOMPARE(box->checkState(), Qt::Unchecked);
+        f.addPatient(QStringLiteral("MARTIN")); // follows nothing
+        QCOMPARE(nom->text(), QString());
+
+        f.source.setEnabled(true);
+        QCOMPARE(nom->text(), QStringLiteral("MARTIN"));
+        f.pa.first();
+        QCOMPARE(tel->maskedText(), QStringLiteral("01 23 45 67 89"));
+        QCOMPARE(memo->toPlainText(), QStringLiteral("asthme"));
+    }
+
+    void maskedTelephone_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("ten digits") << QStringLiteral("0123456789") << QStringLiteral("01 23 45 67 89");
+        QTest::newRow("emptied") << QString() << QString(14, u' ');
+    }
+    void maskedTelephone()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        auto *tel = f.add(new DBMaskEdit(&f.source, QStringLiteral("TEL1"), TelMask));
+        QCOMPARE(tel->maskedText(), QString(14, u' ')); // an empty telephone reads as 14 spaces
+        QCOMPARE(tel->displayText(), QStringLiteral("__ __ __ __ __"));
+        clearMaskedEdit(tel);
+        tel->setCursorPosition(0);
+        QTest::keyClicks(tel, typed);
+        QCOMPARE(f.pa.state(), Cursor::State::Edit);
+        f.pa.post();
+        QCOMPARE(f.stored(QStringLiteral("TEL1")).toString(), stored);
+        QCOMPARE(tel->maskedText(), stored);
+    }
+
+    void anIncompleteTelephoneIsRefusedAndStaysInEdit()
+    {
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        auto *tel = f.add(new DBMaskEdit(&f.source, QStringLiteral("TEL1"), TelMask));
+        auto *nom = f.add(new DBEdit(&f.source, QStringLiteral("NOM")));
+        f.show();
+        tel->setFocus();
+        tel->setCursorPosition(0);
+        QTest::keyClicks(tel, QStringLiteral("01234"));
+        QVERIFY_THROWS_EXCEPTION(DataError, f.pa.post());
+        QCOMPARE(f.pa.state(), Cursor::State::Edit);
+        // Leaving it shows the error and brings the focus back.
+        nom->setFocus();
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QVERIFY(MessageBox::asked().at(0).text.contains(QStringLiteral("01 23 4")));
+        QTRY_VERIFY(tel->hasFocus());
+        QVERIFY(f.stored(QStringLiteral("TEL1")).isNull());
+    }
+
+    void maskedBirthDate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("stored");
+        QTest::newRow("six digits") << QStringLiteral("050385") << QDate(1985, 3, 5);
+        QTest::newRow("short day and month") << QStringLiteral("5/3/85") << QDate(1985, 3, 5);
+        QTest::newRow("emptied") << QString() << QDate();
+    }
+    void maskedBirthDate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        f.pa.edit();
+        f.pa.setDate(QStringLiteral("NAISSANCE"), QDate(1970, 1, 2));
+        f.pa.post();
+        auto *naissance = f.add(new DBMaskEdit(&f.source, QStringLiteral("NAISSANCE"), DateMask));
+        QCOMPARE(naissance->maskedText(), QStringLiteral("02/01/70"));
+        clearMaskedEdit(naissance);
+        QCOMPARE(naissance->maskedText(), QStringLiteral("  /  /  "));
+        naissance->setCursorPosition(0);
+        QTest::keyClicks(naissance, typed);
+        f.pa.post();
+        QCOMPARE(f.stored(QStringLiteral("NAISSANCE")).toDate(), stored);
+        QCOMPARE(f.pa.isNull(QStringLiteral("NAISSANCE")), !stored.isValid());
+        QCOMPARE(naissance->maskedText(), stored.isValid() ? QStringLiteral("05/03/85") : QStringLiteral("  /  /  "));
+    }
+
+    void aTextThatIsNotADateIsRefused()
+    {
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        auto *naissance = f.add(new DBEdit(&f.source, QStringLiteral("NAISSANCE")));
+        QTest::keyClicks(naissance, QStringLiteral("31/02/85"));
+        try {
+            f.pa.post();
+            QFAIL("posted");
+        } catch (const DataError &e) {
+            QCOMPARE(e.message(), QStringLiteral("'31/02/85' n'est pas une date correcte"));
+        }
+        QCOMPARE(f.pa.state(), Cursor::State::Edit);
+    }
+
+    void memoKeepsItsLines()
+    {
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        auto *memo = f.add(new DBMemo(&f.source, QStringLiteral("ATCDMED")));
+        QTest::keyClicks(memo, QStringLiteral("asthme"));
+        QCOMPARE(f.pa.state(), Cursor::State::Edit);
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, QStringLiteral("appendicectomie"));
+        f.pa.post();
+        QCOMPARE(f.stored(QStringLiteral("ATCDMED")).toString(), QStringLiteral("asthme\nappendicectomie"));
+    }
+
+    void checkBoxesShowThreeStatesAndWriteTheirValues()
+    {
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        auto *mas = f.add(new DBCheckBox(&f.source, QStringLiteral("SEXE")));
+        mas->setValues(QStringLiteral("H"), QStringLiteral("F"));
+        auto *fem = f.add(new DBCheckBox(&f.source, QStringLiteral("SEXE")));
+        fem->setValues(QStringLiteral("F"), QStringLiteral("H"));
+        auto *ald = f.add(new DBCheckBox(&f.source, QStringLiteral("ALD")));
+        QCOMPARE(mas->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(fem->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(ald->checkState(), Qt::PartiallyChecked);
+
+        mas->click();
+        QCOMPARE(f.pa.state(), Cursor::State::Edit);
+        QCOMPARE(f.pa.text(QStringLiteral("SEXE")), QStringLiteral("H")); // at once
+        QCOMPARE(mas->checkState(), Qt::Checked);
+        QCOMPARE(fem->checkState(), Qt::Unchecked);
+        fem->click();
+        QCOMPARE(f.pa.text(QStringLiteral("SEXE")), QStringLiteral("F"));
+        QCOMPARE(mas->checkState(), Qt::Unchecked);
+        QCOMPARE(fem->checkState(), Qt::Checked);
+        fem->click(); // never back to grey
+        QCOMPARE(fem->checkState(), Qt::Unchecked);
+        QCOMPARE(mas->checkState(), Qt::Checked);
+
+        ald->click();
+        QCOMPARE(ald->checkState(), Qt::Checked);
+        ald->click();
+        QCOMPARE(ald->checkState(), Qt::Unchecked);
+        f.pa.post();
+        QCOMPARE(f.stored(QStringLiteral("SEXE")).toString(), QStringLiteral("H"));
+        QCOMPARE(f.stored(QStringLiteral("ALD")), QVariant(false));
+
+        ald->setReadOnly(true);
+        ald->click();
+        QCOMPARE(ald->checkState(), Qt::Unchecked);
+        QCOMPARE(f.pa.state(), Cursor::State::Browse);
+    }
+
+    void comboBoxWritesAtOnce()
+    {
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        auto *civil = f.add(new DBComboBox(&f.source, QStringLiteral("ETATCIV")));
+        civil->setItems({QStringLiteral("Célibataire"), QStringLiteral("Marié(e)"), QStringLiteral("Enfant")});
+        QCOMPARE(civil->currentText(), QString());
+        f.show();
+        civil->setFocus();
+        QTest::keyClick(civil, Qt::Key_Down); // the next item of the list
+        QCOMPARE(f.pa.state(), Cursor::State::Edit);
+        QCOMPARE(f.pa.text(QStringLiteral("ETATCIV")), QStringLiteral("Célibataire"));
+        civil->lineEdit()->selectAll();
+        QTest::keyClicks(civil->lineEdit(), QStringLiteral("Veuf"));
+        QCOMPARE(f.pa.text(QStringLiteral("ETATCIV")), QStringLiteral("Veuf"));
+        QCOMPARE(civil->currentText(), QStringLiteral("Veuf"));
+        f.pa.cancel();
+        QCOMPARE(civil->currentText(), QString());
+    }
+
+    void sortedComboKeepsItsItemsInOrder()
+    {
+        DBComboBox prof;
+        prof.setSorted(true);
+        prof.setItems({QStringLiteral("Retraité"), QStringLiteral("Agriculteur"), QStringLiteral("ouvrier")});
+        prof.addItem(QStringLiteral("Médecin"));
+        QCOMPARE(prof.items(), QStringList({QStringLiteral("Agriculteur"), QStringLiteral("Médecin"),
+                                            QStringLiteral("ouvrier"), QStringLiteral("Retraité")}));
+    }
+
+    void lookupComboLocatesTheListCursor()
+    {
+        TempDataSet data;
+        Cursor corresp(data.db, QStringLiteral("CorrespBase"));
+        corresp.setIndexName(QStringLiteral("INDNOM"));
+        corresp.open();
+        for (const char *nom : {"BERNARD", "LEROY", "MARTIN"}) {
+            corresp.insert();
+            corresp.setText(QStringLiteral("NOM"), QString::fromLatin1(nom));
+            corresp.post();
+        }
+        corresp.first();
+        Cursor cour(data.db, QStringLiteral("CourBase"));
+        cour.open();
+        for (const char *auteur : {"MARTIN", "LEROY"}) {
+            cour.insert();
+            cour.setText(QStringLiteral("AUTEURCOUR"), QString::fromLatin1(auteur));
+            cour.post();
+        }
+        DataSource courSource(&cour), correspSource(&corresp);
+        DBLookupComboBox lookup;
+        lookup.setListField(QStringLiteral("NOM"));
+        lookup.setListSource(&correspSource);
+        lookup.setDataField(QStringLiteral("AUTEURCOUR"));
+        lookup.setDataSource(&courSource);
+        QCOMPARE(lookup.count(), 3);
+        QCOMPARE(lookup.currentText(), QStringLiteral("LEROY"));
+        QCOMPARE(corresp.text(QStringLiteral("NOM")), QStringLiteral("LEROY"));
+        cour.first();
+        QCOMPARE(lookup.currentText(), QStringLiteral("MARTIN"));
+        QCOMPARE(corresp.text(QStringLiteral("NOM")), QStringLiteral("MARTIN"));
+
+        // Disabled, it moves nothing.
+        courSource.setEnabled(false);
+        cour.last();
+        QCOMPARE(corresp.text(QStringLiteral("NOM")), QStringLiteral("MARTIN"));
+        QCOMPARE(lookup.currentText(), QString());
+        courSource.setEnabled(true);
+        QCOMPARE(corresp.text(QStringLiteral("NOM")), QStringLiteral("LEROY"));
+
+        // Choosing an item writes its key and follows it.
+        lookup.setCurrentIndex(0);
+        Q_EMIT lookup.activated(0);
+        QCOMPARE(cour.state(), Cursor::State::Edit);
+        QCOMPARE(cour.text(QStringLiteral("AUTEURCOUR")), QStringLiteral("BERNARD"));
+        QCOMPARE(corresp.text(QStringLiteral("NOM")), QStringLiteral("BERNARD"));
+    }
+};
+
+QTEST_MAIN(TestDBControls)
+#include "tst_dbcontrols.moc"
