@@ -39,11 +39,6 @@ void TFicheMenu::buildPanelOrdoMed()
     PanelOrdoMed = page(centralWidget(), "PanelOrdoMed");
 }
 
-void TFicheMenu::buildPanelSauv()
-{
-    PanelSauv = page(centralWidget(), "PanelSauv");
-}
-
 void TFicheMenu::SpeedButtonPratClick()
 {
     if (!plaqueOnShow())
@@ -80,12 +75,4 @@ void TFicheMenu::SpeedButtonOrdoMedClick()
         return;
     showOnly(PanelOrdoMed);
     ModeMenu = 3;
-}
-
-void TFicheMenu::SpeedButtonSauvClick()
-{
-    if (!plaqueOnShow())
-        return;
-    showOnly(PanelSauv);
-    ModeMenu = 4;
 }
