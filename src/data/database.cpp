@@ -159,6 +159,22 @@ int Database::checkReadable(const QString &path)
         throw DataError(QStringLiteral("Le fichier de données :\n%1\nn'est pas une base de données de Tavolix, "
                                        "ou il est illisible. Il n'a pas été modifié.\n\n"
                                        "Restaurez une sauvegarde pour continuer.").arg(shown));
+    // A write cut short (power cut, crash) leaves a hot journal that only a writing
+    // connection can roll back; the engine restores the last committed state first.
+    if (QFileInfo(path + QStringLiteral("-journal")).size() > 0) {
+        const QString recoverName = m_connectionName + QStringLiteral("-recover");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(Sqlite::driver()), recoverName);
+            db.setDatabaseName(path);
+            if (db.open()) {
+                QSqlQuery read(db);
+                read.exec(Sqlite::tableCount());
+                read.finish();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(recoverName);
+    }
     // Open read-only for the check, so that a damaged file is left exactly as it is.
     const QString checkName = m_connectionName + QStringLiteral("-check");
     QString problem;

@@ -1,0 +1,295 @@
+#include "data/cursor.h"
+#include "data/dataerror.h"
+#include "data/money.h"
+#include "data/schema.h"
+#include "tempdataset.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+// Runs `work` on a plain connection to a database file, outside the program.
+template<typename Work> void withConnection(const QString &path, Work &&work)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void makeDataSet(const QString &folder, int patients)
+{
+    FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+    Database db(clock);
+    db.open(folder);
+    Cursor pa(db, QStringLiteral("PaBase"));
+    pa.open();
+    for (int i = 0; i < patients; ++i) {
+        pa.insert();
+        pa.setText(QStringLiteral("NOM"), QStringLiteral("Patient%1").arg(i));
+        pa.setText(QStringLiteral("ATCDMED"), QString(300, QChar(u'a' + i % 26)));
+        pa.post();
+    }
+}
+
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void freshFolderGetsTablesAndSeeds()
+    {
+        TempDataSet data;
+        QStringList tables;
+        QSqlQuery q(data.db.connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                      "AND name NOT LIKE 'sqlite_%' ORDER BY name")));
+        while (q.next())
+            tables << q.value(0).toString();
+        QStringList expected;
+        for (const TableDef &t : Schema::tables())
+            expected << t.name;
+        expected.sort();
+        QCOMPARE(tables.size(), 11);
+        QCOMPARE(tables, expected);
+
+        for (const char *single : {"PratBase", "ListBase", "ImpBase"}) {
+            Cursor c(data.db, QString::fromLatin1(single));
+            c.open();
+            QCOMPARE(c.recordCount(), 1);
+        }
+        for (const char *empty : {"OrdoBase", "MedBase", "CorrespBase", "PaBase", "ConBase", "LaboBase",
+                                  "CourBase", "LivreBase"}) {
+            Cursor c(data.db, QString::fromLatin1(empty));
+            c.open();
+            QCOMPARE(c.recordCount(), 0);
+        }
+
+        Cursor list(data.db, QStringLiteral("ListBase"));
+        list.setIndexFields({QStringLiteral("NUMLIST")});
+        list.open();
+        QCOMPARE(list.asInt(QStringLiteral("NUMLIST")), 1);
+        QCOMPARE(list.text(QStringLiteral("POLICE4")), QStringLiteral("€"));
+        QStringList codes;
+        QList<Money> tariffs;
+        for (const QString &line : list.text(QStringLiteral("ACTE")).split(u'\n')) {
+            codes << line.section(u'$', 0, 0);
+            tariffs << Money::parse(line.section(u'$', 1)).value_or(Money::fromUnits(-1));
+        }
+        QCOMPARE(codes, (QStringList{QStringLiteral("G"), QStringLiteral("VG"), QStringLiteral("MD"),
+                                     QStringLiteral("GL1"), QStringLiteral("GL2"), QStringLiteral("GL3"),
+                                     QStringLiteral("APC")}));
+        QCOMPARE(tariffs, (QList<Money>{Money::fromCents(3000), Money::fromCents(3000), Money::fromCents(1000),
+                                        Money::fromCents(6000), Money::fromCents(6000), Money::fromCents(6000),
+                                        Money::fromCents(6000)}));
+    }
+
+    void reopenKeepsData()
+    {
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 3);
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        db.open(dir.path());
+        Cursor pa(db, QStringLiteral("PaBase"));
+        pa.open();
+        QCOMPARE(pa.recordCount(), 3);
+        Cursor prat(db, QStringLiteral("PratBase"));
+        prat.open();
+        QCOMPARE(prat.recordCount(), 1); // not seeded twice
+    }
+
+    void ownerOnlyPermissions()
+    {
+        QTemporaryDir parent;
+        const QString folder = parent.path() + QStringLiteral("/Donnees");
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        db.open(folder);
+        const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions folderPerms = QFile::permissions(folder);
+        QVERIFY((folderPerms & (owner | QFileDevice::ExeOwner)) == (owner | QFileDevice::ExeOwner));
+        QVERIFY(!(folderPerms & others));
+        const QFileDevice::Permissions filePerms = QFile::permissions(db.filePath());
+        QVERIFY((filePerms & owner) == owner);
+        QVERIFY(!(filePerms & others));
+    }
+
+    void badFilesAreRefusedUntouched_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("text file") << "text" << "n'est pas une base de données de Tavolix";
+        QTest::newRow("garbage pages") << "damaged" << "endommagé";
+        QTest::newRow("truncated") << "truncated" << "endommagé";
+        QTest::newRow("newer version") << "newer" << "version plus récente";
+        QTest::newRow("another program's database") << "foreign" << "n'est pas une base de données de Tavolix";
+    }
+    void badFilesAreRefusedUntouched()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, words);
+        QTemporaryDir dir;
+        const QString path = dir.path() + u'/' + Database::fileName();
+        if (kind == QStringLiteral("text")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("NOM;PRENOM\nMartin;Paul\n");
+        } else if (kind == QStringLiteral("foreign")) {
+            withConnection(path, [](QSqlDatabase &db) {
+                QSqlQuery q(db);
+                QVERIFY(q.exec(QStringLiteral("CREATE TABLE clients (nom TEXT)")));
+            });
+        } else {
+            makeDataSet(dir.path(), 200);
+            QVERIFY(QFile::exists(path));
+            if (kind == QStringLiteral("newer")) {
+                withConnection(path, [](QSqlDatabase &db) {
+                    QSqlQuery q(db);
+                    QVERIFY(q.exec(QStringLiteral("PRAGMA user_version=%1").arg(Schema::Version + 1)));
+                });
+            } else {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                const qint64 size = f.size();
+                QVERIFY(size > 20 * 4096);
+                if (kind == QStringLiteral("truncated")) {
+                    QVERIFY(f.resize(size / 2));
+                } else {
+                    QByteArray garbage(3 * 4096, '\0');
+                    QRandomGenerator rng(42);
+                    for (char &c : garbage)
+                        c = char(rng.bounded(256));
+                    f.seek((size / 4096 / 2) * 4096);
+                    f.write(garbage);
+                }
+            }
+        }
+        const QByteArray before = digest(path);
+        const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        try {
+            db.open(dir.path());
+            QFAIL("opened");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(words), qPrintable(e.message()));
+        }
+        QVERIFY(!db.isOpen());
+        QCOMPARE(digest(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), filesBefore);
+    }
+
+    // A copy of the folder taken in the middle of a write is what a power cut leaves.
+    void writeCutShortIsRolledBack()
+    {
+        QTemporaryDir dir, copy;
+        makeDataSet(dir.path(), 200);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        const QString copied = copy.path() + u'/' + Database::fileName();
+        withConnection(path, [&](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA cache_size=1")));
+            QVERIFY(q.exec(QStringLiteral("BEGIN")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE PaBase SET NOM = 'Perdu', ATCDMED = ATCDMED || ATCDMED")));
+            QVERIFY(QFile::copy(path, copied));
+            QVERIFY(QFile::copy(path + QStringLiteral("-journal"), copied + QStringLiteral("-journal")));
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        });
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        db.open(copy.path());
+        Cursor pa(db, QStringLiteral("PaBase"));
+        pa.open();
+        QCOMPARE(pa.recordCount(), 200);
+        QCOMPARE(pa.text(QStringLiteral("NOM")), QStringLiteral("Patient0"));
+        QCOMPARE(pa.text(QStringLiteral("ATCDMED")).size(), 300);
+    }
+
+    void secondOpenIsRefused()
+    {
+        TempDataSet data;
+        Database second(data.clock);
+        try {
+            second.open(data.dir.path());
+            QFAIL("opened twice");
+        } catch (const DataError &e) {
+            QVERIFY(e.message().contains(QStringLiteral("déjà ouvert")));
+            QVERIFY(e.message().contains(QDir::toNativeSeparators(data.db.folder())));
+        }
+        QVERIFY(data.db.isOpen());
+        data.db.close();
+        second.open(data.dir.path());
+        QVERIFY(second.isOpen());
+    }
+
+    void upgradeIsAllOrNothing()
+    {
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 1);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        const int target = Schema::Version + 2;
+        QList<int> steps;
+        Database::setUpgradeForTests(target, [&](Database &db, int from) {
+            steps << from;
+            db.exec(QStringLiteral("CREATE TABLE Extra%1 (X INTEGER)").arg(from));
+            db.exec(QStringLiteral("UPDATE PaBase SET NOM = 'Changé'"));
+            if (from == Schema::Version + 1)
+                throw DataError(QStringLiteral("étape refusée"));
+        });
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        {
+            Database db(clock);
+            QVERIFY_THROWS_EXCEPTION(DataError, db.open(dir.path()));
+            QVERIFY(!db.isOpen());
+        }
+        QCOMPARE(steps, (QList<int>{Schema::Version, Schema::Version + 1}));
+        withConnection(path, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+            QCOMPARE(q.value(0).toInt(), Schema::Version);
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'Extra%'")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+            QVERIFY(q.exec(QStringLiteral("SELECT NOM FROM PaBase")) && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("Patient0"));
+        });
+
+        Database::setUpgradeForTests(target, [](Database &db, int from) {
+            db.exec(QStringLiteral("CREATE TABLE Extra%1 (X INTEGER)").arg(from));
+        });
+        {
+            Database db(clock);
+            db.open(dir.path());
+            QSqlQuery q(db.connection());
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+            QCOMPARE(q.value(0).toInt(), target);
+        }
+        Database::setUpgradeForTests(0, {});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
