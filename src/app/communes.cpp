@@ -94,10 +94,18 @@ QStringList townLines(const QString &departement)
         return a.name < b.name;   // names equal to the collator: keep a fixed order
     });
 
+    // A town served by several postal codes (Toulouse, Ajaccio) is offered once, with its
+    // first code: the town list then has no look-alike entries, and choosing the town gives
+    // that code, which the doctor can still correct.
     QStringList lines;
     lines.reserve(communes.size());
-    for (const Commune &commune : communes)
+    QString previousName;
+    for (const Commune &commune : communes) {
+        if (commune.name == previousName)
+            continue;
+        previousName = commune.name;
         lines << commune.postalCode + u' ' + commune.name;
+    }
     return lines;
 }
 

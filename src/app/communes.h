@@ -14,7 +14,8 @@ QStringList departements();
 bool isDepartement(const QString &departement);
 
 // The town lines "CCCCC Name" of that département, sorted by name (French collation,
-// case-insensitive) then postal code; empty for an unknown département.
+// case-insensitive); a town with several postal codes comes once, with the first of them.
+// Empty for an unknown département.
 QStringList townLines(const QString &departement);
 
 // The memo text with every added line that is not already in it (lines compared after

@@ -16,7 +16,7 @@ private Q_SLOTS:
     void knownTowns_data();
     void knownTowns();
     void everyLineIsAPickListLine();
-    void sortedByNameThenPostalCode();
+    void sortedByName();
     void merge_data();
     void merge();
     void secondMergeAddsNothing();
@@ -89,10 +89,10 @@ void TestCommunes::everyLineIsAPickListLine()
             QVERIFY2(format.match(line).hasMatch(), qPrintable(line));
         total += int(lines.size());
     }
-    QVERIFY(total > 35000);
+    QVERIFY(total > 34000); // about 35,000 communes, each once
 }
 
-void TestCommunes::sortedByNameThenPostalCode()
+void TestCommunes::sortedByName()
 {
     // Accented capitals sort with their letter, not after "Z".
     const QStringList valDOise = Communes::townLines(u"95"_s);
@@ -108,12 +108,13 @@ void TestCommunes::sortedByNameThenPostalCode()
     QVERIFY(ain.indexOf(u"01500 Ambérieu-en-Bugey"_s) >= 0);
     QVERIFY(ain.indexOf(u"01500 Ambérieu-en-Bugey"_s) < ain.indexOf(u"01330 Ambérieux-en-Dombes"_s));
 
-    // One commune with several postal codes: consecutive, by postal code.
+    // One commune with several postal codes: offered once, with its first code, so that
+    // choosing the town gives that code.
     const QStringList corseDuSud = Communes::townLines(u"2A"_s);
-    const qsizetype first = corseDuSud.indexOf(u"20000 Ajaccio"_s);
-    QVERIFY(first >= 0);
-    QCOMPARE(corseDuSud.mid(first, 5), (QStringList{u"20000 Ajaccio"_s, u"20090 Ajaccio"_s, u"20129 Ajaccio"_s,
-                                                     u"20166 Ajaccio"_s, u"20167 Ajaccio"_s}));
+    QVERIFY(corseDuSud.contains(u"20000 Ajaccio"_s));
+    QCOMPARE(corseDuSud.filter(QRegularExpression(u"^\\d{5} Ajaccio$"_s)).size(), 1);
+    QCOMPARE(Communes::townLines(u"31"_s).filter(QRegularExpression(u"^\\d{5} Toulouse$"_s)),
+             QStringList{u"31000 Toulouse"_s});
 }
 
 void TestCommunes::merge_data()
