@@ -189,7 +189,10 @@ int Cursor::insertionPlace(const QVariantList &key, qint64 rowId) const
 void Cursor::refresh()
 {
     requireOpen();
-    const qint64 keep = m_state == State::Insert ? 0 : m_buffer.rowId();
+    // While inserting, keep the record that cancel goes back to.
+    qint64 keep = m_buffer.rowId();
+    if (m_state == State::Insert)
+        keep = m_place >= 0 && m_place < int(m_view.size()) ? m_view[size_t(m_place)].rowId : 0;
     loadView(keep);
     if (m_state == State::Browse) {
         setPlace(m_place >= 0 ? m_place : (m_view.empty() ? -1 : 0));
@@ -412,6 +415,10 @@ void Cursor::insert()
     requireOpen();
     checkBrowseMode();
     ensureView();
+    // A linked record without its master's key would be kept but never shown again.
+    if (m_master && !linkValue().isValid())
+        throw DataError(QStringLiteral("Enregistrez d'abord l'enregistrement principal (%1) avant d'ajouter "
+                                       "un enregistrement dans %2.").arg(m_master->tableName(), m_def.name));
     fire(events.beforeInsert);
     m_insertPlace = m_place < 0 ? 0 : m_place;
     m_buffer = Record(&m_def);
@@ -623,6 +630,8 @@ bool Cursor::locate(const QStringList &fields, const QVariantList &values, Locat
     requireOpen();
     checkBrowseMode();
     ensureView();
+    if (fields.isEmpty())
+        return false;
     QList<int> columns;
     for (const QString &f : fields)
         columns << m_buffer.indexOf(f);

@@ -148,10 +148,14 @@ private Q_SLOTS:
         pa.next();
         QCOMPARE(column(con, QStringLiteral("MOTIFCON")), QStringList{QStringLiteral("entorse")});
 
-        // A new patient has no number yet: no consultation is shown.
+        // A new patient has no number yet: no consultation is shown, none can be added.
         pa.insert();
         QVERIFY(con.isEmpty());
         QCOMPARE(con.recordCount(), 0);
+        QVERIFY_THROWS_EXCEPTION(DataError, con.insert());
+        QVERIFY_THROWS_EXCEPTION(DataError, con.edit());
+        QCOMPARE(con.state(), Cursor::State::Browse);
+        QCOMPARE(pa.state(), Cursor::State::Insert);
         pa.cancel();
         QCOMPARE(con.recordCount(), 1);
 
@@ -487,6 +491,21 @@ private Q_SLOTS:
         check.open();
         QVERIFY(check.locate({QStringLiteral("NOM")}, {QStringLiteral("B")}));
         QCOMPARE(check.text(QStringLiteral("SPECIALITE")), modify ? QStringLiteral("ORL") : QString());
+    }
+
+    void refreshWhileInsertingKeepsTheRecordToGoBackTo()
+    {
+        TempDataSet data;
+        Cursor c(data.db, QStringLiteral("CorrespBase"));
+        c.setIndexName(QStringLiteral("INDNOM"));
+        c.open();
+        fill(c, QStringLiteral("NOM"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        c.first();
+        c.next();
+        c.insert();
+        c.refresh();
+        c.cancel();
+        QCOMPARE(c.text(QStringLiteral("NOM")), QStringLiteral("B"));
     }
 
     void writingInBrowseIsRefused()
