@@ -25,8 +25,9 @@ void CursorTableModel::setDataSource(DataSource *source)
                       << connect(source, &DataSource::stateChanged, this,
                                  [this] {
                                      // Only the indicator changes; insert and cancel also change the view.
-                                     if (const int n = rowCount())
-                                         Q_EMIT headerDataChanged(Qt::Vertical, 0, n - 1);
+                                     const int row = currentRow();
+                                     if (row >= 0 && row < rowCount())
+                                         Q_EMIT headerDataChanged(Qt::Vertical, row, row);
                                  })
                       << connect(source, &DataSource::dataChanged, this, &CursorTableModel::recordChanged);
     }
@@ -75,8 +76,11 @@ void CursorTableModel::recordChanged(const QString &field)
         // Another record, or the same one re-read: what is cached may be stale.
         m_cache.clear();
         Q_EMIT dataChanged(index(0, 0), index(count - 1, columnCount() - 1));
-        Q_EMIT headerDataChanged(Qt::Vertical, 0, count - 1);
         if (current != m_shownCurrent) {
+            // The indicator leaves one row for another.
+            for (int row : {m_shownCurrent, current})
+                if (row >= 0 && row < count)
+                    Q_EMIT headerDataChanged(Qt::Vertical, row, row);
             m_shownCurrent = current;
             Q_EMIT currentRowChanged(current);
         }
