@@ -14,6 +14,10 @@ class QStatusBar;
 class QTextBrowser;
 class QToolButton;
 class QComboBox;
+class DBComboBox;
+class QPlainTextEdit;
+class QScrollArea;
+class QTabWidget;
 
 // The main window: the practitioner's door plate, the buttons that open the other windows
 // and the settings pages, the access-code lock, and the end of the program.
@@ -137,6 +141,36 @@ public:
     QLabel *LabelMenuFontNameCourrier = nullptr;
     QLabel *LabelMenuFontNameLabo = nullptr;
     QLabel *LabelMenuFontNameCaptures = nullptr;
+
+    // The settings pages (fiche_menu_prat.cpp, fiche_menu_list.cpp, fiche_menu_imp.cpp,
+    // fiche_menu_ordomed.cpp).
+    void BitBtnMenuOKPratClick();
+    void BitBtnMenuOKListClick();
+    void DBMemoProfClick();
+    void DBMemoVilleClick();
+    void DBMemoActeClick();
+    void DBMemoMasqClick();
+    void DBComboBoxMenuFontNameCourrierChange();
+    void DBComboBoxMenuFontNameLaboChange();
+    void DBComboBoxMenuFontNameCapturesChange();
+    void DBComboBoxCorrespVilleChange();
+    void ButtonAjoutCommunesClick();
+    void BitBtnMenuOKImpClick();
+    void BitBtnMenuOKMedClick();
+    void TableMedBeforeInsert();
+    void TableOrdoBeforeInsert();
+    void TableCorrespBeforeInsert();
+    QTabWidget *PageControlMenuList = nullptr;
+    QTabWidget *PageControlMenuImp = nullptr;
+    QTabWidget *PageControlOrdoMed = nullptr;
+    QScrollArea *ScrollBoxOrdo = nullptr;
+    QPlainTextEdit *DBMemoVille = nullptr;
+    DBComboBox *DBComboBoxCorrespVille = nullptr;
+    QLineEdit *DBEditCorrespNom = nullptr;
+    QLineEdit *DBEditCorrespCP = nullptr;
+    QLineEdit *EditAjoutCommunes = nullptr;
+    QLineEdit *DBEditMedLibel = nullptr;
+    QLineEdit *DBEditOrdoLibel = nullptr;
 
 private:
     QWidget *m_pageArea = nullptr;

@@ -1,78 +1,104 @@
-// The settings pages of the main window.
-#include "app/fiche_menu.h"
+// Building blocks of the settings pages of the main window.
+#include "app/fiche_menu_pages.h"
 
-#include "app/accesscode.h"
-#include "data/cursor.h"
+#include "widgets/dbedit.h"
 
-#include <QLabel>
+#include <QEvent>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
+
+class ClickFilter : public QObject
+{
+public:
+    ClickFilter(QWidget *watched, std::function<void()> action) : QObject(watched), m_action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            m_action();
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// Installed after the edit's own filter, so it sees the keys first: a refused character
+// must not put the record in edit.
+class DigitKeys : public QObject
+{
+public:
+    explicit DigitKeys(QWidget *watched) : QObject(watched) { watched->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (key->modifiers() & Qt::ControlModifier || text.isEmpty() || !text.at(0).isPrint())
+            return false;
+        return !text.at(0).isDigit();
+    }
+};
+
+} // namespace
+
+namespace MenuPages {
 
 QWidget *page(QWidget *parent, const char *name)
 {
     auto *w = new QWidget(parent);
     w->setObjectName(QString::fromLatin1(name));
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
     new QVBoxLayout(w);
     return w;
 }
 
-} // namespace
-
-void TFicheMenu::buildPanelPrat()
+QPushButton *okButton(QWidget *parent, const char *name)
 {
-    PanelPrat = page(centralWidget(), "PanelPrat");
+    auto *button = new QPushButton(QStringLiteral("OK"), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(parent->style()->standardIcon(QStyle::SP_DialogOkButton));
+    button->setAutoDefault(false);
+    return button;
 }
 
-void TFicheMenu::buildPanelList()
+DBEdit *addEdit(QFormLayout *form, const QString &caption, const char *name, DataSource *source, const char *field,
+                const QString &hint)
 {
-    PanelList = page(centralWidget(), "PanelList");
+    auto *edit = new DBEdit(source, QString::fromLatin1(field), form->parentWidget());
+    edit->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty())
+        edit->setToolTip(hint);
+    form->addRow(caption, edit);
+    return edit;
 }
 
-void TFicheMenu::buildPanelImp()
+void onClick(QWidget *widget, std::function<void()> action)
 {
-    PanelImp = page(centralWidget(), "PanelImp");
+    new ClickFilter(widget, std::move(action));
 }
 
-void TFicheMenu::buildPanelOrdoMed()
+void digitsOnly(DBEdit *edit)
 {
-    PanelOrdoMed = page(centralWidget(), "PanelOrdoMed");
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), edit));
+    new DigitKeys(edit);
 }
 
-void TFicheMenu::SpeedButtonPratClick()
-{
-    if (!plaqueOnShow())
-        return;
-    TablePrat->edit();
-    TablePrat->setText(QStringLiteral("SECRET"),
-                       AccessCode::codeSecret(TablePrat->text(QStringLiteral("SECRET")),
-                                              TablePrat->text(QStringLiteral("NOM")),
-                                              TablePrat->text(QStringLiteral("PRENOM"))));
-    TablePrat->post();
-    showOnly(PanelPrat);
-    ModeMenu = 1;
-}
-
-void TFicheMenu::SpeedButtonListClick()
-{
-    if (!plaqueOnShow())
-        return;
-    showOnly(PanelList);
-    ModeMenu = 2;
-}
-
-void TFicheMenu::SpeedButtonImpClick()
-{
-    if (!plaqueOnShow())
-        return;
-    showOnly(PanelImp);
-    ModeMenu = 3;
-}
-
-void TFicheMenu::SpeedButtonOrdoMedClick()
-{
-    if (!plaqueOnShow())
-        return;
-    showOnly(PanelOrdoMed);
-    ModeMenu = 3;
-}
+} // namespace MenuPages
