@@ -18,6 +18,9 @@ class DBComboBox;
 class QPlainTextEdit;
 class QScrollArea;
 class QTabWidget;
+class QListWidget;
+class QPushButton;
+class QTreeView;
 
 // The main window: the practitioner's door plate, the buttons that open the other windows
 // and the settings pages, the access-code lock, and the end of the program.
@@ -171,6 +174,24 @@ public:
     QLineEdit *EditAjoutCommunes = nullptr;
     QLineEdit *DBEditMedLibel = nullptr;
     QLineEdit *DBEditOrdoLibel = nullptr;
+
+    // The backup page (fiche_menu_sauv.cpp).
+    void DirectoryListBoxSauvChange();
+    void ButtonSauvClick();
+    void ButtonRestClick();
+    void BitBtnMenuOKSauvClick();
+    // The folder that its buttons act on, and moving the folder list to another one.
+    QString sauvFolder() const;
+    void setSauvFolder(const QString &folder);
+    QComboBox *DriveComboBoxSauv = nullptr;
+    QTreeView *DirectoryListBoxSauv = nullptr;
+    QListWidget *FileListBoxSauv = nullptr;
+    QLabel *LabelSauvPath = nullptr;
+    QLabel *LabelRestPath = nullptr;
+    QLabel *LabelOperation = nullptr;
+    QPushButton *ButtonSauv = nullptr;
+    QPushButton *ButtonRest = nullptr;
+    QPushButton *BitBtnMenuOKSauv = nullptr;
 
 private:
     QWidget *m_pageArea = nullptr;

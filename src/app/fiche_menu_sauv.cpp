@@ -1,19 +1,345 @@
 // The backup page of the main window: copies of the data folder and their restore.
 #include "app/fiche_menu.h"
 
+#include "app/backupfolders.h"
+#include "app/program.h"
+#include "data/clock.h"
+#include "data/cursor.h"
+#include "data/database.h"
+#include "data/dataerror.h"
+#include "widgets/guard.h"
+#include "widgets/messagebox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+namespace {
+
+struct Drive
+{
+    QString label;
+    QString path;
+};
+
+// The root, the home folder and the mounted volumes that hold files.
+QList<Drive> drives()
+{
+    QList<Drive> out{{QStringLiteral("/"), QStringLiteral("/")}};
+    const QString home = QDir::homePath();
+    if (home != QStringLiteral("/"))
+        out << Drive{QStringLiteral("Dossier personnel (%1)").arg(QDir::toNativeSeparators(home)), home};
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        const QString root = volume.rootPath();
+        if (!volume.isValid() || !volume.isReady() || BackupFolders::isPseudoFileSystem(volume.fileSystemType())
+            || !QFileInfo(root).isDir())
+            continue;
+        if (std::any_of(out.cbegin(), out.cend(), [&](const Drive &d) { return d.path == root; }))
+            continue;
+        const QString name = volume.displayName();
+        out << Drive{name == root ? QDir::toNativeSeparators(root)
+                                  : QStringLiteral("%1 (%2)").arg(name, QDir::toNativeSeparators(root)),
+                     root};
+    }
+    return out;
+}
+
+void fillDrives(QComboBox *combo)
+{
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    for (const Drive &d : drives())
+        combo->addItem(d.label, d.path);
+}
+
+QFileSystemModel *folderModel(const TFicheMenu &menu)
+{
+    return static_cast<QFileSystemModel *>(menu.DirectoryListBoxSauv->model());
+}
+
+// The folder list moved: the path labels and the file list follow.
+void folderChanged(TFicheMenu &menu)
+{
+    const QString folder = menu.sauvFolder();
+    menu.LabelSauvPath->setText(QDir::toNativeSeparators(folder));
+    menu.FileListBoxSauv->clear();
+    const QFileIconProvider icons;
+    const QDir dir(folder);
+    for (const QString &name : BackupFolders::folderFiles(folder))
+        new QListWidgetItem(icons.icon(QFileInfo(dir, name)), name, menu.FileListBoxSauv);
+    menu.DirectoryListBoxSauvChange();
+}
+
+void showOperation(QLabel *label, bool succeeded)
+{
+    label->setText(succeeded ? QStringLiteral("Opération réussie") : QStringLiteral("Opération non réussie"));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, succeeded ? QColor(0, 128, 0) : QColor(Qt::red));
+    label->setPalette(palette);
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
 
 void TFicheMenu::buildPanelSauv()
 {
     PanelSauv = new QWidget(centralWidget());
     PanelSauv->setObjectName(QStringLiteral("PanelSauv"));
-    new QVBoxLayout(PanelSauv);
+    auto *grid = new QGridLayout(PanelSauv);
+
+    DriveComboBoxSauv = new QComboBox(PanelSauv);
+    DriveComboBoxSauv->setObjectName(QStringLiteral("DriveComboBoxSauv"));
+    DriveComboBoxSauv->setToolTip(QStringLiteral("Choix du disque"));
+
+    auto *folders = new QFileSystemModel(PanelSauv);
+    folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    folders->setReadOnly(true);
+    DirectoryListBoxSauv = new QTreeView(PanelSauv);
+    DirectoryListBoxSauv->setObjectName(QStringLiteral("DirectoryListBoxSauv"));
+    DirectoryListBoxSauv->setModel(folders);
+    for (int column = 1; column < folders->columnCount(); ++column)
+        DirectoryListBoxSauv->hideColumn(column);
+    DirectoryListBoxSauv->header()->hide();
+    DirectoryListBoxSauv->setToolTip(QStringLiteral("Choix du répertoire"));
+
+    FileListBoxSauv = new QListWidget(PanelSauv);
+    FileListBoxSauv->setObjectName(QStringLiteral("FileListBoxSauv"));
+    FileListBoxSauv->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FileListBoxSauv->setToolTip(QStringLiteral("Fichiers du répertoire"));
+
+    auto group = [&](const char *title, const char *groupName, QLabel *&label, const char *labelName,
+                     QPushButton *&button, const char *buttonName, const char *text) {
+        auto *box = new QGroupBox(QString::fromUtf8(title), PanelSauv);
+        box->setObjectName(QString::fromLatin1(groupName));
+        auto *column = new QVBoxLayout(box);
+        label = new QLabel(box);
+        label->setObjectName(QString::fromLatin1(labelName));
+        label->setWordWrap(true);
+        button = new QPushButton(QString::fromUtf8(text), box);
+        button->setObjectName(QString::fromLatin1(buttonName));
+        column->addWidget(label);
+        column->addWidget(button, 0, Qt::AlignRight);
+        return box;
+    };
+    QGroupBox *target = group("Sélectionner la cible : ", "GroupBoxSauv", LabelSauvPath, "LabelSauvPath", ButtonSauv,
+                              "ButtonSauv", "Sauvegarder");
+    QGroupBox *source = group("Sélectionner la source : ", "GroupBoxRest", LabelRestPath, "LabelRestPath",
+                              ButtonRest, "ButtonRest", "Restaurer");
+    ButtonSauv->setToolTip(QStringLiteral("Copier les données dans le répertoire choisi"));
+    ButtonRest->setToolTip(QStringLiteral("Restaurer les données à partir du répertoire choisi"));
+
+    LabelOperation = new QLabel(PanelSauv);
+    LabelOperation->setObjectName(QStringLiteral("LabelOperation"));
+    QFont bold = LabelOperation->font();
+    bold.setBold(true);
+    LabelOperation->setFont(bold);
+    LabelOperation->setAlignment(Qt::AlignCenter);
+
+    BitBtnMenuOKSauv = new QPushButton(QStringLiteral("OK"), PanelSauv);
+    BitBtnMenuOKSauv->setObjectName(QStringLiteral("BitBtnMenuOKSauv"));
+    BitBtnMenuOKSauv->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(target);
+    right->addWidget(source);
+    right->addWidget(LabelOperation);
+    right->addStretch(1);
+    right->addWidget(BitBtnMenuOKSauv, 0, Qt::AlignRight);
+    grid->addWidget(DriveComboBoxSauv, 0, 0);
+    grid->addWidget(DirectoryListBoxSauv, 1, 0);
+    grid->addWidget(FileListBoxSauv, 0, 1, 2, 1);
+    grid->addLayout(right, 0, 2, 2, 1);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 3);
+
+    // The drive box moves the folder list, the folder list refills the file list.
+    connect(DriveComboBoxSauv, &QComboBox::activated, this, [this](int index) {
+        guarded(this, [&] { setSauvFolder(DriveComboBoxSauv->itemData(index).toString()); });
+    });
+    connect(DirectoryListBoxSauv->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { guarded(this, [this] { folderChanged(*this); }); });
+    connect(ButtonSauv, &QPushButton::clicked, this, [this] { guarded(this, [this] { ButtonSauvClick(); }); });
+    connect(ButtonRest, &QPushButton::clicked, this, [this] { guarded(this, [this] { ButtonRestClick(); }); });
+    connect(BitBtnMenuOKSauv, &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { BitBtnMenuOKSauvClick(); }); });
+}
+
+QString TFicheMenu::sauvFolder() const
+{
+    const QModelIndex current = DirectoryListBoxSauv->currentIndex();
+    return current.isValid() ? folderModel(*this)->filePath(current) : QString();
+}
+
+void TFicheMenu::setSauvFolder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    // The drive that holds the folder: the longest drive path in front of it.
+    int drive = 0;
+    qsizetype longest = -1;
+    for (int i = 0; i < DriveComboBoxSauv->count(); ++i) {
+        const QString root = DriveComboBoxSauv->itemData(i).toString();
+        if ((path == root || path.startsWith(BackupFolders::withSeparator(root))) && root.size() > longest) {
+            drive = i;
+            longest = root.size();
+        }
+    }
+    {
+        const QSignalBlocker blocker(DriveComboBoxSauv);
+        DriveComboBoxSauv->setCurrentIndex(drive);
+    }
+    QFileSystemModel *model = folderModel(*this);
+    const QString root = DriveComboBoxSauv->itemData(drive).toString();
+    model->setRootPath(root);
+    DirectoryListBoxSauv->setRootIndex(model->index(root));
+    const QModelIndex index = model->index(path);
+    if (index == DirectoryListBoxSauv->currentIndex())
+        folderChanged(*this);
+    else
+        DirectoryListBoxSauv->setCurrentIndex(index);
+    DirectoryListBoxSauv->scrollTo(index);
 }
 
 void TFicheMenu::SpeedButtonSauvClick()
 {
     if (!plaqueOnShow())
         return;
+    LabelOperation->clear();
     showOnly(PanelSauv);
     ModeMenu = 4;
+    // Volumes come and go (a USB key): the drives are read again, and the page opens where it
+    // was left, else in the home folder.
+    fillDrives(DriveComboBoxSauv);
+    const QString folder = sauvFolder();
+    setSauvFolder(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath());
+}
+
+void TFicheMenu::DirectoryListBoxSauvChange()
+{
+    LabelRestPath->setText(LabelSauvPath->text());
+}
+
+void TFicheMenu::BitBtnMenuOKSauvClick()
+{
+    FormActivate();
+}
+
+void TFicheMenu::ButtonSauvClick()
+{
+    const QString folder = sauvFolder();
+    if (folder.isEmpty())
+        return;
+    const QString target = BackupFolders::withSeparator(folder);
+    Database &db = m_program.database();
+    // A copy inside the live folder would be lost with it, and a restore would copy it back.
+    if (BackupFolders::isInside(folder, db.folder())) {
+        showOperation(LabelOperation, false);
+        MessageBox::error(this, QStringLiteral("SAUVEGARDE IMPOSSIBLE"),
+                          QStringLiteral("Une sauvegarde ne peut pas être faite dans le dossier des données "
+                                         "de Tavolix :\n%1\n\nChoisissez un autre dossier, de préférence sur "
+                                         "un autre disque ou une clé USB.")
+                              .arg(shown(db.folder())));
+        return;
+    }
+    if (!MessageBox::askOkCancel(this, QStringLiteral("Sauvegarder dans %1 ?").arg(shown(target))))
+        return;
+
+    // The database is copied by the engine, consistent and checked; the other files as they are.
+    bool succeeded = true;
+    try {
+        db.backupTo(target + Database::fileName());
+    } catch (const DataError &) {
+        succeeded = false;
+    }
+    const QString source = BackupFolders::withSeparator(db.folder());
+    for (const QString &name : BackupFolders::folderFiles(db.folder())) {
+        if (name == Database::fileName() || !BackupFolders::isCopied(name))
+            continue;
+        if (!BackupFolders::copyFile(source + name, target + name))
+            succeeded = false;
+    }
+    showOperation(LabelOperation, succeeded);
+    folderChanged(*this);
+
+    TableList->edit();
+    TableList->setDate(QStringLiteral("DATESAV"), m_program.clock().today());
+    TableList->post();
+}
+
+void TFicheMenu::ButtonRestClick()
+{
+    const QString folder = sauvFolder();
+    if (folder.isEmpty())
+        return;
+    const QString source = BackupFolders::withSeparator(folder);
+    Database &db = m_program.database();
+    const QString newFolder = BackupFolders::newFolder(db.folder());
+    if (BackupFolders::isInside(folder, db.folder()) || BackupFolders::sameFolder(folder, newFolder)) {
+        showOperation(LabelOperation, false);
+        MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"),
+                          QStringLiteral("Le dossier %1 n'est pas une sauvegarde : c'est le dossier des données "
+                                         "de Tavolix ou celui où la restauration écrit ses copies.\n\n"
+                                         "Choisissez le dossier qui contient la sauvegarde.")
+                              .arg(shown(folder)));
+        return;
+    }
+    if (!MessageBox::askOkCancel(this, QStringLiteral("Restaurer à partir de %1 ?").arg(shown(source))))
+        return;
+
+    // Only a sound backup is restored: the user is about to put it in place of the live data.
+    const QString problem = Database::checkIntegrity(source + Database::fileName());
+    if (!problem.isEmpty()) {
+        showOperation(LabelOperation, false);
+        MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"),
+                          QStringLiteral("Le dossier %1 ne contient pas une sauvegarde utilisable de Tavolix :\n"
+                                         "%2\n\nRien n'a été restauré ; vos données sont inchangées.")
+                              .arg(shown(folder), problem));
+        return;
+    }
+
+    QDir().mkpath(newFolder);
+    // A journal left beside an earlier copy would be played back into the new one.
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(newFolder + Database::fileName() + QString::fromLatin1(suffix));
+    bool succeeded = true;
+    int copied = 0;
+    for (const QString &name : BackupFolders::folderFiles(folder)) {
+        if (!BackupFolders::isCopied(name))
+            continue;
+        bool ok = BackupFolders::copyFile(source + name, newFolder + name);
+        if (ok && name == Database::fileName())
+            ok = Database::checkIntegrity(newFolder + name).isEmpty();
+        if (ok)
+            ++copied;
+        else
+            succeeded = false;
+    }
+    succeeded = succeeded && copied > 0;
+    showOperation(LabelOperation, succeeded);
+    if (!succeeded) {
+        MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"),
+                          QStringLiteral("La restauration n'a pas abouti : le dossier %1 est incomplet.\n\n"
+                                         "Ne le mettez pas à la place du dossier des données ; "
+                                         "vos données sont inchangées.")
+                              .arg(shown(newFolder)));
+        return;
+    }
+    MessageBox::warning(this, QStringLiteral("Tavolix"), BackupFolders::restoreWarning(db.folder()));
+    close();
 }

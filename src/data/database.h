@@ -55,6 +55,14 @@ public:
         commit();
     }
 
+    // Backups (backup.cpp). Writes a consistent copy of the open data set to filePath through
+    // the engine's online backup, checks it and only then puts it in place of an older copy.
+    // Throws DataError, in French, when the copy cannot be written or does not check out.
+    void backupTo(const QString &filePath) const;
+    // Reads a database file without changing it: empty when it is a sound data set of Tavolix,
+    // else what is wrong with it, in French.
+    static QString checkIntegrity(const QString &filePath);
+
     // Another cursor on the table wrote to it; cursors on the same table refresh their view.
     void notifyWritten(const QString &table, const QObject *writer);
 

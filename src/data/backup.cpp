@@ -1,0 +1,153 @@
+// Copies of the data set, made and checked by SQLite itself: a file copied byte by byte
+// while the program holds the database open could be caught between two writes.
+#include "database.h"
+
+#include "dataerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+struct CloseConnection
+{
+    void operator()(sqlite3 *db) const { sqlite3_close(db); }
+};
+using Connection = std::unique_ptr<sqlite3, CloseConnection>;
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString engineMessage(sqlite3 *db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("mémoire insuffisante");
+}
+
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// The journals that SQLite may leave beside a database file. One that does not belong to the
+// file would be played back into it at the next opening.
+void removeJournals(const QString &databasePath)
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(databasePath + QString::fromLatin1(suffix));
+}
+
+Connection openFile(const QString &path, int flags)
+{
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK)
+        throw DataError(QStringLiteral("Le fichier %1 ne peut pas être ouvert : %2").arg(shown(path), engineMessage(raw)));
+    return db;
+}
+
+} // namespace
+
+void Database::backupTo(const QString &filePath) const
+{
+    const QVariant handle = connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DataError(QStringLiteral("La sauvegarde n'est pas possible : les données ne sont pas ouvertes."));
+    sqlite3 *source = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!source)
+        throw DataError(QStringLiteral("La sauvegarde n'est pas possible : les données ne sont pas ouvertes."));
+
+    // The copy is written beside its place under a hidden name, and replaces an older copy
+    // only once it has checked out: a failed backup leaves the previous one as it was.
+    const QFileInfo target(filePath);
+    const QString partial = target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                            + QStringLiteral(".partial");
+    QFile::remove(partial);
+    removeJournals(partial);
+    auto fail = [&](const QString &why) {
+        QFile::remove(partial);
+        removeJournals(partial);
+        return DataError(QStringLiteral("La copie des données dans %1 n'a pas pu être faite :\n%2")
+                             .arg(shown(filePath), why));
+    };
+
+    {
+        Connection copy;
+        try {
+            copy = openFile(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        } catch (const DataError &e) {
+            throw fail(e.message());
+        }
+        sqlite3_backup *backup = sqlite3_backup_init(copy.get(), "main", source, "main");
+        if (!backup)
+            throw fail(engineMessage(copy.get()));
+        const int step = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (step != SQLITE_DONE)
+            throw fail(QString::fromUtf8(sqlite3_errstr(step)));
+        if (sqlite3_errcode(copy.get()) != SQLITE_OK)
+            throw fail(engineMessage(copy.get()));
+    }
+
+    const QString problem = checkIntegrity(partial);
+    if (!problem.isEmpty())
+        throw fail(problem);
+
+    removeJournals(filePath);
+    std::error_code error;
+    std::filesystem::rename(fsPath(partial), fsPath(filePath), error);
+    if (error)
+        throw fail(QString::fromStdString(error.message()));
+}
+
+QString Database::checkIntegrity(const QString &filePath)
+{
+    const QString path = shown(filePath);
+    const QFileInfo info(filePath);
+    if (!info.exists() || !info.isFile())
+        return QStringLiteral("Le fichier %1 est introuvable.").arg(path);
+
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Le fichier %1 ne peut pas être lu.").arg(path);
+    if (file.read(16) != QByteArray("SQLite format 3\0", 16))
+        return QStringLiteral("Le fichier %1 n'est pas une base de données de Tavolix.").arg(path);
+    file.close();
+
+    try {
+        // Read-only: a damaged file is left exactly as it is.
+        const Connection db = openFile(filePath, SQLITE_OPEN_READONLY);
+        auto firstValue = [&](const char *sql, QString &value) {
+            sqlite3_stmt *statement = nullptr;
+            int rc = sqlite3_prepare_v2(db.get(), sql, -1, &statement, nullptr);
+            if (rc == SQLITE_OK) {
+                rc = sqlite3_step(statement);
+                if (rc == SQLITE_ROW)
+                    value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+            }
+            sqlite3_finalize(statement);
+            return rc == SQLITE_ROW || rc == SQLITE_DONE;
+        };
+        QString result;
+        if (!firstValue("PRAGMA integrity_check", result))
+            return QStringLiteral("Le fichier %1 est endommagé : %2").arg(path, engineMessage(db.get()));
+        if (result != QStringLiteral("ok"))
+            return QStringLiteral("Le fichier %1 est endommagé : %2").arg(path, result);
+        QString version;
+        if (!firstValue("PRAGMA user_version", version) || version.toInt() <= 0)
+            return QStringLiteral("Le fichier %1 n'est pas une base de données de Tavolix.").arg(path);
+    } catch (const DataError &e) {
+        return e.message();
+    }
+    return {};
+}
