@@ -99,7 +99,7 @@ void TFicheMenu::buildPanelOrdoMed()
         for (int i = 0; i < 10; ++i) {
             const QByteArray name = "DBEditOrdoMed" + QByteArray::number(i);
             const QByteArray field = "MED" + QByteArray::number(i);
-            addEdit(form, QString(), name.constData(), DataSourceOrdo, field.constData(),
+            addEdit(form, QStringLiteral("%1.").arg(i + 1), name.constData(), DataSourceOrdo, field.constData(),
                     QStringLiteral("Médicament n° %1").arg(i + 1));
         }
         ScrollBoxOrdo->setWidget(box);

@@ -12,9 +12,26 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 using MenuPages::addEdit;
+
+namespace {
+
+// The code is scrambled as bytes of the Windows code page: a character outside it would be
+// stored as another one, and the code typed would no longer open the program.
+class CodePageValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        return AccessCode::fromCp1252(AccessCode::toCp1252(input)) == input ? Acceptable : Invalid;
+    }
+};
+
+} // namespace
 
 void TFicheMenu::buildPanelPrat()
 {
@@ -36,6 +53,7 @@ void TFicheMenu::buildPanelPrat()
     // Shown in clear while the page is open; an empty code stands for the default one.
     DBEditPass = addEdit(left, QStringLiteral("Secret :"), "DBEditPass", DataSourcePrat, "SECRET",
                          QStringLiteral("Code d'accés au programme (vide : le code par défaut)"));
+    DBEditPass->setValidator(new CodePageValidator(DBEditPass));
     row->addWidget(practice, 3);
 
     auto *bank = new QGroupBox(QStringLiteral("Banque"), PanelPrat);

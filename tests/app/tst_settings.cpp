@@ -40,7 +40,9 @@ void retype(QLineEdit *edit, const QString &text)
 {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
+    // keyClicks knows Latin-1 only.
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 void setField(Cursor *table, const QString &field, const QString &text)
@@ -244,6 +246,8 @@ void TestSettings::practitionerPageKeepsTheCode_data()
                                                  << u"Dupont"_qs << u"quimbe"_qs;
     QTest::newRow("new code") << u"DBEditPass"_qs << u"Xy7"_qs << QMessageBox::Yes << u"NOM"_qs << u"Dupont"_qs
                               << u"Xy7"_qs;
+    QTest::newRow("character outside the code page refused")
+        << u"DBEditPass"_qs << u"X\u0151y7"_qs << QMessageBox::Yes << u"NOM"_qs << u"Dupont"_qs << u"Xy7"_qs;
     QTest::newRow("new surname") << u"DBEditNomduPrat"_qs << u"Martin"_qs << QMessageBox::Yes << u"NOM"_qs
                                  << u"Martin"_qs << u"Bz9!"_qs;
     QTest::newRow("new first name") << u"DBEditPrenomduPrat"_qs << u"Paul"_qs << QMessageBox::Yes << u"PRENOM"_qs
@@ -277,6 +281,7 @@ void TestSettings::practitionerPageKeepsTheCode()
         QVERIFY(!menu.PanelPrat->isHidden());
         // The page shows the code in clear.
         QCOMPARE(menu.DBEditPass->text(), u"Bz9!"_qs);
+        QCOMPARE(menu.DBEditPass->maxLength(), 10);
         retype(child<QLineEdit>(menu, edit), typed);
         MessageBox::setNextAnswer(answer);
         click(child<QPushButton>(menu, u"BitBtnMenuOKPrat"_qs));
