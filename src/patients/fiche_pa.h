@@ -5,14 +5,36 @@
 class Program;
 class Cursor;
 class DataSource;
+class DBCheckBox;
+class DBComboBox;
+class DBEdit;
+class DBGrid;
+class DBLookupComboBox;
+class DBMaskEdit;
+class DBMemo;
+class DBNavigator;
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QStatusBar;
+class QTabBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
 
-// The patient window: one patient at a time, with the patient list and the pages of the file.
+// The patient window: one patient at a time, with the identity panel, the patient list and
+// the five pages of the file. Other windows read its tables and controls directly.
 class TFichePa : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit TFichePa(Program &program);
     ~TFichePa() override;
+
+    Program &program() const { return m_program; }
 
     Cursor *TablePa = nullptr;
     Cursor *TableCon = nullptr;
@@ -25,8 +47,193 @@ public:
     DataSource *DataSourceLabo = nullptr;
     DataSource *DataSourceCorresp = nullptr;
 
+    enum Page { PageATCD, PageConsult, PageCourrier, PageLabo, PageVaccins };
+    Page page() const { return m_page; }
+
+    // --- window, pages, search (fiche_pa.cpp, fiche_pa_pages.cpp, fiche_pa_search.cpp) ---
     void FormActivate();
+    void ToolButtonPaQuitClick();
+    void ToolButtonATCDClick();
+    void ToolButtonConsultClick();
+    void ToolButtonCourrierClick();
+    void ToolButtonLaboClick();
+    void ToolButtonVaccinsClick();
+    void TabControlPaChange(int index);
+    void EditRechercheChange();
+    void MenuparNomClick();
+    void MenuparNumClick();
+    void DataSourcePaDataChange();
+    void TimerHeureTimer();
+    void ToolButtonOrdoClick();
+    void ToolButtonActeClick();
+    void ToolButtonLivreClick();
+    void ToolButtonVoirClick();
+
+    // Function keys F1 to F12.
+    void MenuTablePaInsertClick();
+    void MenuTablePaEditClick();
+    void MenuTablePaPostClick();
+    void MenuTablePaCancelClick();
+    void MenuTableConInsertClick();
+    void MenuTableConEditClick();
+    void MenuTableConPostClick();
+    void MenuTableConCancelClick();
+    void MenuTableCourEditClick();
+    void MenuTableCourPostClick();
+    void MenuTableLaboEditClick();
+    void MenuTableLaboPostClick();
+
+    // --- the patient record (fiche_pa_identity.cpp, fiche_pa_history.cpp) ---
+    void EditPaNaissanceChange();
+    void CheckBoxPaALDClick();
+    void DBComboBoxPaProfExit();
+    void DBComboBoxPaVilleChange();
+    void ComboBoxPaClick(int index);
+    void TablePaBeforeInsert();
+    void TablePaNewRecord();
+    void TablePaAfterInsert();
+    void TablePaAfterEdit();
+    void TablePaAfterPost();
+    void TablePaBeforeDelete();
+    void ModeLecturePa();
+    void ModeEcriturePa();
+    // The history list step, when any of the four tables starts a modification or insertion.
+    void HistoriqueAjout();
+    // The navigator's delete: the patient with, on request, the records that belong to them.
+    void DBNavigatorPaDeleteClick();
+
+    QLabel *statusPanel(int index) const;
+    // Enables or disables a menu entry for its page's mode; the entry stays disabled while
+    // its menu is.
+    void setEntryEnabled(QAction *entry, bool on);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    QWidget *buildIdentityPanel();
+    QWidget *buildListPanel();
+    QWidget *buildPanelATCD();
+    QWidget *buildPanelVaccins();
+    QWidget *buildPanelConsulte();
+    QWidget *buildPanelDocuments(bool letters);
+    void wireTableEvents();
+    void showPage(Page page);
+    void setNameOrder();
+    void setupSecuEdit();
+    void updateSecuWarning();
+    void askToSave(Cursor *table, const QString &question);
+    QString cabinet() const;
+
     Program &m_program;
+    Page m_page = PageATCD;
+    QList<QLabel *> m_statusPanels;
+
+public:
+    // Controls, named as the user and the other windows know them.
+    QMenu *MenuAfficher = nullptr;
+    QMenu *MenuPrescription = nullptr;
+    QMenu *MenuCourrier = nullptr;
+    QMenu *MenuExamen = nullptr;
+    QMenu *MenuCapture = nullptr;
+    QMenu *MenuOrdre = nullptr;
+    QMenu *MenuTables = nullptr;
+    QAction *MenuAntecedents = nullptr;
+    QAction *MenuConsultations = nullptr;
+    QAction *MenuCourriers = nullptr;
+    QAction *MenuExamens = nullptr;
+    QAction *MenuVaccins = nullptr;
+    QAction *MenuInverserALD = nullptr;
+    QAction *MenuparNom = nullptr;
+    QAction *MenuparNum = nullptr;
+
+    QToolBar *ToolBarPa = nullptr;
+    QToolButton *ToolButtonPaQuit = nullptr;
+    QToolButton *ToolButtonATCD = nullptr;
+    QToolButton *ToolButtonConsult = nullptr;
+    QToolButton *ToolButtonCourrier = nullptr;
+    QToolButton *ToolButtonLabo = nullptr;
+    QToolButton *ToolButtonVaccins = nullptr;
+    QToolButton *ToolButtonOrdo = nullptr;
+    QToolButton *ToolButtonActe = nullptr;
+    QToolButton *ToolButtonLivre = nullptr;
+    QToolButton *ToolButtonCapturer = nullptr;
+    QToolButton *ToolButtonVoir = nullptr;
+    QComboBox *ComboBoxPa = nullptr;
+
+    QStatusBar *StatusBarPa = nullptr;
+    QTimer *TimerHeure = nullptr;
+    QTabBar *TabControlPa = nullptr;
+    QWidget *PanelATCD = nullptr;
+    QWidget *PanelConsulte = nullptr;
+    QWidget *PanelCourrier = nullptr;
+    QWidget *PanelLabo = nullptr;
+    QWidget *PanelVaccins = nullptr;
+
+    // Identity panel and patient list.
+    QWidget *PanelPatient = nullptr;
+    DBGrid *DBGridPa = nullptr;
+    QLineEdit *EditRecherche = nullptr;
+    DBNavigator *DBNavigatorPa = nullptr;
+    DBEdit *EditPaNom = nullptr;
+    DBEdit *EditPaPrenom = nullptr;
+    DBMaskEdit *EditPaNaissance = nullptr;
+    DBCheckBox *DBCheckBoxMas = nullptr;
+    DBCheckBox *DBCheckBoxFem = nullptr;
+    DBEdit *EditPaAdresse = nullptr;
+    DBEdit *EditPaCP = nullptr;
+    DBComboBox *DBComboBoxPaVille = nullptr;
+    DBMaskEdit *EditPaTel1 = nullptr;
+    DBMaskEdit *EditPaTel2 = nullptr;
+    DBMaskEdit *EditPaSecu = nullptr;
+    QLabel *LabelPaSecuAlerte = nullptr;
+    DBEdit *DBEditAssNom = nullptr;
+    DBEdit *DBEditAssPrenom = nullptr;
+    DBComboBox *DBComboBoxPaCivil = nullptr;
+    DBComboBox *DBComboBoxPaProf = nullptr;
+    DBCheckBox *CheckBoxPaALD = nullptr;
+    DBCheckBox *CheckBoxPaCMU = nullptr;
+    DBComboBox *DBComboBoxQSP = nullptr;
+
+    // Treatments and history, vaccinations.
+    QLabel *LabelChron = nullptr;
+    QLabel *LabelChronALD = nullptr;
+    QLabel *LabelChronHALD = nullptr;
+    DBMemo *DBMemoChron = nullptr;
+    DBMemo *DBMemoChronALD = nullptr;
+    DBMemo *DBMemoChronHALD = nullptr;
+    DBMemo *DBMemoATCDMed = nullptr;
+    DBMemo *DBMemoATCDChir = nullptr;
+    DBMemo *DBMemoAllergie = nullptr;
+    DBMemo *DBMemoInto = nullptr;
+    DBMemo *DBMemoVaccin = nullptr;
+    DBMemo *DBMemoDivers = nullptr;
+
+    // Consultations (the page's own behaviour is built on these).
+    DBGrid *DBGridCon = nullptr;
+    DBNavigator *DBNavigatorCon = nullptr;
+    DBEdit *DBEditDateCon = nullptr;
+    DBEdit *DBEditMotifCon = nullptr;
+    DBComboBox *DBComboBoxQSPCon = nullptr;
+    DBMemo *DBMemoExam = nullptr;
+    QLabel *LabelConTTT = nullptr;
+    QLabel *LabelConTTTALD = nullptr;
+    QLabel *LabelConTTTHALD = nullptr;
+    DBMemo *DBMemoConTTT = nullptr;
+    DBMemo *DBMemoConTTTALD = nullptr;
+    DBMemo *DBMemoConTTTHALD = nullptr;
+    QToolButton *ToolButtonEchange = nullptr;
+
+    // Letters and results.
+    DBGrid *DBGridCour = nullptr;
+    DBGrid *DBGridLabo = nullptr;
+    DBMemo *DBMemoCourTexte = nullptr;
+    DBMemo *DBMemoLaboTexte = nullptr;
+    QWidget *PanelCorrespCour = nullptr;
+    QWidget *PanelCorrespLabo = nullptr;
 };

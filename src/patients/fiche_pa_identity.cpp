@@ -1,0 +1,241 @@
+// The patient record: read and write modes, the events of the patient table, and what is
+// derived from the record (age, ALD layout, postal code, learned professions, the check of
+// the social-security key).
+#include "patients/fiche_pa.h"
+
+#include "app/fiche_menu.h"
+#include "app/picklists.h"
+#include "app/program.h"
+#include "data/clock.h"
+#include "data/cursor.h"
+#include "data/datasource.h"
+#include "patients/patientrules.h"
+#include "widgets/dbcheckbox.h"
+#include "widgets/dbcombobox.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbmemo.h"
+#include "widgets/guard.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QValidator>
+
+namespace {
+
+const QColor WriteColour(176, 176, 255);
+
+// Places 6 and 7 of the number take digits, or "2A"/"2B" for Corsica.
+class SecuValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        const QChar sixth = input.size() > 5 ? input.at(5) : QChar(u' ');
+        const QChar seventh = input.size() > 6 ? input.at(6) : QChar(u' ');
+        return PatientRules::secuDepartmentAcceptable(sixth, seventh) ? Acceptable : Invalid;
+    }
+};
+
+void setBaseColour(QWidget *w, const QColor &colour)
+{
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Base, colour);
+    w->setPalette(palette);
+}
+
+} // namespace
+
+void TFichePa::setupSecuEdit()
+{
+    EditMask mask = EditPaSecu->editMask();
+    mask.places[5] = QStringLiteral(">N");
+    mask.places[6] = QStringLiteral("N");
+    EditPaSecu->setEditMask(mask);
+    EditPaSecu->setValidator(new SecuValidator(EditPaSecu));
+}
+
+void TFichePa::wireTableEvents()
+{
+    Cursor::Events &pa = TablePa->events;
+    pa.beforeInsert = [this](Cursor &) { TablePaBeforeInsert(); };
+    pa.onNewRecord = [this](Cursor &) { TablePaNewRecord(); };
+    pa.afterInsert = [this](Cursor &) { TablePaAfterInsert(); };
+    pa.afterEdit = [this](Cursor &) { TablePaAfterEdit(); };
+    pa.afterPost = pa.afterCancel = pa.afterDelete = [this](Cursor &) { TablePaAfterPost(); };
+    pa.beforeDelete = [this](Cursor &) { TablePaBeforeDelete(); };
+    // The other pages' tables add the patient to the history list as well.
+    for (Cursor *detail : {TableCon, TableCour, TableLabo})
+        detail->events.afterInsert = detail->events.afterEdit = [this](Cursor &) { HistoriqueAjout(); };
+
+    connect(DataSourcePa, &DataSource::dataChanged, this, [this](const QString &field) {
+        if (field.isEmpty() || field == QLatin1String("NAISSANCE"))
+            EditPaNaissanceChange();
+        if (field.isEmpty() || field == QLatin1String("SECU"))
+            updateSecuWarning();
+    });
+}
+
+// --- modes ---------------------------------------------------------------------------------
+
+namespace {
+
+struct ModeControls
+{
+    QList<QLineEdit *> edits;
+    QList<DBCheckBox *> boxes;
+    QList<DBComboBox *> lists;
+    QList<DBMemo *> memos;
+};
+
+} // namespace
+
+static ModeControls modeControls(const TFichePa &w)
+{
+    return {{w.EditPaNom, w.EditPaPrenom, w.EditPaNaissance, w.EditPaAdresse, w.EditPaCP, w.EditPaTel1, w.EditPaTel2,
+             w.EditPaSecu, w.DBEditAssNom, w.DBEditAssPrenom},
+            {w.CheckBoxPaALD, w.CheckBoxPaCMU},
+            {w.DBComboBoxPaVille, w.DBComboBoxQSP, w.DBComboBoxPaCivil, w.DBComboBoxPaProf},
+            {w.DBMemoChron, w.DBMemoChronALD, w.DBMemoChronHALD, w.DBMemoATCDMed, w.DBMemoATCDChir, w.DBMemoAllergie,
+             w.DBMemoInto, w.DBMemoVaccin, w.DBMemoDivers}};
+}
+
+static void applyMode(const TFichePa &w, bool writing)
+{
+    const ModeControls c = modeControls(w);
+    auto colour = [writing](QWidget *x) {
+        setBaseColour(x, writing ? WriteColour : QApplication::palette(x).color(QPalette::Base));
+    };
+    for (QLineEdit *e : c.edits) {
+        e->setReadOnly(!writing);
+        colour(e);
+    }
+    for (DBCheckBox *b : c.boxes) {
+        b->setReadOnly(!writing);
+        colour(b);
+    }
+    for (DBComboBox *l : c.lists) {
+        l->setReadOnly(!writing);
+        colour(l);
+    }
+    for (DBMemo *m : c.memos) {
+        m->setReadOnly(!writing);
+        colour(m);
+    }
+    w.DBCheckBoxMas->setReadOnly(!writing);
+    w.DBCheckBoxFem->setReadOnly(!writing);
+}
+
+void TFichePa::ModeLecturePa()
+{
+    applyMode(*this, false);
+}
+
+void TFichePa::ModeEcriturePa()
+{
+    applyMode(*this, true);
+}
+
+// --- events of the patient table -----------------------------------------------------------
+
+void TFichePa::TablePaBeforeInsert()
+{
+    setNameOrder();
+}
+
+void TFichePa::TablePaNewRecord()
+{
+    EditPaNom->setFocus();
+    TablePa->setDate(QStringLiteral("CREATION"), m_program.clock().today());
+}
+
+void TFichePa::TablePaAfterInsert()
+{
+    HistoriqueAjout();
+    ModeEcriturePa();
+}
+
+void TFichePa::TablePaAfterEdit()
+{
+    TablePa->setDate(QStringLiteral("CREATION"), m_program.clock().today());
+    HistoriqueAjout();
+    ModeEcriturePa();
+}
+
+// After post, cancel and delete. Every write of the table layer is already on disk.
+void TFichePa::TablePaAfterPost()
+{
+    ModeLecturePa();
+    updateSecuWarning();
+}
+
+void TFichePa::TablePaBeforeDelete()
+{
+    EditRecherche->setFocus();
+}
+
+// --- derived displays ----------------------------------------------------------------------
+
+void TFichePa::EditPaNaissanceChange()
+{
+    statusPanel(1)->setText(
+        PatientRules::ageText(TablePa->asDate(QStringLiteral("NAISSANCE")), m_program.clock().today()));
+}
+
+void TFichePa::CheckBoxPaALDClick()
+{
+    const bool ald = CheckBoxPaALD->checkState() == Qt::Checked;
+    LabelChron->setVisible(!ald);
+    DBMemoChron->setVisible(!ald);
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelChronALD, DBMemoChronALD, LabelChronHALD, DBMemoChronHALD})
+        w->setVisible(ald);
+    LabelConTTT->setVisible(!ald);
+    DBMemoConTTT->setVisible(!ald);
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelConTTTALD, DBMemoConTTTALD, LabelConTTTHALD, DBMemoConTTTHALD})
+        w->setVisible(ald);
+    const bool exchange = ald && TableCon->isEditing();
+    ToolButtonEchange->setEnabled(exchange);
+    setEntryEnabled(MenuInverserALD, exchange);
+}
+
+void TFichePa::updateSecuWarning()
+{
+    const QString warning = PatientRules::secuWarning(TablePa->text(QStringLiteral("SECU")));
+    LabelPaSecuAlerte->setText(warning);
+    LabelPaSecuAlerte->setVisible(!warning.isEmpty());
+}
+
+void TFichePa::DBComboBoxPaVilleChange()
+{
+    const QString towns = m_program.ficheMenu().TableList->text(QStringLiteral("VILLE"));
+    const QString code = PickLists::postalCodeOf(towns, DBComboBoxPaVille->currentText());
+    if (code.isEmpty())
+        return;
+    if (TablePa->isEditing())
+        TablePa->setText(QStringLiteral("CP"), code);
+    else
+        EditPaCP->setText(code);
+}
+
+void TFichePa::DBComboBoxPaProfExit()
+{
+    const QString value = DBComboBoxPaProf->currentText();
+    if (!PatientRules::isLearnedProfession(value, DBComboBoxPaProf->items()))
+        return;
+    DBComboBoxPaProf->addItem(value);
+    Cursor *list = m_program.ficheMenu().TableList;
+    list->edit();
+    list->setText(QStringLiteral("PROF"), DBComboBoxPaProf->items().join(QLatin1Char('\n')));
+    list->post();
+}
+
+bool TFichePa::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && watched == DBComboBoxPaProf->lineEdit()
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        guarded(this, [this] { DBComboBoxPaProfExit(); });
+    return QMainWindow::eventFilter(watched, event);
+}

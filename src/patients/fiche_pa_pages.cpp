@@ -1,0 +1,336 @@
+// Pages, counts in the tabs, activation, clock, closing, and the buttons that lead to the
+// other windows.
+#include "patients/fiche_pa.h"
+
+#include "acts/fiche_acte.h"
+#include "app/fiche_menu.h"
+#include "app/picklists.h"
+#include "app/program.h"
+#include "data/clock.h"
+#include "data/cursor.h"
+#include "data/datasource.h"
+#include "data/dates.h"
+#include "documents/fiche_clip.h"
+#include "documents/fiche_ord.h"
+#include "journal/fiche_livre.h"
+#include "patients/patientrules.h"
+#include "widgets/dbcombobox.h"
+#include "widgets/dbgrid.h"
+#include "widgets/dbmemo.h"
+#include "widgets/guard.h"
+#include "widgets/messagebox.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace {
+
+const char *const TitleSuffixes[] = {" - Fiches Traitements/Antécédents", " - Fiches Consultations", " - Fiches Courriers",
+                                     " - Fiches Examens de laboratoires", " - Fiches Vaccins/Divers"};
+
+// An entry that its page's mode keeps disabled stays so while its menu is enabled.
+constexpr const char *ModeDisabled = "modeDisabled";
+
+} // namespace
+
+QString TFichePa::cabinet() const
+{
+    return m_program.ficheMenu().TablePrat->text(QStringLiteral("CABINET"));
+}
+
+void TFichePa::setEntryEnabled(QAction *entry, bool on)
+{
+    entry->setProperty(ModeDisabled, !on);
+    const auto *menu = qobject_cast<QMenu *>(entry->parent());
+    entry->setEnabled(on && (!menu || menu->isEnabled()));
+}
+
+void TFichePa::showPage(Page page)
+{
+    m_page = page;
+    QToolButton *buttons[] = {ToolButtonATCD, ToolButtonConsult, ToolButtonCourrier, ToolButtonLabo, ToolButtonVaccins};
+    QWidget *panels[] = {PanelATCD, PanelConsulte, PanelCourrier, PanelLabo, PanelVaccins};
+    for (int i = 0; i < 5; ++i) {
+        buttons[i]->setChecked(i == page);
+        panels[i]->setVisible(i == page);
+    }
+    // A disabled menu still runs its shortcuts: its entries go with it.
+    const std::pair<QMenu *, Page> menus[] = {{MenuPrescription, PageConsult}, {MenuCourrier, PageCourrier},
+                                              {MenuExamen, PageLabo}};
+    for (const auto &[menu, itsPage] : menus) {
+        const bool on = page == itsPage;
+        menu->setEnabled(on);
+        for (QAction *entry : menu->actions())
+            entry->setEnabled(on && !entry->property(ModeDisabled).toBool());
+    }
+    {
+        const QSignalBlocker blocker(TabControlPa);
+        TabControlPa->setCurrentIndex(page);
+    }
+    setWindowTitle(cabinet() + QString::fromUtf8(TitleSuffixes[page]));
+
+    switch (page) {
+    case PageATCD:
+    case PageVaccins:
+        EditRecherche->setFocus();
+        break;
+    case PageCourrier:
+        // Both pages drive the main window's correspondent cursor: one source at a time.
+        DataSourceLabo->setEnabled(false);
+        DataSourceCour->setEnabled(true);
+        DBMemoCourTexte->show();
+        PanelCorrespCour->hide();
+        break;
+    case PageLabo:
+        DataSourceCour->setEnabled(false);
+        DataSourceLabo->setEnabled(true);
+        DBMemoLaboTexte->show();
+        PanelCorrespLabo->hide();
+        break;
+    case PageConsult:
+        break;
+    }
+}
+
+void TFichePa::ToolButtonATCDClick() { showPage(PageATCD); }
+void TFichePa::ToolButtonConsultClick() { showPage(PageConsult); }
+void TFichePa::ToolButtonCourrierClick() { showPage(PageCourrier); }
+void TFichePa::ToolButtonLaboClick() { showPage(PageLabo); }
+void TFichePa::ToolButtonVaccinsClick() { showPage(PageVaccins); }
+
+void TFichePa::TabControlPaChange(int index)
+{
+    switch (index) {
+    case PageATCD: ToolButtonATCDClick(); break;
+    case PageConsult: ToolButtonConsultClick(); break;
+    case PageCourrier:
+        ToolButtonCourrierClick();
+        DBGridCour->setFocus();
+        break;
+    case PageLabo:
+        ToolButtonLaboClick();
+        DBGridLabo->setFocus();
+        break;
+    case PageVaccins: ToolButtonVaccinsClick(); break;
+    default: break;
+    }
+}
+
+void TFichePa::DataSourcePaDataChange()
+{
+    statusPanel(0)->setText(QStringLiteral("Patient n° ") + TablePa->text(QStringLiteral("NUMPATIENT")));
+    // A table being edited keeps its count until it is posted or cancelled.
+    if (!TableCon->isEditing())
+        TabControlPa->setTabText(PageConsult, PatientRules::consultationsTab(TableCon->recordCount()));
+    if (!TableCour->isEditing())
+        TabControlPa->setTabText(PageCourrier, PatientRules::courriersTab(TableCour->recordCount()));
+    if (!TableLabo->isEditing())
+        TabControlPa->setTabText(PageLabo, PatientRules::laboTab(TableLabo->recordCount()));
+}
+
+void TFichePa::FormActivate()
+{
+    guarded(this, [this] {
+        CheckBoxPaALDClick();
+        Cursor *list = m_program.ficheMenu().TableList;
+        statusPanel(3)->setText(QStringLiteral("Date de la dernière sauvegarde des fichiers = ")
+                                + list->text(QStringLiteral("DATESAV")));
+        setWindowTitle(cabinet() + QStringLiteral(" - Fiches Patients"));
+        const QString letterFont = list->text(QStringLiteral("POLICE1"));
+        const QString resultFont = list->text(QStringLiteral("POLICE2"));
+        if (!letterFont.isEmpty()) {
+            QFont font = DBMemoCourTexte->font();
+            font.setFamily(letterFont);
+            DBMemoCourTexte->setFont(font);
+        }
+        if (!resultFont.isEmpty()) {
+            QFont font = DBMemoLaboTexte->font();
+            font.setFamily(resultFont);
+            DBMemoLaboTexte->setFont(font);
+        }
+        // Back and forth on the same patient: a pending modification is posted or dropped,
+        // and every display follows the record again.
+        TablePa->prior();
+        if (!TablePa->bof()) {
+            TablePa->next();
+        } else {
+            TablePa->next();
+            TablePa->prior();
+        }
+    });
+    ToolButtonATCDClick();
+}
+
+void TFichePa::TimerHeureTimer()
+{
+    const QDateTime now = m_program.clock().now();
+    statusPanel(2)->setText(QStringLiteral("Date = ") + Dates::toText(now.date()) + QStringLiteral("     Heure = ")
+                            + now.time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void TFichePa::askToSave(Cursor *table, const QString &question)
+{
+    if (table->state() != Cursor::State::Edit)
+        return;
+    if (MessageBox::askYesNo(this, question))
+        table->post();
+    else
+        table->cancel();
+}
+
+void TFichePa::closeEvent(QCloseEvent *event)
+{
+    bool failed = true;
+    guarded(this, [&] {
+        askToSave(TablePa, QStringLiteral(" Enregistrer les données 'Patient' ?"));
+        askToSave(TableCon, QStringLiteral(" Enregistrer les données 'Consultation' ?"));
+        askToSave(TableCour, QStringLiteral(" Enregistrer les données 'Courrier' ?"));
+        askToSave(TableLabo, QStringLiteral(" Enregistrer les données 'Laboratoire' ?"));
+        failed = false;
+    });
+    // A record that could not be written keeps the window open for correction.
+    if (failed) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TFichePa::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TFichePa::ToolButtonPaQuitClick()
+{
+    close();
+}
+
+void TFichePa::ToolButtonOrdoClick()
+{
+    if (DBComboBoxQSPCon->currentText().isEmpty()
+        && !MessageBox::askOkCancel(this, QStringLiteral("Pas de QSP indiquée")))
+        return;
+    TFicheOrd &ord = m_program.ficheOrd();
+    ord.show();
+    ord.raise();
+    ord.activateWindow();
+}
+
+void TFichePa::ToolButtonActeClick()
+{
+    m_program.ficheActe().exec();
+}
+
+void TFichePa::ToolButtonLivreClick()
+{
+    const QStringList acts = PickLists::names(m_program.ficheMenu().TableList->text(QStringLiteral("ACTE")));
+    for (int i = 1; i <= 5; ++i) {
+        if (auto *codes = m_program.ficheActe().findChild<QComboBox *>(QStringLiteral("ComboBoxActeCode%1").arg(i))) {
+            const QSignalBlocker blocker(codes);
+            codes->clear();
+            codes->addItems(acts);
+        }
+    }
+    TFicheLivre &livre = m_program.ficheLivre();
+    livre.show();
+    livre.raise();
+    livre.activateWindow();
+}
+
+void TFichePa::ToolButtonVoirClick()
+{
+    TFicheClip &clip = m_program.ficheClip();
+    clip.show();
+    clip.raise();
+    clip.activateWindow();
+}
+
+// --- function keys ------------------------------------------------------------------------
+
+void TFichePa::MenuTablePaInsertClick()
+{
+    if (TablePa->state() != Cursor::State::Insert)
+        TablePa->insert();
+}
+
+void TFichePa::MenuTablePaEditClick()
+{
+    if (!TablePa->isEditing())
+        TablePa->edit();
+}
+
+void TFichePa::MenuTablePaPostClick()
+{
+    if (TablePa->isEditing())
+        TablePa->post();
+}
+
+void TFichePa::MenuTablePaCancelClick()
+{
+    if (TablePa->isEditing())
+        TablePa->cancel();
+}
+
+void TFichePa::MenuTableConInsertClick()
+{
+    if (TableCon->state() != Cursor::State::Insert && m_page == PageConsult)
+        TableCon->insert();
+}
+
+void TFichePa::MenuTableConEditClick()
+{
+    if (TableCon->state() != Cursor::State::Edit && m_page == PageConsult)
+        TableCon->edit();
+}
+
+void TFichePa::MenuTableConPostClick()
+{
+    if (TableCon->isEditing())
+        TableCon->post();
+}
+
+void TFichePa::MenuTableConCancelClick()
+{
+    if (TableCon->isEditing())
+        TableCon->cancel();
+}
+
+void TFichePa::MenuTableCourEditClick()
+{
+    if (TableCour->state() != Cursor::State::Edit && m_page == PageCourrier)
+        TableCour->edit();
+}
+
+void TFichePa::MenuTableCourPostClick()
+{
+    if (TableCour->isEditing())
+        TableCour->post();
+}
+
+void TFichePa::MenuTableLaboEditClick()
+{
+    if (TableLabo->state() != Cursor::State::Edit && m_page == PageLabo)
+        TableLabo->edit();
+}
+
+void TFichePa::MenuTableLaboPostClick()
+{
+    if (TableLabo->isEditing())
+        TableLabo->post();
+}

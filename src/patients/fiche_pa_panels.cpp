@@ -1,0 +1,417 @@
+// The five pages of the patient window: their panels, controls and titles.
+#include "patients/fiche_pa.h"
+
+#include "app/fiche_menu.h"
+#include "app/program.h"
+#include "data/datasource.h"
+#include "patients/fiche_pa_util.h"
+#include "widgets/dbcheckbox.h"
+#include "widgets/dbcombobox.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbgrid.h"
+#include "widgets/dbmemo.h"
+#include "widgets/dbnavigator.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace FichePaUtil;
+
+namespace {
+
+QToolButton *toolButton(QWidget *parent, const QString &name, const char *text, const char *hint)
+{
+    auto *b = hinted(new QToolButton(parent), hint);
+    b->setObjectName(name);
+    b->setText(QString::fromUtf8(text));
+    b->setAutoRaise(true);
+    return b;
+}
+
+DBMemo *memo(QWidget *parent, DataSource *source, const char *name, const char *field)
+{
+    return named(new DBMemo(source, QString::fromLatin1(field), parent), name);
+}
+
+} // namespace
+
+QWidget *TFichePa::buildPanelATCD()
+{
+    auto *panel = named(new QWidget(this), "PanelATCD");
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(2, 2, 2, 2);
+    auto *chronic = new QVBoxLayout;
+    LabelChron = label(panel, "LabelChron", "Traitement habituel");
+    DBMemoChron = memo(panel, DataSourcePa, "DBMemoChron", "TTTHAB");
+    LabelChronALD = label(panel, "LabelChronALD", "Traitement habituel avec ALD");
+    DBMemoChronALD = memo(panel, DataSourcePa, "DBMemoChronALD", "TTTHABALD");
+    LabelChronHALD = label(panel, "LabelChronHALD", "Traitement habituel hors ALD");
+    DBMemoChronHALD = memo(panel, DataSourcePa, "DBMemoChronHALD", "TTTHAB");
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelChron, DBMemoChron, LabelChronALD, DBMemoChronALD,
+                                                       LabelChronHALD, DBMemoChronHALD})
+        chronic->addWidget(w, qobject_cast<DBMemo *>(w) ? 1 : 0);
+    grid->addLayout(chronic, 0, 0, 4, 1);
+    DBMemoATCDMed = memo(panel, DataSourcePa, "DBMemoATCDMed", "ATCDMED");
+    DBMemoATCDChir = memo(panel, DataSourcePa, "DBMemoATCDChir", "ATCDCHIR");
+    DBMemoAllergie = memo(panel, DataSourcePa, "DBMemoAllergie", "ALLERGIES");
+    DBMemoInto = memo(panel, DataSourcePa, "DBMemoInto", "COURRIER");
+    grid->addWidget(label(panel, "LabelATCDMed", "Antécédents médicaux"), 0, 1);
+    grid->addWidget(DBMemoATCDMed, 1, 1);
+    grid->addWidget(label(panel, "LabelATCDChir", "Antécédents chirurgicaux"), 2, 1);
+    grid->addWidget(DBMemoATCDChir, 3, 1);
+    grid->addWidget(label(panel, "LabelAllergie", "Allergies"), 0, 2);
+    grid->addWidget(DBMemoAllergie, 1, 2);
+    grid->addWidget(label(panel, "LabelInto", "Intolérances"), 2, 2);
+    grid->addWidget(DBMemoInto, 3, 2);
+    return panel;
+}
+
+QWidget *TFichePa::buildPanelVaccins()
+{
+    auto *panel = named(new QWidget(this), "PanelVaccins");
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(2, 2, 2, 2);
+    DBMemoVaccin = memo(panel, DataSourcePa, "DBMemoVaccin", "VACCINS");
+    DBMemoDivers = memo(panel, DataSourcePa, "DBMemoDivers", "RESULTATS");
+    grid->addWidget(label(panel, "LabelVaccin", "Vaccins"), 0, 0);
+    grid->addWidget(DBMemoVaccin, 1, 0);
+    grid->addWidget(label(panel, "LabelDivers", "Divers"), 0, 1);
+    grid->addWidget(DBMemoDivers, 1, 1);
+    return panel;
+}
+
+QWidget *TFichePa::buildPanelConsulte()
+{
+    auto *panel = named(new QWidget(this), "PanelConsulte");
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(2);
+
+    auto *bar = named(new QWidget(panel), "ToolBarCon");
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto button = [&](const char *name, const char *text, const char *hint) {
+        auto *b = toolButton(bar, QString::fromLatin1(name), text, hint);
+        row->addWidget(b);
+        return b;
+    };
+    button("ToolButtonCopierTTTHAB", "Renouveler", "Renouvellement du traitement habituel")->setEnabled(false);
+    button("ToolButtonFaireTTTHAB", "Habituel", "Transformer en traitement habituel");
+    ToolButtonEchange = button("ToolButtonEchange", "Inverser", "Inverser les traitements ALD et HALD");
+    ToolButtonEchange->setEnabled(false);
+    button("ToolButtonEfface", "Effacer", "Effacer le traitement actuel")->setEnabled(false);
+    for (const char *name : {"ToolButtonMedType", "ToolButtonOrdoType"}) {
+        const bool med = QByteArray(name) == "ToolButtonMedType";
+        QToolButton *b = button(name, med ? "Médicaments" : "Ordonnances",
+                                med ? "Voir la liste des médicaments types" : "Voir la liste des ordonnances types");
+        b->setCheckable(true);
+        b->setEnabled(false);
+    }
+    button("ToolButtonCapturerCon", "Capturer", "Capturer la consultation");
+    QToolButton *voir = button("ToolButtonVoirCon", "Capture", "Voir la capture");
+    connect(voir, &QToolButton::clicked, this, [this] { guarded(this, [this] { ToolButtonVoirClick(); }); });
+    auto *masks = hinted(named(new DBComboBox(bar), "ComboBoxMasqCon"), "Masques d'examen");
+    masks->setSorted(true);
+    masks->setEditText(QStringLiteral("Masques"));
+    masks->setEnabled(false);
+    row->addWidget(masks, 1);
+    column->addWidget(bar);
+
+    auto *body = new QHBoxLayout;
+    auto *lists = new QVBoxLayout;
+    DBGridCon = hinted(named(new DBGrid(panel), "DBGridCon"), "Choisir une consultation");
+    DBGridCon->setReadOnly(true);
+    DBGridCon->setDataSource(DataSourceCon);
+    DBGridCon->setColumns({{QStringLiteral("DATECON"), QStringLiteral("Date")},
+                           {QStringLiteral("MOTIFCON"), QStringLiteral("Motif de la consultation")}});
+    DBGridCon->horizontalHeader()->setStretchLastSection(true);
+    lists->addWidget(DBGridCon, 1);
+    DBNavigatorCon = named(new DBNavigator(panel), "DBNavigatorCon");
+    DBNavigatorCon->setDataSource(DataSourceCon);
+    DBNavigatorCon->setHints({QStringLiteral("Première consultation"), QStringLiteral("Consultation précédente"),
+                              QStringLiteral("Consultation suivante"), QStringLiteral("Dernière consultation"),
+                              QStringLiteral("Insérer consultation (F5)"), QStringLiteral("Supprimer consultation"),
+                              QStringLiteral("Modifier consultation (F6)"), QStringLiteral("Valider modifications (F7)"),
+                              QStringLiteral("Annuler modifications (F8)")});
+    lists->addWidget(DBNavigatorCon);
+    TFicheMenu &menu = m_program.ficheMenu();
+    QLabel *ordoTitle = label(panel, "LabelOrdoCon", "Ordonnances types");
+    auto *ordo = hinted(named(new DBGrid(panel), "DBGridOrdoCon"), "Choisir une ordonnance");
+    ordo->setReadOnly(true);
+    ordo->setDataSource(menu.DataSourceOrdo);
+    ordo->setColumns({{QStringLiteral("NOMORDO"), QStringLiteral("Libellé")},
+                      {QStringLiteral("PATHOLOGIE"), QStringLiteral("Pathologie")}});
+    QLabel *medTitle = label(panel, "LabelMedCon", "Médicaments types");
+    auto *med = hinted(named(new DBGrid(panel), "DBGridMedCon"), "Choisir un médicament");
+    med->setReadOnly(true);
+    med->setDataSource(menu.DataSourceMed);
+    med->setColumns({{QStringLiteral("LIBELLE"), QStringLiteral("Libellé")}, {QStringLiteral("NOM"), QStringLiteral("Nom/DCI")}});
+    for (QWidget *w : std::initializer_list<QWidget *>{ordoTitle, ordo, medTitle, med}) {
+        lists->addWidget(w, qobject_cast<DBGrid *>(w) ? 1 : 0);
+        w->hide();
+    }
+    body->addLayout(lists, 2);
+
+    auto *fields = new QGridLayout;
+    DBEditDateCon = hinted(named(new DBEdit(DataSourceCon, QStringLiteral("DATECON"), panel), "DBEditDateCon"),
+                           "Date de la consultation");
+    auto *picker = named(new QDateEdit(panel), "DateTimePickerCon");
+    picker->setCalendarPopup(true);
+    picker->setEnabled(false);
+    DBEditMotifCon = hinted(named(new DBEdit(DataSourceCon, QStringLiteral("MOTIFCON"), panel), "DBEditMotifCon"),
+                            "Motif de la consultation");
+    DBComboBoxQSPCon = hinted(named(new DBComboBox(DataSourceCon, QStringLiteral("QSPCON"), panel), "DBComboBoxQSPCon"),
+                              "Quantité suffisante prescrite pour cette ordonnance");
+    DBComboBoxQSPCon->setItems({QStringLiteral("Sans"), QStringLiteral("1 jour"), QStringLiteral("6 jours"),
+                                QStringLiteral("8 jours"), QStringLiteral("10 jours"), QStringLiteral("1 sem"),
+                                QStringLiteral("2 sem"), QStringLiteral("3 sem"), QStringLiteral("1 mois"),
+                                QStringLiteral("2 mois"), QStringLiteral("3 mois"), QStringLiteral("4 mois"),
+                                QStringLiteral("5 mois"), QStringLiteral("6 mois")});
+    fields->addWidget(label(panel, "LabelDateCon", "&Date"), 0, 0);
+    fields->addWidget(DBEditDateCon, 0, 1);
+    fields->addWidget(picker, 0, 2);
+    fields->addWidget(label(panel, "LabelMotifCon", "Motif de la consultation"), 0, 3);
+    fields->addWidget(DBEditMotifCon, 0, 4);
+    fields->addWidget(label(panel, "LabelQSPCon", "QSP"), 0, 5);
+    fields->addWidget(DBComboBoxQSPCon, 0, 6);
+    DBMemoExam = hinted(memo(panel, DataSourceCon, "DBMemoExam", "EXAMCON"), "Détails de l'examen clinique");
+    fields->addWidget(label(panel, "LabelExam", "Anamnèse et examen clinique"), 1, 0, 1, 7);
+    fields->addWidget(DBMemoExam, 2, 0, 1, 7);
+    LabelConTTT = label(panel, "LabelConTTT", "Traitement prescrit");
+    DBMemoConTTT = hinted(memo(panel, DataSourceCon, "DBMemoConTTT", "TTTCON"), "Détails du traitement prescrit");
+    LabelConTTTALD = label(panel, "LabelConTTTALD", "Traitement prescrit en ALD");
+    DBMemoConTTTALD = hinted(memo(panel, DataSourceCon, "DBMemoConTTTALD", "TTTCONALD"),
+                             "Détails du traitement prescrit en ALD");
+    LabelConTTTHALD = label(panel, "LabelConTTTHALD", "Traitement prescrit hors ALD");
+    DBMemoConTTTHALD = hinted(memo(panel, DataSourceCon, "DBMemoConTTTHALD", "TTTCON"),
+                              "Détails du traitement prescrit hors ALD");
+    fields->addWidget(LabelConTTT, 3, 0, 1, 7);
+    fields->addWidget(DBMemoConTTT, 4, 0, 1, 7);
+    fields->addWidget(LabelConTTTALD, 5, 0, 1, 7);
+    fields->addWidget(DBMemoConTTTALD, 6, 0, 1, 7);
+    fields->addWidget(LabelConTTTHALD, 7, 0, 1, 7);
+    fields->addWidget(DBMemoConTTTHALD, 8, 0, 1, 7);
+    body->addLayout(fields, 3);
+    column->addLayout(body, 1);
+
+    // Read-only until the consultation page gets its modes.
+    for (QWidget *w : std::initializer_list<QWidget *>{DBEditDateCon, DBEditMotifCon})
+        static_cast<QLineEdit *>(w)->setReadOnly(true);
+    DBComboBoxQSPCon->setReadOnly(true);
+    for (DBMemo *m : {DBMemoExam, DBMemoConTTT, DBMemoConTTTALD, DBMemoConTTTHALD})
+        m->setReadOnly(true);
+    return panel;
+}
+
+QWidget *TFichePa::buildPanelDocuments(bool letters)
+{
+    const QString kind = letters ? QStringLiteral("Cour") : QStringLiteral("Labo");
+    auto n = [&](const char *pattern) { return QString::fromLatin1(pattern).arg(kind); };
+    DataSource *source = letters ? DataSourceCour : DataSourceLabo;
+    auto f = [&](const char *lettersField, const char *laboField) {
+        return QString::fromLatin1(letters ? lettersField : laboField);
+    };
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(letters ? QStringLiteral("PanelCourrier") : QStringLiteral("PanelLabo"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(2);
+
+    auto *bar = new QWidget(panel);
+    bar->setObjectName(n("ToolBar%1"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(toolButton(bar, n("ToolButtonCorresp%1"), "Correspondants", "Gestion des correspondants"));
+    row->addWidget(toolButton(bar, n("ToolButtonTexte%1"), "Texte", letters ? "Texte du courrier" : "Texte des examens"));
+    row->addWidget(toolButton(bar, n("ToolButtonCapturer%1"), "Capturer",
+                              letters ? "Capturer le courrier" : "Capturer l'examen"));
+    QToolButton *voir = toolButton(bar, n("ToolButtonVoir%1"), "Capture", "Voir la capture");
+    connect(voir, &QToolButton::clicked, this, [this] { guarded(this, [this] { ToolButtonVoirClick(); }); });
+    row->addWidget(voir);
+    row->addStretch(1);
+    column->addWidget(bar);
+
+    auto *body = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    auto *grid = new DBGrid(panel);
+    grid->setObjectName(n("DBGrid%1"));
+    hinted(grid, letters ? "Choisir un courrier" : "Choisir un examen");
+    grid->setReadOnly(true);
+    grid->setDataSource(source);
+    grid->setColumns({{f("DATECOUR", "DATELABO"), QStringLiteral("Date")},
+                      {f("TYPECOUR", "TYPELABO"), QStringLiteral("Type")},
+                      {f("AUTEURCOUR", "AUTEURLABO"), QStringLiteral("Auteur")}});
+    grid->horizontalHeader()->setStretchLastSection(true);
+    left->addWidget(grid, 1);
+    auto *nav = new DBNavigator(panel);
+    nav->setObjectName(n("DBNavigator%1"));
+    nav->setDataSource(source);
+    nav->setHints(letters ? QStringList{QStringLiteral("Premier courrier"), QStringLiteral("Courrier précédent"),
+                                        QStringLiteral("Courrier suivant"), QStringLiteral("Dernier courrier"),
+                                        QStringLiteral("Insérer courrier"), QStringLiteral("Supprimer courrier"),
+                                        QStringLiteral("Modifier courrier (F9)"),
+                                        QStringLiteral("Valider modifications (F10)"),
+                                        QStringLiteral("Annuler modifications")}
+                          : QStringList{QStringLiteral("Premier examen"), QStringLiteral("Examen précédent"),
+                                        QStringLiteral("Examen suivant"), QStringLiteral("Dernier examen"),
+                                        QStringLiteral("Insérer examen"), QStringLiteral("Supprimer examen"),
+                                        QStringLiteral("Modifier examen (F11)"),
+                                        QStringLiteral("Valider modifications (F12)"),
+                                        QStringLiteral("Annuler modifications")});
+    left->addWidget(nav);
+    body->addLayout(left, 2);
+
+    auto *right = new QVBoxLayout;
+    auto *head = new QGridLayout;
+    auto *date = new DBEdit(source, f("DATECOUR", "DATELABO"), panel);
+    date->setObjectName(n("DBEdit%1Date"));
+    date->setReadOnly(true);
+    hinted(date, letters ? "Date du courrier" : "Date de l'examen");
+    auto *picker = new QDateEdit(panel);
+    picker->setObjectName(n("DateTimePicker%1"));
+    picker->setCalendarPopup(true);
+    picker->setEnabled(false);
+    auto *type = new DBComboBox(source, f("TYPECOUR", "TYPELABO"), panel);
+    type->setObjectName(n("DBComboBox%1Type"));
+    hinted(type, letters ? "Type du courrier" : "Type d'examen");
+    type->setSorted(true);
+    type->setEnabled(false);
+    auto *author = new DBComboBox(source, f("AUTEURCOUR", "AUTEURLABO"), panel);
+    author->setObjectName(n("DBComboBox%1Auteur"));
+    hinted(author, letters ? "Auteur du courrier" : "Auteur de l'examen");
+    author->setReadOnly(true);
+    author->setEnabled(false);
+    auto *lookup = new DBLookupComboBox(panel);
+    lookup->setObjectName(n("DBLookupComboBox%1Auteur"));
+    lookup->hide();
+    auto *alert = new DBCheckBox(source, f("MARQCOUR", "MARQLABO"), panel);
+    alert->setObjectName(n("DBCheckBox%1"));
+    alert->setText(QStringLiteral("Alerte :"));
+    hinted(alert, "Activer les diodes");
+    alert->hide();
+    auto light = [&](const char *pattern, const char *colour) {
+        auto *b = new QToolButton(panel);
+        b->setObjectName(n(pattern));
+        b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 6px; }").arg(QLatin1String(colour)));
+        b->setFixedSize(14, 14);
+        return b;
+    };
+    QToolButton *green = light("SpeedButton%1Vert", "#20b020");
+    QToolButton *red = light("SpeedButton%1Rouge", "#d02020");
+    red->hide();
+    head->addWidget(label(panel, "", "Date"), 0, 0);
+    head->addWidget(date, 0, 1);
+    head->addWidget(picker, 0, 2);
+    head->addWidget(label(panel, "", "Type"), 0, 3);
+    head->addWidget(type, 0, 4);
+    head->addWidget(label(panel, "", "Auteur"), 1, 0);
+    head->addWidget(author, 1, 1, 1, 2);
+    head->addWidget(lookup, 1, 1, 1, 2);
+    head->addWidget(alert, 1, 3);
+    head->addWidget(green, 1, 4, Qt::AlignLeft);
+    head->addWidget(red, 1, 4, Qt::AlignLeft);
+    right->addLayout(head);
+    auto *with = new QFrame(panel);
+    with->setObjectName(n("Panel%1Avec"));
+    hinted(with, "Coordonnées de l'auteur");
+    with->setFrameShape(QFrame::StyledPanel);
+    with->hide();
+    auto *without = new QFrame(panel);
+    without->setObjectName(n("Panel%1Sans"));
+    without->setFrameShape(QFrame::Panel);
+    without->setFrameShadow(QFrame::Sunken);
+    without->setMinimumHeight(40);
+    right->addWidget(with);
+    right->addWidget(without);
+
+    auto *text = new DBMemo(source, f("TEXTCOUR", "TEXTLABO"), panel);
+    text->setObjectName(n("DBMemo%1Texte"));
+    hinted(text, letters ? "Texte du courrier" : "Détails de l'examen");
+    text->setReadOnly(true);
+    right->addWidget(text, 1);
+
+    // The correspondent editor, shown in place of the text.
+    auto *editor = new QFrame(panel);
+    editor->setObjectName(n("PanelCorresp%1"));
+    editor->setFrameShape(QFrame::StyledPanel);
+    auto *eg = new QGridLayout(editor);
+    auto *search = new QLineEdit(editor);
+    search->setObjectName(n("EditRechercheCorresp%1"));
+    hinted(search, "Entrer le nom d'un correspondant");
+    eg->addWidget(search, 0, 0, 1, 4);
+    auto *names = new DBGrid(editor);
+    names->setObjectName(n("DBGridCorresp%1"));
+    hinted(names, "Choisir un nom");
+    names->setReadOnly(true);
+    names->setDataSource(DataSourceCorresp);
+    names->setColumns({{QStringLiteral("NOM"), QStringLiteral("Nom/Etablissement")},
+                       {QStringLiteral("SPECIALITE"), QStringLiteral("Spécialité/Unité")}});
+    eg->addWidget(names, 1, 0, 6, 2);
+    auto *cnav = new DBNavigator(editor);
+    cnav->setObjectName(n("DBNavigatorCorresp%1"));
+    cnav->setDataSource(DataSourceCorresp);
+    cnav->setHints({QStringLiteral("Premier correspondant"), QStringLiteral("Correspondant précédent"),
+                    QStringLiteral("Correspondant suivant"), QStringLiteral("Dernier correspondant"),
+                    QStringLiteral("Insérer correspondant"), QStringLiteral("Supprimer correspondant"),
+                    QStringLiteral("Modifier correspondant"), QStringLiteral("Valider modifications"),
+                    QStringLiteral("Annuler modifications")});
+    eg->addWidget(cnav, 7, 0, 1, 2);
+    struct Field { const char *name; const char *field; const char *text; const char *hint; };
+    const Field fields[] = {
+        {"DBEditCorresp%1Nom", "NOM", "Nom/Etablissement", "Nom/Etablissement du correspondant"},
+        {"DBEditCorresp%1Specialite", "SPECIALITE", "Spécialité/Unité", "Spécialité/Unité du correspondant"},
+        {"DBEditCorresp%1Email", "EMAIL", "E-mail", "Adresse E-Mail du correspondant"},
+        {"DBEditCorresp%1Adresse", "ADRESSE", "Adresse", "Adresse du correspondant"},
+        {"DBEditCorresp%1CP", "CP", "CP", "CP du correspondant"},
+        {"DBComboBoxCorresp%1Ville", "VILLE", "Ville", "Ville du correspondant"},
+        {"DBEditCorresp%1Tel1", "TEL1", "Tél. 1", "Premier n° de tél."},
+        {"DBEditCorresp%1Tel2", "TEL2", "Tél. 2", "Deuxième n° de tél."},
+        {"DBEditCorresp%1Tel3", "TEL3", "Fax.", "N° de fax."},
+        {"DBEditCorresp%1Tel4", "TEL4", "Port.", "N° de portable"},
+    };
+    int line = 1;
+    for (const Field &fd : fields) {
+        QWidget *w = nullptr;
+        if (QByteArray(fd.field) == "VILLE") {
+            auto *town = new DBComboBox(DataSourceCorresp, QStringLiteral("VILLE"), editor);
+            town->setSorted(true);
+            w = town;
+        } else {
+            auto *e = new DBEdit(DataSourceCorresp, QString::fromLatin1(fd.field), editor);
+            if (QByteArray(fd.field).startsWith("TEL"))
+                e->setMaxLength(14);
+            w = e;
+        }
+        w->setObjectName(n(fd.name));
+        hinted(w, fd.hint);
+        eg->addWidget(new QLabel(QString::fromUtf8(fd.text), editor), line > 5 ? line - 5 : line, line > 5 ? 4 : 2);
+        eg->addWidget(w, line > 5 ? line - 5 : line, line > 5 ? 5 : 3);
+        ++line;
+    }
+    auto *dupli = new QToolButton(editor);
+    dupli->setObjectName(n("SpeedButtonDupliCorresp%1"));
+    dupli->setText(QStringLiteral("Dupliquer les coordonnées"));
+    eg->addWidget(dupli, 7, 2, 1, 4);
+    editor->hide();
+    right->addWidget(editor, 1);
+    body->addLayout(right, 3);
+    column->addLayout(body, 1);
+
+    if (letters) {
+        DBGridCour = grid;
+        DBMemoCourTexte = text;
+        PanelCorrespCour = editor;
+    } else {
+        DBGridLabo = grid;
+        DBMemoLaboTexte = text;
+        PanelCorrespLabo = editor;
+    }
+    return panel;
+}
