@@ -163,6 +163,8 @@ public:
     void TableMedBeforeInsert();
     void TableOrdoBeforeInsert();
     void TableCorrespBeforeInsert();
+    // The access code in clear, from the stored (scrambled) one.
+    QString clearCode() const;
     QTabWidget *PageControlMenuList = nullptr;
     QTabWidget *PageControlMenuImp = nullptr;
     QTabWidget *PageControlOrdoMed = nullptr;

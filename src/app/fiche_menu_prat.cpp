@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -50,10 +51,21 @@ void TFicheMenu::buildPanelPrat()
     addEdit(left, QStringLiteral("Ville :"), "DBEditVilleduPrat", DataSourcePrat, "VILLE");
     addEdit(left, QStringLiteral("Téléphone 1 :"), "DBEditTel1duPrat", DataSourcePrat, "TEL1");
     addEdit(left, QStringLiteral("Téléphone 2 :"), "DBEditTel2duPrat", DataSourcePrat, "TEL2");
-    // Shown in clear while the page is open; an empty code stands for the default one.
-    DBEditPass = addEdit(left, QStringLiteral("Secret :"), "DBEditPass", DataSourcePrat, "SECRET",
-                         QStringLiteral("Code d'accés au programme (vide : le code par défaut)"));
+    // The code is shown in clear, but only in the edit: the table keeps it scrambled, so that
+    // a stop of the program while the page is open cannot leave it unusable. Typing puts the
+    // record in edit like any bound edit, so that the page's question covers it.
+    DBEditPass = new QLineEdit(practice);
+    DBEditPass->setObjectName(QStringLiteral("DBEditPass"));
+    DBEditPass->setMaxLength(10);
+    DBEditPass->setToolTip(QStringLiteral("Code d'accés au programme (vide : le code par défaut)"));
     DBEditPass->setValidator(new CodePageValidator(DBEditPass));
+    left->addRow(QStringLiteral("Secret :"), DBEditPass);
+    connect(DBEditPass, &QLineEdit::textEdited, this, [this] { guarded(this, [this] { TablePrat->edit(); }); });
+    // No to the question: the edit goes back to the code kept.
+    TablePrat->events.afterCancel = [this](Cursor &) {
+        if (ModeMenu == 1)
+            DBEditPass->setText(clearCode());
+    };
     row->addWidget(practice, 3);
 
     auto *bank = new QGroupBox(QStringLiteral("Banque"), PanelPrat);
@@ -78,15 +90,15 @@ void TFicheMenu::SpeedButtonPratClick()
 {
     if (!plaqueOnShow())
         return;
-    // The page shows the code in clear until it is left.
-    TablePrat->edit();
-    TablePrat->setText(QStringLiteral("SECRET"),
-                       AccessCode::codeSecret(TablePrat->text(QStringLiteral("SECRET")),
-                                              TablePrat->text(QStringLiteral("NOM")),
-                                              TablePrat->text(QStringLiteral("PRENOM"))));
-    TablePrat->post();
+    DBEditPass->setText(clearCode());
     showOnly(PanelPrat);
     ModeMenu = 1;
+}
+
+QString TFicheMenu::clearCode() const
+{
+    return AccessCode::acceptedCode(TablePrat->text(QStringLiteral("SECRET")), TablePrat->text(QStringLiteral("NOM")),
+                                    TablePrat->text(QStringLiteral("PRENOM")));
 }
 
 void TFicheMenu::BitBtnMenuOKPratClick()

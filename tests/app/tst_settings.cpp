@@ -76,6 +76,7 @@ private Q_SLOTS:
     void noDropsAnInsertedCorrespondent();
     void practitionerPageKeepsTheCode_data();
     void practitionerPageKeepsTheCode();
+    void stopWithThePractitionerPageOpen();
     void communesOfADepartement();
     void unknownDepartement_data();
     void unknownDepartement();
@@ -248,6 +249,8 @@ void TestSettings::practitionerPageKeepsTheCode_data()
                               << u"Xy7"_qs;
     QTest::newRow("character outside the code page refused")
         << u"DBEditPass"_qs << u"X\u0151y7"_qs << QMessageBox::Yes << u"NOM"_qs << u"Dupont"_qs << u"Xy7"_qs;
+    QTest::newRow("new code dropped") << u"DBEditPass"_qs << u"Xy7"_qs << QMessageBox::No << u"NOM"_qs
+                                      << u"Dupont"_qs << u"Bz9!"_qs;
     QTest::newRow("new surname") << u"DBEditNomduPrat"_qs << u"Martin"_qs << QMessageBox::Yes << u"NOM"_qs
                                  << u"Martin"_qs << u"Bz9!"_qs;
     QTest::newRow("new first name") << u"DBEditPrenomduPrat"_qs << u"Paul"_qs << QMessageBox::Yes << u"PRENOM"_qs
@@ -282,6 +285,8 @@ void TestSettings::practitionerPageKeepsTheCode()
         // The page shows the code in clear.
         QCOMPARE(menu.DBEditPass->text(), u"Bz9!"_qs);
         QCOMPARE(menu.DBEditPass->maxLength(), 10);
+        // Only the page shows it so: the table keeps it scrambled.
+        QCOMPARE(menu.TablePrat->text(u"SECRET"_qs), AccessCode::codeSecret(u"Bz9!"_qs, u"Dupont"_qs, u"Jean"_qs));
         retype(child<QLineEdit>(menu, edit), typed);
         MessageBox::setNextAnswer(answer);
         click(child<QPushButton>(menu, u"BitBtnMenuOKPrat"_qs));
@@ -302,6 +307,29 @@ void TestSettings::practitionerPageKeepsTheCode()
     QTest::keyClicks(menu.EditSecret, code);
     QVERIFY(menu.SpeedButtonPa->isEnabled());
     QVERIFY(menu.EditSecret->isHidden());
+}
+
+void TestSettings::stopWithThePractitionerPageOpen()
+{
+    ProgramFixture f;
+    {
+        Program &p = f.start();
+        TFicheMenu &menu = p.ficheMenu();
+        menu.TablePrat->edit();
+        menu.TablePrat->setText(u"NOM"_qs, u"Dupont"_qs);
+        menu.TablePrat->setText(u"SECRET"_qs, AccessCode::codeSecret(u"quimbe"_qs, u"Dupont"_qs, QString()));
+        menu.TablePrat->post();
+        f.unlock();
+        click(menu.SpeedButtonPrat);
+        QCOMPARE(menu.DBEditPass->text(), u"quimbe"_qs);
+        retype(menu.DBEditPass, u"Neuf1"_qs);
+        QVERIFY(menu.TablePrat->isEditing());
+    }
+    // The program stops without closing the page (a power cut): the code kept still opens.
+    f.program.reset();
+    Program &p = f.start();
+    f.unlock();
+    QVERIFY(p.ficheMenu().SpeedButtonPa->isEnabled());
 }
 
 void TestSettings::communesOfADepartement()
