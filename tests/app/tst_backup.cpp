@@ -1,0 +1,641 @@
+#include "testsupport.h"
+
+#include "app/backupfolders.h"
+#include "app/fiche_menu.h"
+#include "data/cursor.h"
+#include "data/database.h"
+#include "widgets/messagebox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <unistd.h>
+
+namespace {
+
+const QString DateField = QStringLiteral("DATESAV");
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList fileList(const TFicheMenu &menu)
+{
+    QStringList names;
+    for (int i = 0; i < menu.FileListBoxSauv->count(); ++i)
+        names << menu.FileListBoxSauv->item(i)->text();
+    return names;
+}
+
+// Starts the program, unlocks it and opens the backup page with its button.
+TFicheMenu &openPage(ProgramFixture &f)
+{
+    f.start();
+    f.unlock();
+    TFicheMenu &menu = f.program->ficheMenu();
+    // Activation brings the plaque back: the page is opened once the window is active.
+    if (!QTest::qWaitForWindowActive(&menu))
+        qWarning("the main window did not become active");
+    QTest::mouseClick(menu.SpeedButtonSauv, Qt::LeftButton);
+    return menu;
+}
+
+void postCorrespondent(ProgramFixture &f, const QString &name)
+{
+    Cursor c(f.program->database(), QStringLiteral("CorrespBase"));
+    c.open();
+    c.insert();
+    c.setText(QStringLiteral("NOM"), name);
+    c.post();
+}
+
+void setDateSav(TFicheMenu &menu, const QDate &date)
+{
+    menu.TableList->edit();
+    menu.TableList->setDate(DateField, date);
+    menu.TableList->post();
+}
+
+void click(QPushButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+bool isGreen(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText) == QColor(0, 128, 0);
+}
+
+bool isRed(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText) == QColor(Qt::red);
+}
+
+// The folder a restore writes into sits beside the temporary data folder: it goes with the test.
+struct NewFolderCleanup
+{
+    QString path;
+    ~NewFolderCleanup() { QDir(path).removeRecursively(); }
+};
+
+// A copy of a backup folder, opened as a data set of its own.
+struct OpenedCopy
+{
+    QTemporaryDir dir;
+    FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 30))};
+    Database db{clock};
+
+    explicit OpenedCopy(const QString &backupFolder)
+    {
+        for (const QString &name : QDir(backupFolder).entryList(QDir::Files))
+            QFile::copy(backupFolder + u'/' + name, dir.path() + u'/' + name);
+        db.open(dir.path());
+    }
+};
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { initTestProgram(); }
+
+    // --- rules ---------------------------------------------------------------------------
+
+    void separatorAfterTheFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("root") << "/" << "/";
+        QTest::newRow("subfolder") << "/media/cle/sauve" << "/media/cle/sauve/";
+        QTest::newRow("already ended") << "/media/cle/" << "/media/cle/";
+    }
+    void separatorAfterTheFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, expected);
+        QCOMPARE(BackupFolders::withSeparator(folder), expected);
+        // A file name follows directly: never a doubled separator.
+        QVERIFY(!(BackupFolders::withSeparator(folder) + QStringLiteral("Tavolix.db")).contains(QStringLiteral("//")));
+    }
+
+    void foldersBesideTheData()
+    {
+        const QString data = QStringLiteral("/home/x/.local/share/Tavolix/DATA");
+        QCOMPARE(BackupFolders::newFolder(data), QStringLiteral("/home/x/.local/share/Tavolix/DATANew/"));
+        QCOMPARE(BackupFolders::newFolder(data + u'/'), QStringLiteral("/home/x/.local/share/Tavolix/DATANew/"));
+        QCOMPARE(BackupFolders::oldFolder(data), QStringLiteral("/home/x/.local/share/Tavolix/DATAOLD"));
+        QCOMPARE(BackupFolders::restoreWarning(data),
+                 QStringLiteral("Tavolix va se fermer. Renomer le répertoire :\n"
+                                "\n"
+                                "/home/x/.local/share/Tavolix/DATA  en  /home/x/.local/share/Tavolix/DATAOLD\n"
+                                "\n"
+                                "et le répertoire :\n"
+                                "\n"
+                                "/home/x/.local/share/Tavolix/DATANew  en /home/x/.local/share/Tavolix/DATA"));
+    }
+
+    void filesLeftOut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("database") << "Tavolix.db" << true;
+        QTest::newRow("other file") << "notes.txt" << true;
+        QTest::newRow("lock") << "tavolix.lock" << false;
+        QTest::newRow("journal") << "Tavolix.db-journal" << false;
+        QTest::newRow("wal") << "Tavolix.db-wal" << false;
+        QTest::newRow("shm") << "Tavolix.db-shm" << false;
+    }
+    void filesLeftOut()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, copied);
+        QCOMPARE(BackupFolders::isCopied(name), copied);
+    }
+
+    void insideTheDataFolder()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.path() + QStringLiteral("/DATA");
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/sub")));
+        QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/DATA2")));
+        QVERIFY(QFile::link(data, dir.path() + QStringLiteral("/lien")));
+        QVERIFY(BackupFolders::isInside(data, data));
+        QVERIFY(BackupFolders::isInside(data + QStringLiteral("/"), data));
+        QVERIFY(BackupFolders::isInside(data + QStringLiteral("/sub"), data));
+        QVERIFY(BackupFolders::isInside(dir.path() + QStringLiteral("/lien/sub"), data));
+        QVERIFY(BackupFolders::isInside(data + QStringLiteral("/sub/../../DATA"), data));
+        QVERIFY(!BackupFolders::isInside(dir.path() + QStringLiteral("/DATA2"), data));
+        QVERIFY(!BackupFolders::isInside(dir.path(), data));
+    }
+
+    void pseudoFileSystemsAreNoDrives()
+    {
+        QVERIFY(BackupFolders::isPseudoFileSystem("proc"));
+        QVERIFY(BackupFolders::isPseudoFileSystem("sysfs"));
+        QVERIFY(!BackupFolders::isPseudoFileSystem("ext4"));
+        QVERIFY(!BackupFolders::isPseudoFileSystem("vfat"));
+    }
+
+    void checkIntegrity()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Tavolix.db");
+        QVERIFY(Database::checkIntegrity(path).contains(QStringLiteral("introuvable")));
+        writeFile(path, QByteArray());
+        QVERIFY(!Database::checkIntegrity(path).isEmpty());
+        writeFile(path, "des notes");
+        QVERIFY(Database::checkIntegrity(path).contains(QStringLiteral("n'est pas une base")));
+    }
+
+    // --- the page ------------------------------------------------------------------------
+
+    void pageShowsTheFolderAndItsFiles()
+    {
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        QCOMPARE(menu.ModeMenu, 4);
+        QVERIFY(menu.PanelSauv->isVisible());
+        QVERIFY(menu.PanelPlaque->isHidden());
+        QVERIFY(menu.LabelOperation->text().isEmpty());
+        QCOMPARE(menu.DriveComboBoxSauv->itemData(0).toString(), QStringLiteral("/"));
+        QCOMPARE(menu.DriveComboBoxSauv->findData(QDir::homePath()) >= 0, QDir::homePath() != QStringLiteral("/"));
+
+        QTemporaryDir dir;
+        writeFile(dir.path() + QStringLiteral("/b.txt"), "b");
+        writeFile(dir.path() + QStringLiteral("/A.rtf"), "a");
+        writeFile(dir.path() + QStringLiteral("/.cache"), "hidden");
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sousdossier")));
+        // The user picks the folder in the tree.
+        auto *model = qobject_cast<QFileSystemModel *>(menu.DirectoryListBoxSauv->model());
+        QVERIFY(model);
+        menu.DirectoryListBoxSauv->setCurrentIndex(model->index(dir.path()));
+        QCOMPARE(menu.sauvFolder(), dir.path());
+        QCOMPARE(menu.LabelSauvPath->text(), QDir::toNativeSeparators(dir.path()));
+        QCOMPARE(menu.LabelRestPath->text(), menu.LabelSauvPath->text());
+        QCOMPARE(fileList(menu), (QStringList{QStringLiteral("A.rtf"), QStringLiteral("b.txt")}));
+        QVERIFY(!menu.FileListBoxSauv->item(0)->icon().isNull());
+
+        // OK: back to the plaque; the next opening starts with an empty outcome line.
+        menu.LabelOperation->setText(QStringLiteral("Opération réussie"));
+        click(menu.BitBtnMenuOKSauv);
+        QCOMPARE(menu.ModeMenu, 0);
+        QVERIFY(!menu.PanelPlaque->isHidden());
+        QVERIFY(menu.PanelSauv->isHidden());
+        QTest::keySequence(&menu, QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(menu.ModeMenu, 4);
+        QVERIFY(menu.LabelOperation->text().isEmpty());
+        QCOMPARE(menu.sauvFolder(), dir.path());
+    }
+
+    void opensOnlyFromThePlaque()
+    {
+        ProgramFixture f;
+        f.start();
+        f.unlock();
+        TFicheMenu &menu = f.program->ficheMenu();
+        QTest::mouseClick(menu.SpeedButtonList, Qt::LeftButton);
+        QCOMPARE(menu.ModeMenu, 2);
+        QTest::mouseClick(menu.SpeedButtonSauv, Qt::LeftButton);
+        QCOMPARE(menu.ModeMenu, 2);
+        QVERIFY(menu.PanelSauv->isHidden());
+    }
+
+    // --- backup --------------------------------------------------------------------------
+
+    void backupHoldsWhatWasPostedJustBefore()
+    {
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        const QDate before(2026, 11, 30);
+        setDateSav(menu, before);
+        writeFile(f.dir.path() + QStringLiteral("/notes.txt"), "notes du cabinet");
+        postCorrespondent(f, QStringLiteral("Dupont"));
+
+        QTemporaryDir target;
+        menu.setSauvFolder(target.path());
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu.ButtonSauv);
+
+        const QList<MessageBox::Asked> asked = MessageBox::asked();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].caption, QStringLiteral("Confirmation"));
+        QCOMPARE(asked[0].text, QStringLiteral("Sauvegarder dans %1/ ?").arg(target.path()));
+        QCOMPARE(asked[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération réussie"));
+        QVERIFY(isGreen(menu.LabelOperation));
+        // The folder list stays on the backup and shows the copies, never the lock file.
+        QCOMPARE(menu.sauvFolder(), target.path());
+        QCOMPARE(fileList(menu), (QStringList{QStringLiteral("notes.txt"), QStringLiteral("Tavolix.db")}));
+        QCOMPARE(readFile(target.path() + QStringLiteral("/notes.txt")), QByteArray("notes du cabinet"));
+        QVERIFY(Database::checkIntegrity(target.path() + QStringLiteral("/Tavolix.db")).isEmpty());
+        QCOMPARE(menu.TableList->asDate(DateField), f.clock.today());
+
+        OpenedCopy copy(target.path());
+        Cursor corresp(copy.db, QStringLiteral("CorrespBase"));
+        corresp.open();
+        QVERIFY(corresp.locate({QStringLiteral("NOM")}, {QStringLiteral("Dupont")}));
+        // The copy was taken before the date of this backup was written.
+        Cursor list(copy.db, QStringLiteral("ListBase"));
+        list.open();
+        QCOMPARE(list.asDate(DateField), before);
+    }
+
+    void secondBackupOverwritesWithoutQuestion()
+    {
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        QTemporaryDir target;
+        menu.setSauvFolder(target.path());
+        writeFile(f.dir.path() + QStringLiteral("/notes.txt"), "premier");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu.ButtonSauv);
+        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération réussie"));
+
+        postCorrespondent(f, QStringLiteral("Martin"));
+        writeFile(f.dir.path() + QStringLiteral("/notes.txt"), "second");
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu.ButtonSauv);
+        QCOMPARE(MessageBox::asked().size(), 1); // the confirmation only
+        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération réussie"));
+        QCOMPARE(readFile(target.path() + QStringLiteral("/notes.txt")), QByteArray("second"));
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("notes.txt"), QStringLiteral("Tavolix.db")}));
+        OpenedCopy copy(target.path());
+        Cursor corresp(copy.db, QStringLiteral("CorrespBase"));
+        corresp.open();
+        QVERIFY(corresp.locate({QStringLiteral("NOM")}, {QStringLiteral("Martin")}));
+    }
+
+    void cancelCopiesNothing_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("backup") << false;
+        QTest::newRow("restore") << true;
+    }
+    void cancelCopiesNothing()
+    {
+        QFETCH(bool, restore);
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
+        const QDate before(2026, 10, 1);
+        setDateSav(menu, before);
+        QTemporaryDir folder;
+        if (restore) {
+            // A sound backup to restore from.
+            menu.setSauvFolder(folder.path());
+            MessageBox::setNextAnswer(QMessageBox::Ok);
+            click(menu.ButtonSauv);
+            setDateSav(menu, before);
+        }
+        const QStringList filesBefore = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        menu.setSauvFolder(folder.path());
+        menu.LabelOperation->clear();
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        click(restore ? menu.ButtonRest : menu.ButtonSauv);
+
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(MessageBox::asked()[0].text,
+                 (restore ? QStringLiteral("Restaurer à partir de %1/ ?") : QStringLiteral("Sauvegarder dans %1/ ?"))
+                     .arg(folder.path()));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+        QVERIFY(!QFileInfo::exists(cleanup.path));
+        QCOMPARE(menu.TableList->asDate(DateField), before);
+        QVERIFY(menu.LabelOperation->text().isEmpty());
+        QVERIFY(menu.isVisible());
+    }
+
+    void failedCopyIsReportedInRed_data()
+    {
+        QTest::addColumn<QString>("inTheWay");
+        QTest::addColumn<bool>("readOnlyFolder");
+        // Root writes through file permissions: a folder lying where a copy goes stops it all the same.
+        QTest::newRow("folder where the database goes") << "Tavolix.db" << false;
+        QTest::newRow("folder where another file goes") << "notes.txt" << false;
+        QTest::newRow("read-only folder") << QString() << true;
+    }
+    void failedCopyIsReportedInRed()
+    {
+        QFETCH(QString, inTheWay);
+        QFETCH(bool, readOnlyFolder);
+        if (readOnlyFolder && ::geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        writeFile(f.dir.path() + QStringLiteral("/notes.txt"), "notes");
+        const QDate before(2026, 10, 1);
+        setDateSav(menu, before);
+        QTemporaryDir target;
+        if (!inTheWay.isEmpty())
+            QVERIFY(QDir(target.path()).mkdir(inTheWay));
+        if (readOnlyFolder)
+            QVERIFY(QFile::setPermissions(target.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        menu.setSauvFolder(target.path());
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu.ButtonSauv);
+        QFile::setPermissions(target.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération non réussie"));
+        QVERIFY(isRed(menu.LabelOperation));
+        QCOMPARE(MessageBox::asked().size(), 1); // no other message
+        // The date is written all the same, and no partial copy is left behind.
+        QCOMPARE(menu.TableList->asDate(DateField), f.clock.today());
+        QVERIFY(QDir(target.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral("partial")).isEmpty());
+    }
+
+    void failedBackupKeepsTheEarlierCopy()
+    {
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        QTemporaryDir target;
+        menu.setSauvFolder(target.path());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu.ButtonSauv);
+        const QByteArray earlier = readFile(target.path() + QStringLiteral("/Tavolix.db"));
+        QVERIFY(!earlier.isEmpty());
+        // The next copy cannot be written beside it: the earlier one stays whole.
+        QVERIFY(QDir(target.path()).mkdir(QStringLiteral(".Tavolix.db.partial-journal")));
+        QVERIFY(QDir(target.path() + QStringLiteral("/.Tavolix.db.partial-journal")).mkdir(QStringLiteral("x")));
+        postCorrespondent(f, QStringLiteral("Durand"));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu.ButtonSauv);
+        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération non réussie"));
+        QCOMPARE(readFile(target.path() + QStringLiteral("/Tavolix.db")), earlier);
+    }
+
+    void backupInsideTheDataFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("subfolder");
+        QTest::newRow("data folder") << QString();
+        QTest::newRow("folder inside it") << "copies";
+    }
+    void backupInsideTheDataFolderIsRefused()
+    {
+        QFETCH(QString, subfolder);
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        const QDate before(2026, 10, 1);
+        setDateSav(menu, before);
+        QString folder = f.dir.path();
+        if (!subfolder.isEmpty()) {
+            QVERIFY(QDir(folder).mkdir(subfolder));
+            folder += u'/' + subfolder;
+        }
+        const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        menu.setSauvFolder(folder);
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu.ButtonSauv);
+
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(MessageBox::asked()[0].caption, QStringLiteral("SAUVEGARDE IMPOSSIBLE"));
+        QVERIFY(MessageBox::asked()[0].text.contains(QStringLiteral("dossier des données")));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
+        QCOMPARE(menu.TableList->asDate(DateField), before);
+        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération non réussie"));
+    }
+
+    // --- restore -------------------------------------------------------------------------
+
+    void restoreCopiesEveryFileAndEnds()
+    {
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
+        QTemporaryDir backup;
+        menu.setSauvFolder(backup.path());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu.ButtonSauv);
+        writeFile(backup.path() + QStringLiteral("/a.txt"), "a");
+        writeFile(backup.path() + QStringLiteral("/Z.rtf"), "z");
+        writeFile(backup.path() + QStringLiteral("/tavolix.lock"), "123");
+        const QByteArray live = readFile(f.dir.path() + QStringLiteral("/Tavolix.db"));
+
+        QSignalSpy ended(f.program.get(), &Program::ended);
+        menu.setSauvFolder(backup.path());
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu.ButtonRest);
+
+        const QList<MessageBox::Asked> asked = MessageBox::asked();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[0].text, QStringLiteral("Restaurer à partir de %1/ ?").arg(backup.path()));
+        QCOMPARE(asked[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        // The warning names this system's own folders, and the program ends after it.
+        QCOMPARE(asked[1].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(asked[1].text, BackupFolders::restoreWarning(f.dir.path()));
+        QVERIFY(asked[1].text.contains(f.dir.path() + QStringLiteral("  en  ") + f.dir.path() + QStringLiteral("OLD\n")));
+        QVERIFY(asked[1].text.endsWith(f.dir.path() + QStringLiteral("New  en ") + f.dir.path()));
+        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération réussie"));
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!menu.isVisible());
+
+        QCOMPARE(QDir(cleanup.path).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("a.txt"), QStringLiteral("Tavolix.db"), QStringLiteral("Z.rtf")}));
+        QVERIFY(Database::checkIntegrity(cleanup.path + QStringLiteral("Tavolix.db")).isEmpty());
+        QCOMPARE(readFile(cleanup.path + QStringLiteral("Z.rtf")), QByteArray("z"));
+        // The live data folder is left as it was.
+        QCOMPARE(readFile(f.dir.path() + QStringLiteral("/Tavolix.db")), live);
+    }
+
+    void restoringTwiceReusesTheNewFolder()
+    {
+        ProgramFixture f;
+        TFicheMenu *menu = &openPage(f);
+        const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
+        QTemporaryDir backup;
+        menu->setSauvFolder(backup.path());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu->ButtonSauv);
+        writeFile(backup.path() + QStringLiteral("/a.txt"), "premier");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu->ButtonRest);
+        QCOMPARE(readFile(cleanup.path + QStringLiteral("a.txt")), QByteArray("premier"));
+
+        // The program is started again and the restore made once more.
+        f.program.reset();
+        menu = &openPage(f);
+        writeFile(backup.path() + QStringLiteral("/a.txt"), "second");
+        menu->setSauvFolder(backup.path());
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu->ButtonRest);
+        QCOMPARE(menu->LabelOperation->text(), QStringLiteral("Opération réussie"));
+        QCOMPARE(MessageBox::asked().size(), 2);
+        QCOMPARE(readFile(cleanup.path + QStringLiteral("a.txt")), QByteArray("second"));
+        QVERIFY(Database::checkIntegrity(cleanup.path + QStringLiteral("Tavolix.db")).isEmpty());
+    }
+
+    void damagedBackupIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("no database") << "missing";
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("not a database") << "text";
+        QTest::newRow("cut short") << "truncated";
+        QTest::newRow("pages overwritten") << "overwritten";
+        QTest::newRow("database of another program") << "foreign";
+    }
+    void damagedBackupIsRefused()
+    {
+        QFETCH(QString, damage);
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
+        QTemporaryDir backup;
+        menu.setSauvFolder(backup.path());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu.ButtonSauv);
+        writeFile(backup.path() + QStringLiteral("/a.txt"), "a");
+
+        const QString db = backup.path() + QStringLiteral("/Tavolix.db");
+        const QByteArray good = readFile(db);
+        QVERIFY(good.size() > 8192);
+        if (damage == QStringLiteral("missing")) {
+            QVERIFY(QFile::remove(db));
+        } else if (damage == QStringLiteral("empty")) {
+            writeFile(db, QByteArray());
+        } else if (damage == QStringLiteral("text")) {
+            writeFile(db, "Ceci n'est pas une base de données.");
+        } else if (damage == QStringLiteral("truncated")) {
+            writeFile(db, good.left(good.size() / 2));
+        } else if (damage == QStringLiteral("overwritten")) {
+            QByteArray bad = good;
+            const int page = 4096;
+            for (qsizetype i = page; i < bad.size(); ++i)
+                bad[i] = char(0xA5);
+            writeFile(db, bad);
+        } else if (damage == QStringLiteral("foreign")) {
+            QFile::remove(db);
+            const QString name = QStringLiteral("foreign");
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                other.setDatabaseName(db);
+                QVERIFY(other.open());
+                QSqlQuery(other).exec(QStringLiteral("CREATE TABLE t (x)"));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+
+        menu.setSauvFolder(backup.path());
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu.ButtonRest);
+
+        const QList<MessageBox::Asked> asked = MessageBox::asked();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[1].caption, QStringLiteral("RESTAURATION IMPOSSIBLE"));
+        QVERIFY2(asked[1].text.contains(QStringLiteral("ne contient pas une sauvegarde utilisable")),
+                 qPrintable(asked[1].text));
+        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération non réussie"));
+        QVERIFY(isRed(menu.LabelOperation));
+        QVERIFY(!QFileInfo::exists(cleanup.path));
+        QVERIFY(menu.isVisible());
+    }
+
+    void restoreFromTheLiveFoldersIsRefused_data()
+    {
+        QTest::addColumn<bool>("fromNewFolder");
+        QTest::newRow("data folder") << false;
+        QTest::newRow("folder that the restore fills") << true;
+    }
+    void restoreFromTheLiveFoldersIsRefused()
+    {
+        QFETCH(bool, fromNewFolder);
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
+        QString folder = f.dir.path();
+        if (fromNewFolder) {
+            // An earlier restore left a sound copy there.
+            QVERIFY(QDir().mkpath(cleanup.path));
+            menu.setSauvFolder(cleanup.path);
+            MessageBox::setNextAnswer(QMessageBox::Ok);
+            click(menu.ButtonSauv);
+            folder = QDir::cleanPath(cleanup.path);
+        }
+        const QByteArray before = readFile(folder + QStringLiteral("/Tavolix.db"));
+        menu.setSauvFolder(folder);
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu.ButtonRest);
+
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(MessageBox::asked()[0].caption, QStringLiteral("RESTAURATION IMPOSSIBLE"));
+        QCOMPARE(readFile(folder + QStringLiteral("/Tavolix.db")), before);
+        QVERIFY(!readFile(folder + QStringLiteral("/Tavolix.db")).isEmpty());
+        QCOMPARE(QFileInfo::exists(cleanup.path), fromNewFolder);
+        QVERIFY(menu.isVisible());
+    }
+};
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"
