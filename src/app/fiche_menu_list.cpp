@@ -51,13 +51,12 @@ DBMemo *memo(QWidget *parent, const char *name, DataSource *source, const char *
 }
 
 // A memo under its title, in a column of its own.
-QVBoxLayout *titled(QLayout *parentLayout, QWidget *parent, const QString &title, QWidget *content)
+QVBoxLayout *titled(QBoxLayout *row, QWidget *parent, const QString &title, QWidget *content)
 {
     auto *column = new QVBoxLayout;
     column->addWidget(new QLabel(title, parent));
     column->addWidget(content, 1);
-    if (auto *box = qobject_cast<QBoxLayout *>(parentLayout))
-        box->addLayout(column, 1);
+    row->addLayout(column, 1);
     return column;
 }
 
