@@ -401,7 +401,7 @@ QWidget *TFichePa::buildIdentityPanel()
     place(4, 4, "LabelPaCivil", "Etat civil", DBComboBoxPaCivil, 2);
 
     DBComboBoxPaProf = combo("DBComboBoxPaProf", "PROF", {}, true);
-    DBComboBoxPaProf->lineEdit()->installEventFilter(this);
+    DBComboBoxPaProf->installEventFilter(this);
     place(5, 0, "LabelPaProf", "Prof.", DBComboBoxPaProf, 3);
     CheckBoxPaALD = hinted(named(new DBCheckBox(DataSourcePa, QStringLiteral("ALD"), p), "CheckBoxPaALD"),
                            "Affection Longue Durée");

@@ -234,7 +234,7 @@ void TFichePa::DBComboBoxPaProfExit()
 
 bool TFichePa::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && watched == DBComboBoxPaProf->lineEdit()
+    if (event->type() == QEvent::FocusOut && watched == DBComboBoxPaProf
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         guarded(this, [this] { DBComboBoxPaProfExit(); });
     return QMainWindow::eventFilter(watched, event);

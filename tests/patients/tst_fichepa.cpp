@@ -1,0 +1,520 @@
+#include "testsupport.h"
+
+#include "app/fiche_menu.h"
+#include "data/cursor.h"
+#include "data/database.h"
+#include "data/datasource.h"
+#include "documents/fiche_ord.h"
+#include "patients/fiche_pa.h"
+#include "widgets/dbcheckbox.h"
+#include "widgets/dbcombobox.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbgrid.h"
+#include "widgets/dbmemo.h"
+#include "widgets/dbnavigator.h"
+#include "widgets/messagebox.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+struct Patient
+{
+    QString nom, prenom;
+    QString naissance = QString();
+    bool ald = false;
+};
+
+// The program started and unlocked, with these patients, and the patient window open.
+struct Open
+{
+    explicit Open(const QList<Patient> &patients, const QString &cabinet = QStringLiteral("Cabinet Martin"))
+    {
+        p = &f.start();
+        f.unlock();
+        TFicheMenu &menu = p->ficheMenu();
+        menu.TablePrat->edit();
+        menu.TablePrat->setText(QStringLiteral("CABINET"), cabinet);
+        menu.TablePrat->post();
+        Cursor c(p->database(), QStringLiteral("PaBase"));
+        c.open();
+        for (const Patient &pa : patients) {
+            c.insert();
+            c.setText(QStringLiteral("NOM"), pa.nom);
+            c.setText(QStringLiteral("PRENOM"), pa.prenom);
+            c.setText(QStringLiteral("NAISSANCE"), pa.naissance);
+            c.setBool(QStringLiteral("ALD"), pa.ald);
+            c.post();
+        }
+        menu.SpeedButtonPaClick();
+        fiche = &p->fichePa();
+        fiche->TablePa->first();
+    }
+    void setList(const char *field, const QString &text)
+    {
+        Cursor *list = p->ficheMenu().TableList;
+        list->edit();
+        list->setText(QString::fromLatin1(field), text);
+        list->post();
+    }
+    qint64 number() const { return fiche->TablePa->asInt(QStringLiteral("NUMPATIENT")); }
+    void addRecord(const char *table, const char *field, const QString &text)
+    {
+        Cursor c(p->database(), QString::fromLatin1(table));
+        c.open();
+        c.insert();
+        c.setInt(QStringLiteral("NUMPATIENT"), number());
+        c.setText(QString::fromLatin1(field), text);
+        c.post();
+    }
+    int rows(const char *table, qint64 number) const
+    {
+        QSqlQuery q = p->database().prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NUMPATIENT = ?")
+                                                .arg(QString::fromLatin1(table)));
+        q.addBindValue(number);
+        Database::exec(q);
+        q.next();
+        return q.value(0).toInt();
+    }
+    bool goTo(const QString &nom, const QString &prenom)
+    {
+        return fiche->TablePa->locate({QStringLiteral("NOM"), QStringLiteral("PRENOM")}, {nom, prenom});
+    }
+    // Types any text, accented letters included, as key presses.
+    static void type(QWidget *widget, const QString &text)
+    {
+        for (QChar c : text) {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    QString nom() const { return fiche->TablePa->text(QStringLiteral("NOM")); }
+
+    ProgramFixture f;
+    Program *p = nullptr;
+    TFichePa *fiche = nullptr;
+};
+
+const QList<Patient> SomePatients = {
+    {QStringLiteral("MARTIN"), QStringLiteral("Luc")},    {QStringLiteral("DURAND"), QStringLiteral("Eve")},
+    {QStringLiteral("ABEL"), QStringLiteral("Marc")},     {QStringLiteral("DUBOIS"), QStringLiteral("Anne")},
+    {QStringLiteral("DUPONT"), QStringLiteral("Jean")},   {QStringLiteral("DUPONT"), QStringLiteral("Marie")},
+    {QStringLiteral("ZOLA"), QStringLiteral("Emile")},
+};
+
+} // namespace
+
+class TestFichePa : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { initTestProgram(); }
+    void init() { MessageBox::clear(); }
+
+    void opensOnHistoryPageWithItsTexts()
+    {
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        QVERIFY(w.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Cabinet Martin - Fiches Traitements/Antécédents"));
+        QCOMPARE(w.TabControlPa->tabText(0), QStringLiteral("Traitements/Antécédents"));
+        QCOMPARE(w.TabControlPa->tabText(4), QStringLiteral("       Vaccins/Divers          "));
+        QCOMPARE(w.TabControlPa->tabText(1), QStringLiteral("       Consultations (0)     "));
+        QVERIFY(w.ToolButtonATCD->isChecked());
+        QVERIFY(!w.PanelATCD->isHidden());
+        QVERIFY(w.PanelConsulte->isHidden());
+        QVERIFY(!w.MenuPrescription->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.EditRecherche));
+        QCOMPARE(w.statusPanel(0)->text(), QStringLiteral("Patient n° ") + QString::number(o.number()));
+        QCOMPARE(w.statusPanel(2)->text(), QStringLiteral("Date = 12/12/26     Heure = 10:30:00"));
+        QCOMPARE(w.DBNavigatorPa->button(DBNavigator::Button::Edit)->toolTip(), QStringLiteral("Modifier patient (F2)"));
+    }
+
+    void searchReturnsToNameOrder()
+    {
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        w.MenuparNum->trigger();
+        QVERIFY(w.MenuparNum->isChecked());
+        QCOMPARE(w.DBGridPa->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Modifié"));
+        w.TablePa->first();
+        QCOMPARE(o.nom(), QStringLiteral("MARTIN"));
+        QTest::keyClicks(w.EditRecherche, QStringLiteral("DU"));
+        QVERIFY(w.MenuparNom->isChecked());
+        QCOMPARE(w.DBGridPa->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Né(e) le"));
+        QCOMPARE(o.nom(), QStringLiteral("DUBOIS"));
+        QTest::keyClicks(w.EditRecherche, QStringLiteral("PONT"));
+        QCOMPARE(o.nom(), QStringLiteral("DUPONT"));
+        w.EditRecherche->clear();
+        QTest::keyClicks(w.EditRecherche, QStringLiteral("ZZ"));
+        QCOMPARE(o.nom(), QStringLiteral("ZOLA")); // past the last name: the last patient
+    }
+
+    void closingAsksOnlyForTheConsultation()
+    {
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        o.addRecord("ConBase", "MOTIFCON", QStringLiteral("Toux"));
+        w.ToolButtonConsult->click();
+        QCOMPARE(w.TableCon->text(QStringLiteral("MOTIFCON")), QStringLiteral("Toux"));
+        w.TableCon->edit();
+        w.TableCon->setText(QStringLiteral("MOTIFCON"), QStringLiteral("Fièvre"));
+        MessageBox::setNextAnswer(QMessageBox::No);
+        w.ToolButtonPaQuit->click();
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(MessageBox::asked().at(0).caption, QStringLiteral("Confirmation"));
+        QCOMPARE(MessageBox::asked().at(0).text, QStringLiteral(" Enregistrer les données 'Consultation' ?"));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.TableCon->state(), Cursor::State::Browse);
+        QCOMPARE(w.TableCon->text(QStringLiteral("MOTIFCON")), QStringLiteral("Toux"));
+    }
+
+    void oneDocumentSourceAtATime()
+    {
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        w.ToolButtonCourrier->click();
+        QVERIFY(w.DataSourceCour->isEnabled() && !w.DataSourceLabo->isEnabled());
+        w.TabControlPa->setCurrentIndex(TFichePa::PageLabo);
+        QVERIFY(!w.DataSourceCour->isEnabled() && w.DataSourceLabo->isEnabled());
+        QVERIFY(w.ToolButtonLabo->isChecked() && !w.ToolButtonCourrier->isChecked());
+        QVERIFY(w.MenuExamen->isEnabled() && !w.MenuCourrier->isEnabled());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Cabinet Martin - Fiches Examens de laboratoires"));
+        w.MenuCourriers->trigger();
+        QVERIFY(w.DataSourceCour->isEnabled() && !w.DataSourceLabo->isEnabled());
+        QCOMPARE(w.TabControlPa->currentIndex(), int(TFichePa::PageCourrier));
+        QVERIFY(!w.PanelCourrier->isHidden() && w.PanelLabo->isHidden());
+    }
+
+    void backFromPrescriptionShowsHistoryPage()
+    {
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.ToolButtonConsult->click();
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        w.ToolButtonOrdo->click();
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(MessageBox::asked().at(0).text, QStringLiteral("Pas de QSP indiquée"));
+        QVERIFY(!o.p->ficheOrd().isVisible());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        w.ToolButtonOrdo->click();
+        QVERIFY(o.p->ficheOrd().isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&o.p->ficheOrd()));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.page(), TFichePa::PageATCD);
+        QVERIFY(w.ToolButtonATCD->isChecked());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Cabinet Martin - Fiches Traitements/Antécédents"));
+    }
+
+    void activationPostsAChangedPatient()
+    {
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        QVERIFY(o.goTo(QStringLiteral("DURAND"), QStringLiteral("Eve")));
+        w.MenuTablePaEditClick();
+        w.TablePa->setText(QStringLiteral("ADRESSE"), QStringLiteral("3 rue Haute"));
+        w.FormActivate();
+        QCOMPARE(w.TablePa->state(), Cursor::State::Browse);
+        QCOMPARE(o.nom(), QStringLiteral("DURAND"));
+        QCOMPARE(w.TablePa->text(QStringLiteral("ADRESSE")), QStringLiteral("3 rue Haute"));
+        QCOMPARE(w.TablePa->asDate(QStringLiteral("CREATION")), QDate(2026, 12, 12));
+        QCOMPARE(w.EditPaNom->palette().color(QPalette::Base), QApplication::palette(w.EditPaNom).color(QPalette::Base));
+        // The first patient: back hits the start, then forward and back again.
+        w.TablePa->first();
+        w.FormActivate();
+        QCOMPARE(o.nom(), QStringLiteral("ABEL"));
+    }
+
+    void writeModeColoursAndAge()
+    {
+        Open o({{QStringLiteral("ABEL"), QStringLiteral("Marc"), QStringLiteral("01/06/84")}});
+        TFichePa &w = *o.fiche;
+        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("Age patient = 42 ans"));
+        QVERIFY(w.EditPaNom->isReadOnly());
+        w.DBNavigatorPa->trigger(DBNavigator::Button::Edit);
+        QVERIFY(!w.EditPaNom->isReadOnly());
+        QCOMPARE(w.DBMemoVaccin->palette().color(QPalette::Base), QColor(176, 176, 255));
+        QCOMPARE(w.EditPaSecu->palette().color(QPalette::Base), QColor(176, 176, 255));
+        w.TablePa->setText(QStringLiteral("NAISSANCE"), QStringLiteral("01/01/26"));
+        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("Age patient < 01 ans"));
+        w.MenuTablePaCancelClick();
+        QVERIFY(w.EditPaNom->isReadOnly());
+        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("Age patient = 42 ans"));
+        w.MenuTablePaInsertClick();
+        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("Age patient = ?? ans"));
+        QCOMPARE(w.TablePa->asDate(QStringLiteral("CREATION")), QDate(2026, 12, 12));
+    }
+
+    void aldLayoutFollowsTheBoxAtOnce()
+    {
+        Open o({{QStringLiteral("ABEL"), QStringLiteral("Marc"), QString(), true}});
+        TFichePa &w = *o.fiche;
+        QVERIFY(!w.DBMemoChronALD->isHidden() && !w.DBMemoChronHALD->isHidden());
+        QVERIFY(w.DBMemoChron->isHidden());
+        QVERIFY(!w.DBMemoConTTTALD->isHidden() && w.DBMemoConTTT->isHidden());
+        w.MenuTablePaEditClick();
+        w.CheckBoxPaALD->click();
+        QVERIFY(!w.DBMemoChron->isHidden() && !w.LabelChron->isHidden());
+        QVERIFY(w.DBMemoChronALD->isHidden() && w.DBMemoChronHALD->isHidden());
+        QVERIFY(!w.DBMemoConTTT->isHidden() && w.DBMemoConTTTHALD->isHidden());
+        w.CheckBoxPaALD->click();
+        QVERIFY(w.DBMemoChron->isHidden() && !w.DBMemoChronALD->isHidden());
+        QVERIFY(!w.ToolButtonEchange->isEnabled()); // no consultation being modified
+    }
+
+    void sexBoxes()
+    {
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        QCOMPARE(w.DBCheckBoxMas->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(w.DBCheckBoxFem->checkState(), Qt::PartiallyChecked);
+        w.DBCheckBoxFem->click(); // read mode: nothing
+        QCOMPARE(w.DBCheckBoxFem->checkState(), Qt::PartiallyChecked);
+        w.MenuTablePaEditClick();
+        w.DBCheckBoxFem->click();
+        QCOMPARE(w.TablePa->text(QStringLiteral("SEXE")), QStringLiteral("F"));
+        QCOMPARE(w.DBCheckBoxMas->checkState(), Qt::Unchecked);
+        w.DBCheckBoxMas->click();
+        QCOMPARE(w.TablePa->text(QStringLiteral("SEXE")), QStringLiteral("H"));
+        QCOMPARE(w.DBCheckBoxFem->checkState(), Qt::Unchecked);
+    }
+
+    void corsicanNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("2A, right key") << QStringLiteral("185032a12345601") << QStringLiteral("185032A123456-01") << false;
+        QTest::newRow("2B, right key") << QStringLiteral("185032B12345628") << QStringLiteral("185032B123456-28") << false;
+        QTest::newRow("2A, wrong key") << QStringLiteral("185032A12345628") << QStringLiteral("185032A123456-28") << true;
+        QTest::newRow("2C refused") << QStringLiteral("185032C12345628") << QStringLiteral("18503212345628-  ")
+                                    << false;
+    }
+    void corsicanNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, warned);
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        if (QTest::currentDataTag() == QLatin1String("2C refused")) {
+            // "C" is not taken at place 7; the digits that follow fill the places after it.
+            w.MenuTablePaEditClick();
+            w.EditPaSecu->setFocus();
+            w.EditPaSecu->setCursorPosition(0);
+            QTest::keyClicks(w.EditPaSecu, typed);
+            QCOMPARE(w.EditPaSecu->maskedText().left(7), QStringLiteral("1850321"));
+            w.MenuTablePaCancelClick();
+            return;
+        }
+        w.MenuTablePaEditClick();
+        w.EditPaSecu->setCursorPosition(0);
+        QTest::keyClicks(w.EditPaSecu, typed);
+        w.MenuTablePaPostClick();
+        QCOMPARE(w.TablePa->state(), Cursor::State::Browse);
+        QCOMPARE(w.TablePa->text(QStringLiteral("SECU")), stored);
+        QCOMPARE(w.LabelPaSecuAlerte->isHidden(), !warned);
+        if (warned)
+            QCOMPARE(w.LabelPaSecuAlerte->text(), QStringLiteral("Clé de sécurité sociale incorrecte (attendue : 01)"));
+    }
+
+    void historyList()
+    {
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        QCOMPARE(w.ComboBoxPa->currentText(), QStringLiteral("Historique"));
+        w.MenuTablePaInsertClick();
+        QCOMPARE(w.ComboBoxPa->count(), 0);
+        w.MenuTablePaCancelClick();
+        QVERIFY(o.goTo(QStringLiteral("DUPONT"), QStringLiteral("Jean")));
+        w.MenuTablePaEditClick();
+        QCOMPARE(w.ComboBoxPa->count(), 1);
+        QCOMPARE(w.ComboBoxPa->currentText(), QStringLiteral("DUPONT Jean"));
+        w.MenuTablePaCancelClick();
+        w.MenuTablePaEditClick();
+        QCOMPARE(w.ComboBoxPa->count(), 1);
+        w.MenuTablePaCancelClick();
+
+        // Choosing the entry finds the patient again from elsewhere.
+        w.TablePa->first();
+        Q_EMIT w.ComboBoxPa->activated(0);
+        QCOMPARE(o.nom(), QStringLiteral("DUPONT"));
+        QCOMPARE(w.TablePa->text(QStringLiteral("PRENOM")), QStringLiteral("Jean"));
+    }
+
+    void historyEntryWithoutItsFirstName_data()
+    {
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("landsOn");
+        QTest::newRow("next surname") << QStringLiteral("DUPONT") << QStringLiteral("DURAND");
+        QTest::newRow("end of table") << QStringLiteral("ZOLA") << QStringLiteral("ZOLA");
+    }
+    void historyEntryWithoutItsFirstName()
+    {
+        QFETCH(QString, surname);
+        QFETCH(QString, landsOn);
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        QVERIFY(w.TablePa->locate({QStringLiteral("NOM")}, {surname}));
+        w.MenuTablePaEditClick();
+        const QString first = w.TablePa->text(QStringLiteral("PRENOM"));
+        w.MenuTablePaCancelClick();
+        // That first name is gone from the table.
+        w.MenuTablePaEditClick();
+        w.TablePa->setText(QStringLiteral("PRENOM"), QStringLiteral("Autre"));
+        w.MenuTablePaPostClick();
+        w.TablePa->first();
+        const int entry = w.ComboBoxPa->findText(surname + QLatin1Char(' ') + first);
+        QVERIFY(entry >= 0);
+        Q_EMIT w.ComboBoxPa->activated(entry);
+        QCOMPARE(o.nom(), landsOn);
+    }
+
+    void learnedProfessions()
+    {
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        o.setList("PROF", QStringLiteral("Agriculteur\nSans profession"));
+        o.p->ficheMenu().SpeedButtonPaClick();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QLineEdit *prof = w.DBComboBoxPaProf->lineEdit();
+        w.MenuTablePaEditClick();
+        prof->setFocus();
+        Open::type(prof, QStringLiteral("retraité"));
+        w.EditPaNom->setFocus();
+        QCOMPARE(w.TablePa->text(QStringLiteral("PROF")), QStringLiteral("retraité"));
+        QVERIFY(w.DBComboBoxPaProf->findText(QStringLiteral("retraité")) < 0);
+        const QString known = o.p->ficheMenu().TableList->text(QStringLiteral("PROF"));
+        QVERIFY(!known.contains(QStringLiteral("retraité")));
+        const int count = w.DBComboBoxPaProf->count();
+
+        prof->setFocus();
+        prof->clear();
+        Open::type(prof, QStringLiteral("Retraité"));
+        w.EditPaNom->setFocus();
+        QCOMPARE(w.DBComboBoxPaProf->count(), count + 1);
+        const QStringList lines = o.p->ficheMenu().TableList->text(QStringLiteral("PROF")).split(QLatin1Char('\n'));
+        QCOMPARE(lines.count(QStringLiteral("Retraité")), 1);
+        QCOMPARE(lines, w.DBComboBoxPaProf->items());
+        QVERIFY(lines.indexOf(QStringLiteral("Retraité")) < lines.indexOf(QStringLiteral("Sans profession")));
+        prof->setFocus();
+        w.EditPaNom->setFocus();
+        QCOMPARE(w.DBComboBoxPaProf->count(), count + 1);
+        w.MenuTablePaPostClick();
+        QCOMPARE(w.TablePa->text(QStringLiteral("PROF")), QStringLiteral("Retraité"));
+    }
+
+    void townGivesPostalCode()
+    {
+        Open o(SomePatients);
+        o.setList("VILLE", QStringLiteral("75001 Paris\n69001 Lyon\n69002 Lyon"));
+        o.p->ficheMenu().SpeedButtonPaClick();
+        TFichePa &w = *o.fiche;
+        QCOMPARE(w.DBComboBoxPaVille->count(), 3);
+        w.MenuTablePaEditClick();
+        QLineEdit *town = w.DBComboBoxPaVille->lineEdit();
+        QTest::keyClicks(town, QStringLiteral("lyon"));
+        QCOMPARE(w.EditPaCP->text(), QString());
+        town->clear();
+        QTest::keyClicks(town, QStringLiteral("Lyon"));
+        QCOMPARE(w.EditPaCP->text(), QStringLiteral("69002")); // the last line wins
+        w.MenuTablePaPostClick();
+        QCOMPARE(w.TablePa->text(QStringLiteral("VILLE")), QStringLiteral("Lyon"));
+        QCOMPARE(w.TablePa->text(QStringLiteral("CP")), QStringLiteral("69002"));
+    }
+
+    void countsInTheTabs()
+    {
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        o.addRecord("ConBase", "MOTIFCON", QStringLiteral("Toux"));
+        o.addRecord("CourBase", "TYPECOUR", QStringLiteral("Lettre"));
+        w.FormActivate();
+        QCOMPARE(w.TabControlPa->tabText(1), QStringLiteral("       Consultations (1)     "));
+        QCOMPARE(w.TabControlPa->tabText(2), QStringLiteral("           Courriers (1)         "));
+        QCOMPARE(w.TabControlPa->tabText(3), QStringLiteral("Examens de laboratoires (0)"));
+        w.ToolButtonConsult->click();
+        QTest::keyClick(&w, Qt::Key_F5);
+        w.MenuTableConInsertClick();
+        QCOMPARE(w.TableCon->state(), Cursor::State::Insert);
+        QCOMPARE(w.TabControlPa->tabText(1), QStringLiteral("       Consultations (1)     "));
+        w.TableCon->setText(QStringLiteral("MOTIFCON"), QStringLiteral("Angine"));
+        w.MenuTableConPostClick();
+        QCOMPARE(w.TabControlPa->tabText(1), QStringLiteral("       Consultations (2)     "));
+    }
+
+    void deletingAPatientWithRecords_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("refused") << false;
+    }
+    void deletingAPatientWithRecords()
+    {
+        QFETCH(bool, yes);
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        QVERIFY(o.goTo(QStringLiteral("DUBOIS"), QStringLiteral("Anne")));
+        const qint64 dubois = o.number();
+        o.addRecord("ConBase", "MOTIFCON", QStringLiteral("Toux"));
+        o.addRecord("ConBase", "MOTIFCON", QStringLiteral("Angine"));
+        o.addRecord("CourBase", "TYPECOUR", QStringLiteral("Lettre"));
+        o.addRecord("LaboBase", "TYPELABO", QStringLiteral("NFS"));
+        QVERIFY(o.goTo(QStringLiteral("DUBOIS"), QStringLiteral("Anne")));
+        QCOMPARE(w.TableCon->recordCount(), 2);
+        MessageBox::setNextAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
+        w.DBNavigatorPa->button(DBNavigator::Button::Delete)->click();
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(MessageBox::asked().at(0).text,
+                 QStringLiteral("Supprimer le patient et ses 2 consultations, 1 courriers et 1 examens ?"));
+        QCOMPARE(w.TablePa->recordCount(), yes ? 6 : 7);
+        QCOMPARE(o.rows("PaBase", dubois), yes ? 0 : 1);
+        QCOMPARE(o.rows("ConBase", dubois), yes ? 0 : 2);
+        QCOMPARE(o.rows("CourBase", dubois), yes ? 0 : 1);
+        QCOMPARE(o.rows("LaboBase", dubois), yes ? 0 : 1);
+        if (yes) {
+            QCOMPARE(o.nom(), QStringLiteral("DUPONT")); // the next patient
+            QCOMPARE(w.TableCon->recordCount(), 0);
+        }
+    }
+
+    void deletingAPatientWithoutRecords()
+    {
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        w.DBNavigatorPa->button(DBNavigator::Button::Delete)->click();
+        QCOMPARE(MessageBox::asked().at(0).text, QStringLiteral("Supprimer l'enregistrement ?"));
+        QCOMPARE(w.TablePa->recordCount(), 6);
+    }
+
+    void functionKeys()
+    {
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F2);
+        QCOMPARE(w.TablePa->state(), Cursor::State::Edit);
+        QTest::keyClick(&w, Qt::Key_F4);
+        QCOMPARE(w.TablePa->state(), Cursor::State::Browse);
+        QTest::keyClick(&w, Qt::Key_F5); // not on the consultation page
+        QCOMPARE(w.TableCon->state(), Cursor::State::Browse);
+        QTest::keyClick(&w, Qt::Key_F1);
+        QCOMPARE(w.TablePa->state(), Cursor::State::Insert);
+        QTest::keyClick(&w, Qt::Key_F4);
+        QCOMPARE(w.TablePa->state(), Cursor::State::Browse);
+    }
+};
+
+QTEST_MAIN(TestFichePa)
+#include "tst_fichepa.moc"
