@@ -96,7 +96,11 @@ bool isRed(const QLabel *label)
 struct NewFolderCleanup
 {
     QString path;
-    ~NewFolderCleanup() { QDir(path).removeRecursively(); }
+    ~NewFolderCleanup()
+    {
+        QDir(path).removeRecursively();
+        QFile::remove(QDir::cleanPath(path));
+    }
 };
 
 // A copy of a backup folder, opened as a data set of its own.
@@ -248,6 +252,32 @@ private Q_SLOTS:
         QCOMPARE(menu.ModeMenu, 4);
         QVERIFY(menu.LabelOperation->text().isEmpty());
         QCOMPARE(menu.sauvFolder(), dir.path());
+    }
+
+    void driveBoxMovesTheFolderList()
+    {
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        if (QDir::homePath() == QStringLiteral("/"))
+            QSKIP("the home folder is the root");
+        menu.setSauvFolder(QDir::homePath());
+        QCOMPARE(menu.DriveComboBoxSauv->currentData().toString(), QDir::homePath());
+        QCOMPARE(menu.LabelSauvPath->text(), QDir::toNativeSeparators(QDir::homePath()));
+        // The first drive is the root: choosing it moves the folder list there.
+        QTest::keyClick(menu.DriveComboBoxSauv, Qt::Key_Home);
+        QCOMPARE(menu.DriveComboBoxSauv->currentIndex(), 0);
+        QCOMPARE(menu.sauvFolder(), QStringLiteral("/"));
+        QCOMPARE(menu.LabelRestPath->text(), QStringLiteral("/"));
+        // At the root the file name follows the "/" directly.
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        click(menu.ButtonSauv);
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(MessageBox::asked()[0].text, QStringLiteral("Sauvegarder dans / ?"));
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        click(menu.ButtonRest);
+        QCOMPARE(MessageBox::asked().size(), 2);
+        QCOMPARE(MessageBox::asked()[1].text, QStringLiteral("Restaurer à partir de / ?"));
     }
 
     void opensOnlyFromThePlaque()
@@ -531,6 +561,31 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::asked().size(), 2);
         QCOMPARE(readFile(cleanup.path + QStringLiteral("a.txt")), QByteArray("second"));
         QVERIFY(Database::checkIntegrity(cleanup.path + QStringLiteral("Tavolix.db")).isEmpty());
+    }
+
+    void unusableNewFolderKeepsTheProgramOpen()
+    {
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
+        QTemporaryDir backup;
+        menu.setSauvFolder(backup.path());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu.ButtonSauv);
+        // A file lies where the new folder should be created.
+        writeFile(QDir::cleanPath(cleanup.path), "occupé");
+
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(menu.ButtonRest);
+        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération non réussie"));
+        QVERIFY(isRed(menu.LabelOperation));
+        const QList<MessageBox::Asked> asked = MessageBox::asked();
+        QCOMPARE(asked.size(), 2);
+        // No instruction to put an incomplete folder in place of the data.
+        QCOMPARE(asked[1].caption, QStringLiteral("RESTAURATION IMPOSSIBLE"));
+        QVERIFY(asked[1].text.contains(QStringLiteral("incomplet")));
+        QVERIFY(menu.isVisible());
     }
 
     void damagedBackupIsRefused_data()
