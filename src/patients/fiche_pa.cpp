@@ -166,6 +166,10 @@ void TFichePa::buildMenus()
     add(MenuPrescription, "MenuMedType", "Médicament Type", Qt::CTRL | Qt::Key_Y, none)->setCheckable(true);
     add(MenuPrescription, "MenuOrdoType", "Ordonnance Type", Qt::CTRL | Qt::Key_Z, none)->setCheckable(true);
 
+    // Read mode of the consultation page until a consultation is modified.
+    for (const char *name : {"MenuRenouvellement", "MenuInverserALD", "MenuEffacerTraitement", "MenuMedType", "MenuOrdoType"})
+        setEntryEnabled(MenuPrescription->findChild<QAction *>(QString::fromLatin1(name)), false);
+
     MenuCourrier = named(bar->addMenu(QStringLiteral("&Courrier")), "MenuCourrier");
     add(MenuCourrier, "MenuTexteCourrier", "Texte courrier", Qt::CTRL | Qt::Key_B, none);
     add(MenuCourrier, "MenuCorrespCourrier", "Liste correspondants", Qt::CTRL | Qt::Key_G, none);

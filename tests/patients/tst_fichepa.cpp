@@ -187,6 +187,12 @@ private Q_SLOTS:
         QVERIFY(!w.DataSourceCour->isEnabled() && w.DataSourceLabo->isEnabled());
         QVERIFY(w.ToolButtonLabo->isChecked() && !w.ToolButtonCourrier->isChecked());
         QVERIFY(w.MenuExamen->isEnabled() && !w.MenuCourrier->isEnabled());
+        w.ToolButtonConsult->click();
+        QVERIFY(w.MenuPrescription->isEnabled());
+        QVERIFY(w.findChild<QAction *>(QStringLiteral("MenuRendreHabituel"))->isEnabled());
+        QVERIFY(!w.MenuInverserALD->isEnabled());
+        QVERIFY(!w.findChild<QAction *>(QStringLiteral("MenuTexteExamen"))->isEnabled());
+        w.TabControlPa->setCurrentIndex(TFichePa::PageLabo);
         QCOMPARE(w.windowTitle(), QStringLiteral("Cabinet Martin - Fiches Examens de laboratoires"));
         w.MenuCourriers->trigger();
         QVERIFY(w.DataSourceCour->isEnabled() && !w.DataSourceLabo->isEnabled());
