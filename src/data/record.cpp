@@ -4,6 +4,7 @@
 #include "dates.h"
 
 #include <QLocale>
+#include <cmath>
 
 namespace Fields {
 
@@ -42,7 +43,11 @@ QString displayText(const FieldDef &field, const QVariant &value)
     case FieldType::AutoInc:
         return QString::number(value.toLongLong());
     case FieldType::Number: {
-        QString s = QString::number(value.toDouble(), 'g', 15);
+        // A whole number with a width (a postal code) keeps its leading zeros: 01000, not 1000.
+        const double d = value.toDouble();
+        if (field.width > 0 && d >= 0 && d == std::floor(d) && d < 1e15)
+            return QStringLiteral("%1").arg(qint64(d), field.width, 10, QLatin1Char('0'));
+        QString s = QString::number(d, 'g', 15);
         return s.replace(u'.', QLocale::system().decimalPoint());
     }
     case FieldType::Money:

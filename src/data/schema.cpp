@@ -64,7 +64,7 @@ QList<TableDef> buildTables()
                  {{QStringLiteral("INDNOM"), {QStringLiteral("NOM")}}}});
     list.append({QStringLiteral("PaBase"), QStringLiteral("NUMPATIENT"),
                  {of("NUMPATIENT", F::AutoInc), of("CREATION", F::Date), text("NOM", 16), text("PRENOM", 16),
-                  of("NAISSANCE", F::Date), text("SEXE", 1), text("ADRESSE", 50), of("CP", F::Number),
+                  of("NAISSANCE", F::Date), text("SEXE", 1), text("ADRESSE", 50), FieldDef{QStringLiteral("CP"), F::Number, 5},
                   text("VILLE", 25), text("TEL1", 14), text("TEL2", 14), text("ASSNOM", 16),
                   text("ASSPRENOM", 16), text("SECU", 16), text("ETATCIV", 11), text("PROF", 50),
                   of("ALD", F::Bool), of("AML", F::Bool), text("QSP", 6), memo("ATCDMED"), memo("ATCDCHIR"),
