@@ -5,8 +5,11 @@ namespace PatientRules {
 QString ageDigits(const QDate &birth, const QDate &today)
 {
     // The days elapsed, read as a date after the day count's origin: its year is the age.
+    // A child born today or yesterday would land in 1899 and read "99": count it as under a
+    // year, as it is. A birth date still ahead keeps "99".
     const QDate origin(1899, 12, 30);
-    const QDate asDate = origin.addDays(birth.daysTo(today));
+    const qint64 elapsed = birth.daysTo(today);
+    const QDate asDate = origin.addDays(elapsed == 0 || elapsed == 1 ? 2 : elapsed);
     return QStringLiteral("%1").arg(asDate.year() % 100, 2, 10, QLatin1Char('0'));
 }
 

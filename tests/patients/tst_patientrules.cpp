@@ -24,7 +24,9 @@ private Q_SLOTS:
         QTest::newRow("a hundred years and three days") << today.addYears(-100).addDays(-3) << today
                                                         << QStringLiteral("Age patient < 01 ans");
         // The rule as the practice knows it: the first two days read as the origin's year.
-        QTest::newRow("born today") << today << today << QStringLiteral("Age patient = 99 ans");
+        QTest::newRow("born today") << today << today << QStringLiteral("Age patient < 01 ans");
+        QTest::newRow("born yesterday") << today.addDays(-1) << today << QStringLiteral("Age patient < 01 ans");
+        QTest::newRow("born tomorrow") << today.addDays(1) << today << QStringLiteral("Age patient = 99 ans");
         QTest::newRow("born two days ago") << today.addDays(-2) << today << QStringLiteral("Age patient < 01 ans");
         QTest::newRow("twenty days ahead") << today.addDays(20) << today << QStringLiteral("Age patient = 99 ans");
         QTest::newRow("forty-two") << QDate(1984, 6, 1) << today << QStringLiteral("Age patient = 42 ans");
