@@ -296,7 +296,7 @@ void TFicheMenu::buildStatusBar()
     for (int width : {130, 120, 130, 130}) {
         auto *panel = new QLabel(StatusBarMenu);
         panel->setObjectName(QStringLiteral("StatusBarMenuPanel%1").arg(m_statusPanels.size()));
-        panel->setFixedWidth(width);
+        panel->setMinimumWidth(width); // wider when the text needs it
         panel->setAlignment(Qt::AlignCenter);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);

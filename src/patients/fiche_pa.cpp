@@ -28,11 +28,6 @@
 
 using namespace FichePaUtil;
 
-namespace {
-constexpr int ClientWidth = 792;
-constexpr int ClientHeight = 554;
-} // namespace
-
 TFichePa::TFichePa(Program &program) : m_program(program)
 {
     setObjectName(QStringLiteral("FichePa"));
@@ -119,7 +114,8 @@ TFichePa::TFichePa(Program &program) : m_program(program)
     DataSourcePaDataChange();
     EditPaNaissanceChange();
     CheckBoxPaALDClick();
-    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    // Open large enough for every field at once; the doctor may make it larger still.
+    resize(QSize(1180, 760).expandedTo(minimumSizeHint()));
 }
 
 TFichePa::~TFichePa() = default;
@@ -282,7 +278,7 @@ void TFichePa::buildStatusBar()
     for (int width : {115, 140, 227, 310}) {
         auto *panel = new QLabel(StatusBarPa);
         panel->setObjectName(QStringLiteral("StatusBarPaPanel%1").arg(m_statusPanels.size()));
-        panel->setFixedWidth(width);
+        panel->setMinimumWidth(width); // wider when the text needs it
         panel->setAlignment(Qt::AlignCenter);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
@@ -433,5 +429,13 @@ QWidget *TFichePa::buildIdentityPanel()
             [this] { guarded(this, [this] { DBComboBoxPaVilleChange(); }); });
     connect(DBComboBoxPaVille, &QComboBox::activated, this,
             [this] { guarded(this, [this] { DBComboBoxPaVilleChange(); }); });
+    // Room for what each field holds, in characters of the panel's font.
+    const int charWidth = PanelPatient->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    const std::pair<QWidget *, int> widths[] = {
+        {EditPaNom, 14},    {EditPaPrenom, 12},    {EditPaNaissance, 7}, {EditPaCP, 5},
+        {EditPaTel1, 11},   {EditPaTel2, 11},      {EditPaSecu, 14},     {DBEditAssNom, 12},
+        {DBEditAssPrenom, 10}, {EditPaAdresse, 24}, {DBComboBoxPaVille, 14}, {DBComboBoxPaProf, 18}};
+    for (const auto &[widget, chars] : widths)
+        widget->setMinimumWidth(chars * charWidth);
     return PanelPatient;
 }
