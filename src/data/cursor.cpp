@@ -54,8 +54,23 @@ void Cursor::open()
     m_state = State::Browse;
     m_modified = false;
     m_viewLoaded = false;
-    loadView(0);
-    setPlace(m_view.empty() ? -1 : 0);
+    if (m_master || m_filtered) {
+        loadView(0);
+        setPlace(m_view.empty() ? -1 : 0);
+    } else {
+        // A whole table opens on its first record alone; the ordered list of its records is
+        // read by the first move, search or grid row that needs it, so a large table opens at once.
+        QStringList order = m_orderFields;
+        order << m_def.rowKey;
+        QSqlQuery q = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1")
+                                       .arg(m_def.rowKey, m_def.name, order.join(u", ")));
+        Database::exec(q);
+        const qint64 first = q.next() ? q.value(0).toLongLong() : 0;
+        q.finish();
+        m_buffer = first != 0 ? readRow(first) : Record(&m_def);
+        m_place = m_buffer.rowId() != 0 ? 0 : -1;
+        m_eof = m_place < 0;
+    }
     m_bof = true;
     Q_EMIT stateChanged();
     Q_EMIT viewChanged();
@@ -280,7 +295,7 @@ int Cursor::recordCount() const
 
 int Cursor::recNo() const
 {
-    ensureView();
+    // Known without the view: a cursor opened lazily is on its first record until it moves.
     return m_place;
 }
 
@@ -288,7 +303,11 @@ void Cursor::first()
 {
     requireOpen();
     checkBrowseMode();
-    ensureView();
+    if (!m_viewLoaded) { // opened lazily and not moved since: already on the first record
+        m_bof = true;
+        afterMove(false);
+        return;
+    }
     const qint64 before = m_buffer.rowId();
     setPlace(m_view.empty() ? -1 : 0);
     m_bof = true;
