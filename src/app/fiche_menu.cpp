@@ -566,6 +566,13 @@ void TFicheMenu::EditSecretChange()
                                                       TablePrat->text(QStringLiteral("PRENOM")));
     if (EditSecret->text() != accepted)
         return;
+    // Nothing is written before every page of the data file has read back sound.
+    const QString problem = m_program.database().integrityProblem();
+    if (!problem.isEmpty()) {
+        MessageBox::error(this, QStringLiteral("Tavolix"), problem);
+        m_program.end(1);
+        return;
+    }
     for (QToolButton *b : {SpeedButtonPa, SpeedButtonOrdo, SpeedButtonLivre, SpeedButtonPrat, SpeedButtonList,
                            SpeedButtonOrdoMed, SpeedButtonImp, SpeedButtonSauv})
         b->setEnabled(true);

@@ -20,6 +20,6 @@ int main(int argc, char *argv[])
         MessageBox::error(nullptr, QStringLiteral("Tavolix"), e.message());
         return 1;
     }
-    QObject::connect(&program, &Program::ended, &app, &QApplication::quit);
+    QObject::connect(&program, &Program::ended, &app, [](int status) { QApplication::exit(status); });
     return app.exec();
 }

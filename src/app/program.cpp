@@ -49,7 +49,8 @@ void Program::start()
     QGuiApplication::setApplicationDisplayName(QString());
     QCoreApplication::setApplicationName(QStringLiteral("Tavolix"));
     m_database = std::make_unique<Database>(m_clock);
-    m_database->open(m_folder);
+    // The pages of a large file are read while the doctor types the access code.
+    m_database->open(m_folder, Database::Check::StructureFirst);
 
     m_ficheMenu = std::make_unique<TFicheMenu>(*this);
     m_fichePa = std::make_unique<TFichePa>(*this);
@@ -87,9 +88,9 @@ void Program::focusWindowChanged(QWindow *window)
     }
 }
 
-void Program::end()
+void Program::end(int exitStatus)
 {
-    Q_EMIT ended();
+    Q_EMIT ended(exitStatus);
 }
 
 void installFrenchTranslations()

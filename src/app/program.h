@@ -43,14 +43,14 @@ public:
     TFicheLivre &ficheLivre() const { return *m_ficheLivre; }
     TFicheActe &ficheActe() const { return *m_ficheActe; }
 
-    // Ends the run (after the main window has closed its tables).
-    void end();
+    // Ends the run (after the main window has closed its tables), with the exit status.
+    void end(int exitStatus = 0);
 
     // Hands an address (a "mailto:" message, a file) to the desktop; tests replace it.
     std::function<void(const QUrl &)> openUrl;
 
 Q_SIGNALS:
-    void ended();
+    void ended(int exitStatus);
 
 private:
     void focusWindowChanged(QWindow *window);

@@ -57,6 +57,63 @@ QString defaultList(std::initializer_list<const char *> lines)
     return out.join(u'\n');
 }
 
+QString damagedMessage(const QString &path, const QString &problem)
+{
+    return QStringLiteral("Le fichier de données :\n%1\nest endommagé. Il n'a pas été modifié.\n\n"
+                          "Restaurez une sauvegarde pour continuer.\n\n(%2)")
+        .arg(QDir::toNativeSeparators(path), problem);
+}
+
+// Reads every page; empty when all of them are sound.
+QString pageProblem(QSqlQuery &check)
+{
+    QString problem;
+    if (!check.exec(Sqlite::integrityCheck()))
+        problem = check.lastError().text();
+    else if (!check.next() || check.value(0).toString() != QStringLiteral("ok"))
+        problem = check.value(0).toString();
+    check.finish();
+    return problem;
+}
+
+// The same on a connection of its own, for a reading in the background.
+QString pageProblem(const QString &path, const QString &connectionName)
+{
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(Sqlite::driver()), connectionName);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            problem = db.lastError().text();
+        } else {
+            QSqlQuery check(db);
+            problem = pageProblem(check);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    return problem;
+}
+
+// The structure only: the table list reads back and the file is as long as the engine says.
+QString structureProblem(QSqlQuery &check, const QString &path)
+{
+    QString problem;
+    if (!check.exec(Sqlite::tableCount()) || !check.next())
+        problem = check.lastError().text();
+    check.finish();
+    if (problem.isEmpty() && check.exec(QStringLiteral("PRAGMA page_count")) && check.next()) {
+        const qint64 pages = check.value(0).toLongLong();
+        check.finish();
+        if (check.exec(QStringLiteral("PRAGMA page_size")) && check.next()
+            && pages * check.value(0).toLongLong() > QFileInfo(path).size())
+            problem = QStringLiteral("fichier tronqué");
+    }
+    check.finish();
+    return problem;
+}
+
 } // namespace
 
 Database::Database(const Clock &clock, QObject *parent)
@@ -85,7 +142,7 @@ bool Database::isOpen() const
     return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
 }
 
-void Database::open(const QString &folder)
+void Database::open(const QString &folder, Check check)
 {
     close();
     m_folder = QDir::cleanPath(QDir(folder).absolutePath());
@@ -106,7 +163,7 @@ void Database::open(const QString &folder)
     const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
     const int target = testTargetVersion > 0 ? testTargetVersion : Schema::Version;
     // Every check that can refuse the file reads it only; nothing is written before.
-    const int current = isNew ? 0 : checkReadable(path);
+    const int current = isNew ? 0 : checkReadable(path, check);
     if (current > target)
         throw DataError(QStringLiteral("Le fichier de données :\n%1\na été écrit par une version plus récente "
                                        "de Tavolix. Il n'a pas été modifié.\n\n"
@@ -144,6 +201,18 @@ void Database::open(const QString &folder)
         close();
         throw;
     }
+    m_pageProblem.clear();
+    if (check == Check::StructureFirst && !isNew) {
+        const QString name = m_connectionName + QStringLiteral("-pages");
+        m_pageCheck = std::async(std::launch::async, [path, name] { return pageProblem(path, name); });
+    }
+}
+
+QString Database::integrityProblem()
+{
+    if (m_pageCheck.valid())
+        m_pageProblem = m_pageCheck.get();
+    return m_pageProblem.isEmpty() ? QString() : damagedMessage(filePath(), m_pageProblem);
 }
 
 void Database::setUpgradeForTests(int targetVersion, UpgradeStep step)
@@ -152,7 +221,7 @@ void Database::setUpgradeForTests(int targetVersion, UpgradeStep step)
     testUpgradeStep = std::move(step);
 }
 
-int Database::checkReadable(const QString &path)
+int Database::checkReadable(const QString &path, Check whole)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (!Sqlite::looksLikeDatabase(path))
@@ -188,11 +257,7 @@ int Database::checkReadable(const QString &path)
             problem = db.lastError().text();
         } else {
             QSqlQuery check(db);
-            if (!check.exec(Sqlite::integrityCheck()))
-                problem = check.lastError().text();
-            else if (!check.next() || check.value(0).toString() != QStringLiteral("ok"))
-                problem = check.value(0).toString();
-            check.finish();
+            problem = whole == Check::Full ? pageProblem(check) : structureProblem(check, path);
             if (problem.isEmpty() && check.exec(Sqlite::userVersionRead()) && check.next())
                 version = check.value(0).toInt();
             check.finish();
@@ -205,8 +270,7 @@ int Database::checkReadable(const QString &path)
     }
     QSqlDatabase::removeDatabase(checkName);
     if (!problem.isEmpty())
-        throw DataError(QStringLiteral("Le fichier de données :\n%1\nest endommagé. Il n'a pas été modifié.\n\n"
-                                       "Restaurez une sauvegarde pour continuer.\n\n(%2)").arg(shown, problem));
+        throw DataError(damagedMessage(path, problem));
     if (foreign)
         throw DataError(QStringLiteral("Le fichier de données :\n%1\nn'est pas une base de données de Tavolix. "
                                        "Il n'a pas été modifié.").arg(shown));
@@ -215,6 +279,8 @@ int Database::checkReadable(const QString &path)
 
 void Database::close()
 {
+    if (m_pageCheck.valid())
+        m_pageCheck.wait();
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);

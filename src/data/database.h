@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
 
 class Clock;
@@ -27,7 +28,14 @@ public:
     // Throws DataError, in French and naming the file, when the folder is in use by another
     // copy of the program, or its database is damaged, not a database, or not writable.
     // Nothing is written to a file that fails these checks.
-    void open(const QString &folder);
+    // Check::Full reads every page before returning; Check::StructureFirst reads the file's
+    // structure only and goes on reading the pages in the background, so that a large data
+    // set opens at once: integrityProblem() gives that outcome.
+    enum class Check { Full, StructureFirst };
+    void open(const QString &folder, Check check = Check::Full);
+    // Empty when every page of the file reads back sound; otherwise the French message that
+    // names the file. Waits for the background reading when it has not finished.
+    QString integrityProblem();
     void close();
     bool isOpen() const;
 
@@ -79,7 +87,7 @@ private:
     void begin();
     void commit();
     void rollback();
-    int checkReadable(const QString &path);
+    int checkReadable(const QString &path, Check check);
     void create();
     void upgrade(int fromVersion, int toVersion);
     void seed();
@@ -88,4 +96,6 @@ private:
     QString m_folder;
     QString m_connectionName;
     std::unique_ptr<QLockFile> m_lock;
+    std::future<QString> m_pageCheck; // the background reading of every page
+    QString m_pageProblem;
 };

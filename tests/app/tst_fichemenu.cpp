@@ -338,6 +338,52 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), content);
     }
 
+    void damagedPagesStopTheUnlocking()
+    {
+        ProgramFixture f;
+        const QString path = f.dir.filePath(Database::fileName());
+        {
+            Database db(f.clock);
+            db.open(f.dir.path());
+            Cursor pa(db, QStringLiteral("PaBase"));
+            pa.open();
+            for (int i = 0; i < 300; ++i) {
+                pa.insert();
+                pa.setText(QStringLiteral("NOM"), QStringLiteral("PATIENT%1").arg(i));
+                pa.setText(QStringLiteral("ATCDMED"), QString(400, u'x'));
+                pa.post();
+            }
+        }
+        {
+            // Garbage over pages in the middle of the file, past the table list.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.size() > 40 * 4096);
+            file.seek((file.size() / 4096 / 2) * 4096);
+            file.write(QByteArray(3 * 4096, '\x5A'));
+        }
+        const QByteArray before = QCryptographicHash::hash([&] {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            return file.readAll();
+        }(), QCryptographicHash::Sha256);
+
+        Program &p = f.start(); // the structure reads back: the window opens at once
+        QSignalSpy ended(&p, &Program::ended);
+        f.unlock();
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.at(0).at(0).toInt(), 1);
+        QVERIFY(!p.ficheMenu().SpeedButtonPa->isEnabled());
+        const auto asked = MessageBox::asked();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].text.contains(path) && asked[0].text.contains(QStringLiteral("endommagé")),
+                 qPrintable(asked[0].text));
+        f.program.reset();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), before);
+    }
+
     void aSecondCopyIsRefused()
     {
         ProgramFixture first;
