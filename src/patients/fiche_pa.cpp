@@ -114,6 +114,7 @@ TFichePa::TFichePa(Program &program) : m_program(program)
     DataSourcePaDataChange();
     EditPaNaissanceChange();
     CheckBoxPaALDClick();
+    giveShortcutsPriority();
     // Open large enough for every field at once; the doctor may make it larger still.
     resize(QSize(1180, 760).expandedTo(minimumSizeHint()));
 }

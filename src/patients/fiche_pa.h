@@ -16,6 +16,7 @@ class DBNavigator;
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -128,6 +129,8 @@ private:
     void setupSecuEdit();
     void updateSecuWarning();
     void askToSave(Cursor *table, const QString &question);
+    void giveShortcutsPriority();
+    bool ownsShortcut(QObject *watched, const QKeyEvent &key) const;
     QString cabinet() const;
 
     Program &m_program;

@@ -17,7 +17,10 @@
 #include "widgets/guard.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -232,8 +235,39 @@ void TFichePa::DBComboBoxPaProfExit()
     list->post();
 }
 
+// The window's menu keys (Ctrl+C consultations, Ctrl+V vaccinations, Ctrl+A act...) beat a
+// text control's clipboard keys, except in a field being written.
+void TFichePa::giveShortcutsPriority()
+{
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractItemView *>(w))
+            w->installEventFilter(this);
+}
+
+bool TFichePa::ownsShortcut(QObject *watched, const QKeyEvent &key) const
+{
+    auto writing = [](QObject *o) {
+        if (const auto *line = qobject_cast<const QLineEdit *>(o))
+            return !line->isReadOnly();
+        if (const auto *memo = qobject_cast<const QPlainTextEdit *>(o))
+            return !memo->isReadOnly();
+        return false;
+    };
+    if (watched != EditRecherche && writing(watched))
+        return false;
+    const QKeySequence pressed(key.keyCombination());
+    for (const QAction *action : findChildren<QAction *>())
+        if (action->isEnabled() && action->shortcut() == pressed)
+            return true;
+    return false;
+}
+
 bool TFichePa::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride && ownsShortcut(watched, *static_cast<QKeyEvent *>(event))) {
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::FocusOut && watched == DBComboBoxPaProf
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         guarded(this, [this] { DBComboBoxPaProfExit(); });

@@ -504,6 +504,45 @@ private Q_SLOTS:
         QCOMPARE(w.TablePa->recordCount(), 6);
     }
 
+    // The page keys work from wherever the focus is while browsing, the search box included;
+    // a field being written keeps its own clipboard keys.
+    void pageShortcutsWinOverTextControls_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<int>("page");
+        QTest::newRow("search box, Ctrl+C") << QStringLiteral("EditRecherche") << false << int(TFichePa::PageConsult);
+        QTest::newRow("read-only memo, Ctrl+C") << QStringLiteral("DBMemoATCDMed") << false << int(TFichePa::PageConsult);
+        QTest::newRow("read-only edit, Ctrl+C") << QStringLiteral("EditPaNom") << false << int(TFichePa::PageConsult);
+        QTest::newRow("patient list, Ctrl+C") << QStringLiteral("DBGridPa") << false << int(TFichePa::PageConsult);
+        QTest::newRow("memo being written, Ctrl+C") << QStringLiteral("DBMemoATCDMed") << true << int(TFichePa::PageATCD);
+    }
+    void pageShortcutsWinOverTextControls()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, writing);
+        QFETCH(int, page);
+        Open o(SomePatients);
+        TFichePa &w = *o.fiche;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        if (writing)
+            w.MenuTablePaEditClick();
+        auto *target = w.findChild<QWidget *>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(int(w.page()), page);
+        if (page == TFichePa::PageATCD)
+            return;
+        // From the consultation page's own controls too, and on to the vaccination page.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.page(), TFichePa::PageVaccins);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.EditRecherche));
+        QTest::keyClick(w.EditRecherche, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(w.page(), TFichePa::PageConsult);
+    }
+
     void functionKeys()
     {
         Open o(SomePatients);
