@@ -309,6 +309,7 @@ QWidget *TFichePa::buildListPanel()
                           {QStringLiteral("PRENOM"), QStringLiteral("Prénom")},
                           {QStringLiteral("NAISSANCE"), QStringLiteral("Né(e) le")}});
     DBGridPa->horizontalHeader()->setStretchLastSection(true);
+    sizeListColumns();
     column->addWidget(DBGridPa, 1);
     DBNavigatorPa = named(new DBNavigator(panel), "DBNavigatorPa");
     DBNavigatorPa->setDataSource(DataSourcePa);
@@ -323,6 +324,27 @@ QWidget *TFichePa::buildListPanel()
     connect(remove, &QToolButton::clicked, this, [this] { guarded(this, [this] { DBNavigatorPaDeleteClick(); }); });
     column->addWidget(DBNavigatorPa);
     return panel;
+}
+
+// A whole surname and first name in the list, however long, and the date beside them.
+void TFichePa::sizeListColumns()
+{
+    const QFontMetrics metrics = DBGridPa->fontMetrics();
+    const int pad = 2 * metrics.horizontalAdvance(QLatin1Char(' ')) + 6;
+    const int nom = metrics.horizontalAdvance(QStringLiteral("BERNARD-LEFEBVRE")) + pad;
+    const int prenom = metrics.horizontalAdvance(QStringLiteral("Jean-Christophe")) + pad;
+    QFont bold = DBGridPa->horizontalHeader()->font();
+    bold.setBold(true);
+    const int third = std::max(metrics.horizontalAdvance(QStringLiteral("00/00/00")),
+                               QFontMetrics(bold).horizontalAdvance(QStringLiteral("Né(e) le")))
+                      + 2 * pad;
+    QHeaderView *header = DBGridPa->horizontalHeader();
+    header->resizeSection(0, nom);
+    header->resizeSection(1, prenom);
+    header->setMinimumSectionSize(third);
+    const int frame = 2 * DBGridPa->frameWidth() + std::max(DBGridPa->verticalHeader()->sizeHint().width(), 16)
+                      + DBGridPa->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    DBGridPa->setMinimumWidth(nom + prenom + third + frame);
 }
 
 QWidget *TFichePa::buildIdentityPanel()

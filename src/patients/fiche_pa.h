@@ -126,6 +126,7 @@ private:
     void wireTableEvents();
     void showPage(Page page);
     void setNameOrder();
+    void sizeListColumns();
     void setupSecuEdit();
     void updateSecuWarning();
     void askToSave(Cursor *table, const QString &question);

@@ -22,6 +22,7 @@ void TFichePa::setNameOrder()
     DBGridPa->setColumns({{QStringLiteral("NOM"), QStringLiteral("Nom")},
                           {QStringLiteral("PRENOM"), QStringLiteral("Prénom")},
                           {QStringLiteral("NAISSANCE"), QStringLiteral("Né(e) le")}});
+    sizeListColumns();
 }
 
 void TFichePa::MenuparNomClick()
@@ -38,6 +39,7 @@ void TFichePa::MenuparNumClick()
     DBGridPa->setColumns({{QStringLiteral("NOM"), QStringLiteral("Nom")},
                           {QStringLiteral("PRENOM"), QStringLiteral("Prénom")},
                           {QStringLiteral("CREATION"), QStringLiteral("Modifié")}});
+    sizeListColumns();
 }
 
 void TFichePa::EditRechercheChange()
