@@ -183,6 +183,8 @@ int run(const QString &large)
         << QString::number(startEmpty, 'f', 1) << " ms" << Qt::endl;
 
     auto program = startProgram(large);
+    // The doctor works only once unlocked, and unlocking waits for the background page check.
+    program->database().integrityProblem();
     Cursor &pa = *program->fichePa().TablePa;
 
     const QStringList prefixes = {QStringLiteral("MAR"), QStringLiteral("DUR"), QStringLiteral("LEF"),

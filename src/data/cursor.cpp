@@ -511,16 +511,23 @@ void Cursor::post()
 
     // Place the record in the view at its place in the current order.
     ensureView();
-    if (!inserting) {
-        const int old = placeOf(rowId);
-        if (old >= 0)
-            m_view.erase(m_view.begin() + old);
-    }
     m_buffer = readRow(rowId);
     const QVariantList key = keyOf(m_buffer);
-    const int place = insertionPlace(key, rowId);
-    m_view.insert(m_view.begin() + place, Entry{rowId, key});
-    m_place = place;
+    // An edited record is usually the current one, and keeps its place when its key is unchanged:
+    // no search and no shift of a long view then.
+    int old = -1;
+    if (!inserting)
+        old = m_place >= 0 && m_place < int(m_view.size()) && m_view[size_t(m_place)].rowId == rowId ? m_place
+                                                                                                 : placeOf(rowId);
+    if (old >= 0 && compareKeys(m_view[size_t(old)].key, key, int(m_orderColumns.size())) == 0) {
+        m_place = old;
+    } else {
+        if (old >= 0)
+            m_view.erase(m_view.begin() + old);
+        const int place = insertionPlace(key, rowId);
+        m_view.insert(m_view.begin() + place, Entry{rowId, key});
+        m_place = place;
+    }
     m_bof = m_eof = false;
     m_modified = false;
     m_insertPlace = -1;
