@@ -1,52 +1,162 @@
-// Type-ahead search and moving to the next patient in the patient window, on 100,000 patients.
+// The patient window on the large data set: opening it, a keystroke in its search box, and
+// moving to the next patient, each with every bound control refreshed as the user sees it.
+// Usage: bench_patients <large data folder>   (made by generate; nothing is written to it)
+// Each figure is a median.
 #include "app/fiche_menu.h"
 #include "app/program.h"
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/database.h"
+#include "data/dataerror.h"
 #include "patients/fiche_pa.h"
 #include "widgets/messagebox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <cstdio>
+#include <QTextStream>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+const Clock systemClock;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void waitUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done() && limit.elapsed() < 20000)
+        QCoreApplication::processEvents();
+    if (!done())
+        throw DataError(QStringLiteral("window never shown"));
+}
+
+bool exposed(const QWidget &w)
+{
+    return w.windowHandle() && w.windowHandle()->isExposed();
+}
+
+// The program on the folder, its main window shown and unlocked.
+std::unique_ptr<Program> startUnlocked(const QString &folder)
+{
+    auto program = std::make_unique<Program>(folder, systemClock);
+    program->start();
+    waitUntil([&] { return exposed(program->ficheMenu()); });
+    program->database().integrityProblem(); // unlocking waits for the background check
+    program->ficheMenu().EditSecret->setText(QStringLiteral("quimbe"));
+    return program;
+}
+
+void stop(std::unique_ptr<Program> &program)
+{
+    program.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// "Fiches patients" clicked on the main window until the patient window is on screen.
+double openingMs(Program &program)
+{
+    TFichePa &pa = program.fichePa();
+    QElapsedTimer t;
+    t.start();
+    program.ficheMenu().SpeedButtonPaClick();
+    waitUntil([&] { return exposed(pa); });
+    return msSince(t);
+}
+
+void line(const char *what, double ms, double target)
+{
+    out << qSetFieldWidth(44) << Qt::left << what << qSetFieldWidth(0) << QString::number(ms, 'f', 3) << " ms  <= "
+        << target << " ms  " << (ms <= target ? "ok" : "OVER") << Qt::endl;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    MessageBox::setScripted(true);
-    QTemporaryDir dir;
-    FixedClock clock(QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
-    Program program(dir.path(), clock);
-    program.start();
-    Database &db = program.database();
-    db.transaction([&] {
-        QSqlQuery q = db.prepare(QStringLiteral("INSERT INTO PaBase (NOM, PRENOM) VALUES (?, ?)"));
-        for (int i = 0; i < 100000; ++i) {
-            q.addBindValue(QStringLiteral("NOM%1").arg((i * 7919) % 100000, 6, 10, QLatin1Char('0')));
-            q.addBindValue(QStringLiteral("Prenom"));
-            Database::exec(q);
-        }
-    });
-    TFichePa &pa = program.fichePa();
-    pa.TablePa->refresh();
-    pa.show();
-    QElapsedTimer t;
-    t.start();
-    const QString typed = QStringLiteral("NOM0456");
-    for (int round = 0; round < 10; ++round) {
-        pa.EditRecherche->clear();
-        for (QChar c : typed)
-            pa.EditRecherche->insert(QString(c));
+    if (argc < 2 || !QFileInfo(QString::fromLocal8Bit(argv[1])).isDir()) {
+        out << "usage: bench_patients <large data folder>" << Qt::endl;
+        return 2;
     }
-    std::printf("keystroke search: %.3f ms\n", double(t.nsecsElapsed()) / 1e6 / (10 * typed.size() + 10));
-    t.restart();
-    for (int i = 0; i < 1000; ++i)
-        pa.TablePa->next();
-    std::printf("next patient: %.3f ms\n", double(t.nsecsElapsed()) / 1e6 / 1000);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    MessageBox::setScripted(true);
+    try {
+        // The first opening of a run, on a fresh program each time: it reads the patient list.
+        std::vector<double> first;
+        for (int i = 0; i < 5; ++i) {
+            auto program = startUnlocked(folder);
+            first.push_back(openingMs(*program));
+            stop(program);
+        }
+
+        auto program = startUnlocked(folder);
+        TFichePa &pa = program->fichePa();
+        openingMs(*program);
+        out << "patients: " << pa.TablePa->recordCount() << Qt::endl;
+        // Opened again later in the day, after being closed.
+        std::vector<double> again;
+        for (int i = 0; i < 15; ++i) {
+            pa.close();
+            QCoreApplication::processEvents();
+            again.push_back(openingMs(*program));
+        }
+
+        // One keystroke: the search lands on the patient, the identity panel and the three
+        // counts follow, through the box's own change handler.
+        const QStringList typed = {QStringLiteral("MARTIN"), QStringLiteral("DUBOIS"), QStringLiteral("LEFEBVRE"),
+                                   QStringLiteral("GARNIER"), QStringLiteral("ROUSSEAU"), QStringLiteral("PETIT")};
+        std::vector<double> keys;
+        QElapsedTimer t;
+        for (int round = 0; round < 5; ++round) {
+            for (const QString &name : typed) {
+                pa.EditRecherche->clear();
+                for (QChar c : name) {
+                    t.start();
+                    pa.EditRecherche->insert(QString(c));
+                    keys.push_back(msSince(t));
+                }
+            }
+        }
+
+        // The next patient in the list, every bound control refreshed.
+        pa.TablePa->moveTo(pa.TablePa->recordCount() / 2);
+        std::vector<double> moves;
+        for (int i = 0; i < 500; ++i) {
+            t.start();
+            pa.TablePa->next();
+            moves.push_back(msSince(t));
+        }
+
+        line("open the patient window, first time", median(first), 200);
+        line("open the patient window, again", median(again), 200);
+        line("keystroke in the search box", median(keys), 5);
+        line("next patient", median(moves), 5);
+        stop(program);
+    } catch (const DataError &e) {
+        out << "failed: " << e.message() << Qt::endl;
+        return 1;
+    }
     return 0;
 }
