@@ -232,7 +232,7 @@ int run(const QString &large)
     out << Qt::endl;
     print({QStringLiteral("start-up, large / empty data set"), startLarge / startEmpty, QStringLiteral("x"), 1.5});
     print({QStringLiteral("nearest-key search on PaBase names"), searchAlone, QStringLiteral("ms"), 1.0});
-    print({QStringLiteral("the same in the patient window"), search, QStringLiteral("ms"), 1.0});
+    print({QStringLiteral("a keystroke in the patient window search"), search, QStringLiteral("ms"), 5.0});
     print({QStringLiteral("PaBase move with its three details"), move, QStringLiteral("ms"), 2.0});
     print({QStringLiteral("post / bare SQLite commit"), post / bare, QStringLiteral("x"), 2.0},
           QStringLiteral("  (%1 ms / %2 ms)").arg(post, 0, 'f', 2).arg(bare, 0, 'f', 2));

@@ -24,6 +24,13 @@ QString columnList(const TableDef &def)
     return columns.join(QStringLiteral(", "));
 }
 
+// Lets a prepared statement go once read, so that it holds no read lock on the file.
+struct Finished
+{
+    QSqlQuery &query;
+    ~Finished() { query.finish(); }
+};
+
 } // namespace
 
 Cursor::Cursor(Database &db, const QString &table, QObject *parent)
@@ -87,6 +94,7 @@ void Cursor::close()
     m_place = -1;
     m_buffer = Record(&m_def);
     m_readQuery.reset();
+    m_prepared.clear();
     Q_EMIT stateChanged();
     Q_EMIT dataChanged(QString());
 }
@@ -134,11 +142,11 @@ void Cursor::loadView(qint64 keepRowId) const
         QStringList order = m_orderFields;
         order << m_def.rowKey;
         sql += QStringLiteral(" ORDER BY ") + order.join(u", ");
-        QSqlQuery q = m_db.prepare(sql);
-        q.setForwardOnly(true);
+        QSqlQuery &q = prepared(sql);
+        const Finished finished{q};
         if (m_master) {
             const int link = m_def.fieldIndex(m_detailField);
-            q.addBindValue(Fields::toSql(m_def.fields[link], linkValue()));
+            q.bindValue(0, Fields::toSql(m_def.fields[link], linkValue()));
         }
         Database::exec(q);
         if (needRecords) {
@@ -213,6 +221,17 @@ void Cursor::refresh()
         setPlace(m_place >= 0 ? m_place : (m_view.empty() ? -1 : 0));
     }
     Q_EMIT viewChanged();
+}
+
+QSqlQuery &Cursor::prepared(const QString &sql) const
+{
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        QSqlQuery q = m_db.prepare(sql);
+        q.setForwardOnly(true);
+        it = m_prepared.insert(sql, q);
+    }
+    return *it;
 }
 
 Record Cursor::readRow(qint64 rowId) const
@@ -502,12 +521,15 @@ void Cursor::post()
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(m_def.name, sets.join(u", "), m_def.rowKey);
         values << rowId;
     }
-    QSqlQuery q = m_db.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    Database::exec(q); // on failure the state, buffer and modified flag stay as they were
-    if (inserting)
-        rowId = q.lastInsertId().toLongLong();
+    {
+        QSqlQuery &q = prepared(sql);
+        const Finished finished{q};
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        Database::exec(q); // on failure the state, buffer and modified flag stay as they were
+        if (inserting)
+            rowId = q.lastInsertId().toLongLong();
+    }
 
     // Place the record in the view at its place in the current order.
     ensureView();

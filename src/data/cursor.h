@@ -2,6 +2,7 @@
 
 #include "record.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSqlQuery>
 #include <functional>
@@ -174,4 +175,7 @@ private:
     Filter m_filter;
     bool m_filtered = false;
     mutable std::optional<QSqlQuery> m_readQuery;
+    // Statements used at every move or post, prepared once.
+    mutable QHash<QString, QSqlQuery> m_prepared;
+    QSqlQuery &prepared(const QString &sql) const;
 };

@@ -8,8 +8,12 @@ DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(t
 {
     setTabChangesFocus(true);
     m_link->onRefresh = [this] {
+        // Laying a text out again costs more than comparing it: most moves leave memos alike.
+        const QString text = m_link->text();
+        if (text == toPlainText())
+            return;
         const QScopedValueRollback<bool> showing(m_showing, true);
-        setPlainText(m_link->text());
+        setPlainText(text);
     };
     m_link->pendingText = [this] { return toPlainText(); };
     m_link->watch(this, true);
