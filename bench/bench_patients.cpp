@@ -2,6 +2,8 @@
 // moving to the next patient, each with every bound control refreshed as the user sees it.
 // Usage: bench_patients <large data folder>   (made by generate; nothing is written to it)
 // Each figure is a median.
+#include "benchsupport.h"
+
 #include "app/fiche_menu.h"
 #include "app/program.h"
 #include "data/clock.h"
@@ -24,52 +26,16 @@
 
 namespace {
 
+using namespace Bench;
+
 QTextStream out(stdout);
-const Clock systemClock;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double msSince(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void waitUntil(const std::function<bool()> &done)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (!done() && limit.elapsed() < 20000)
-        QCoreApplication::processEvents();
-    if (!done())
-        throw DataError(QStringLiteral("window never shown"));
-}
-
-bool exposed(const QWidget &w)
-{
-    return w.windowHandle() && w.windowHandle()->isExposed();
-}
-
 // The program on the folder, its main window shown and unlocked.
 std::unique_ptr<Program> startUnlocked(const QString &folder)
 {
-    auto program = std::make_unique<Program>(folder, systemClock);
-    program->start();
-    waitUntil([&] { return exposed(program->ficheMenu()); });
+    auto program = startProgram(folder);
     program->database().integrityProblem(); // unlocking waits for the background check
     program->ficheMenu().EditSecret->setText(QStringLiteral("quimbe"));
     return program;
-}
-
-void stop(std::unique_ptr<Program> &program)
-{
-    program.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 // "Fiches patients" clicked on the main window until the patient window is on screen.
@@ -79,7 +45,7 @@ double openingMs(Program &program)
     QElapsedTimer t;
     t.start();
     program.ficheMenu().SpeedButtonPaClick();
-    waitUntil([&] { return exposed(pa); });
+    waitUntil([&] { return exposed(pa); }, "patient window never shown");
     return msSince(t);
 }
 
@@ -108,7 +74,7 @@ int main(int argc, char **argv)
         for (int i = 0; i < 5; ++i) {
             auto program = startUnlocked(folder);
             first.push_back(openingMs(*program));
-            stop(program);
+            stopProgram(program);
         }
 
         auto program = startUnlocked(folder);
@@ -153,7 +119,7 @@ int main(int argc, char **argv)
         line("open the patient window, again", median(again), 200);
         line("keystroke in the search box", median(keys), 5);
         line("next patient", median(moves), 5);
-        stop(program);
+        stopProgram(program);
     } catch (const DataError &e) {
         out << "failed: " << e.message() << Qt::endl;
         return 1;

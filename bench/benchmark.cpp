@@ -1,6 +1,8 @@
 // Times the program on a large data set (made by generate) against an empty one.
 // Usage: benchmark <large data folder>
 // Each figure is the median of repeated runs; ratios compare figures taken in this same run.
+#include "benchsupport.h"
+
 #include "app/fiche_menu.h"
 #include "app/program.h"
 #include "data/clock.h"
@@ -28,15 +30,9 @@
 
 namespace {
 
-QTextStream out(stdout);
-const Clock systemClock;
+using namespace Bench;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+QTextStream out(stdout);
 
 // Milliseconds taken by one call of `work`, for each of `runs` calls.
 template<typename Work> std::vector<double> times(int runs, Work &&work)
@@ -49,31 +45,6 @@ template<typename Work> std::vector<double> times(int runs, Work &&work)
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     return ms;
-}
-
-// The program started on a folder, its main window on screen.
-std::unique_ptr<Program> startProgram(const QString &folder)
-{
-    auto program = std::make_unique<Program>(folder, systemClock);
-    program->start();
-    QElapsedTimer limit;
-    limit.start();
-    auto shown = [&] {
-        const QWindow *w = program->ficheMenu().windowHandle();
-        return w && w->isExposed();
-    };
-    while (!shown() && limit.elapsed() < 10000)
-        QCoreApplication::processEvents();
-    if (!shown())
-        throw DataError(QStringLiteral("main window never shown"));
-    return program;
-}
-
-void stopProgram(std::unique_ptr<Program> &program)
-{
-    program.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 double startupMs(const QString &folder)
@@ -105,10 +76,7 @@ int memoryChild(const QString &folder)
     const qint64 started = residentKb();
     // The patient window on screen, its list read and placed as the grid shows it.
     program->fichePa().show();
-    QElapsedTimer limit;
-    limit.start();
-    while (!program->fichePa().windowHandle()->isExposed() && limit.elapsed() < 10000)
-        QCoreApplication::processEvents();
+    waitUntil([&] { return exposed(program->fichePa()); }, "patient window never shown");
     QCoreApplication::processEvents();
     Cursor &pa = *program->fichePa().TablePa;
     pa.moveBy(0);

@@ -1,0 +1,71 @@
+#pragma once
+
+// What the benchmarks share: medians, and the program started on a folder until its main
+// window is on screen.
+#include "app/fiche_menu.h"
+#include "app/program.h"
+#include "data/clock.h"
+#include "data/dataerror.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Bench {
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+inline double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+inline bool exposed(const QWidget &w)
+{
+    return w.windowHandle() && w.windowHandle()->isExposed();
+}
+
+// Runs the event loop until `done`, for 20 seconds at most.
+inline void waitUntil(const std::function<bool()> &done, const char *what)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done() && limit.elapsed() < 20000)
+        QCoreApplication::processEvents();
+    if (!done())
+        throw DataError(QString::fromLatin1(what));
+}
+
+inline const Clock &systemClock()
+{
+    static const Clock clock;
+    return clock;
+}
+
+// The program started on a folder, its main window on screen.
+inline std::unique_ptr<Program> startProgram(const QString &folder)
+{
+    auto program = std::make_unique<Program>(folder, systemClock());
+    program->start();
+    waitUntil([&] { return exposed(program->ficheMenu()); }, "main window never shown");
+    return program;
+}
+
+inline void stopProgram(std::unique_ptr<Program> &program)
+{
+    program.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+} // namespace Bench
