@@ -190,9 +190,10 @@ void TFicheMenu::buildPanelList()
 
         // The program writes dates and amounts itself: the system's settings do not matter.
         column->addSpacing(12);
-        for (const char *line : {"Le programme affiche lui-même les dates au format jj/mm/aa",
-                                 "et les montants avec le symbole monétaire choisi ci-dessus :",
-                                 "aucun réglage du système n'est nécessaire."})
+        for (const char *line : {"Les montants sont toujours affichés avec le symbole monétaire choisi ci-dessus :",
+                                 "celui du système n'est pas utilisé.",
+                                 "Les dates sont affichées et saisies au format  jj/mm/aa  par le programme lui-même :",
+                                 "le format de date courte du système n'a pas à être modifié."})
             column->addWidget(new QLabel(QString::fromUtf8(line), w));
         column->addStretch(1);
         column->addWidget(ok, 0, Qt::AlignRight);

@@ -57,7 +57,7 @@ void TFicheMenu::buildPanelPrat()
     DBEditPass = new QLineEdit(practice);
     DBEditPass->setObjectName(QStringLiteral("DBEditPass"));
     DBEditPass->setMaxLength(10);
-    DBEditPass->setToolTip(QStringLiteral("Code d'accés au programme (vide : le code par défaut)"));
+    DBEditPass->setToolTip(QStringLiteral("Code d'accès au programme (vide : le code par défaut)"));
     DBEditPass->setValidator(new CodePageValidator(DBEditPass));
     left->addRow(QStringLiteral("Secret :"), DBEditPass);
     connect(DBEditPass, &QLineEdit::textEdited, this, [this] { guarded(this, [this] { TablePrat->edit(); }); });
