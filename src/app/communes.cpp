@@ -114,17 +114,27 @@ QString mergeTownLines(const QString &existingMemoText, const QStringList &added
     // Keep the memo's own line break (a list saved by the old program uses CR LF).
     const QString lineBreak = existingMemoText.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n")
                                                                                 : QStringLiteral("\n");
+    // A town already listed keeps its line: with another postal code after it, the town box
+    // would give that one instead of the code the practitioner chose (the last line wins).
     QSet<QString> present;
-    for (const QString &line : existingMemoText.split(u'\n'))
-        present.insert(withoutTrailingBlanks(line));
+    QSet<QString> towns;
+    for (const QString &line : existingMemoText.split(u'\n')) {
+        const QString key = withoutTrailingBlanks(line);
+        present.insert(key);
+        if (key.size() > 6)
+            towns.insert(key.mid(6));
+    }
 
     QString merged = existingMemoText;
     int count = 0;
     for (const QString &line : added) {
         const QString key = withoutTrailingBlanks(line);
-        if (key.isEmpty() || present.contains(key))
+        const QString town = key.mid(6);
+        if (key.isEmpty() || present.contains(key) || (!town.isEmpty() && towns.contains(town)))
             continue;
         present.insert(key);
+        if (!town.isEmpty())
+            towns.insert(town);
         if (!merged.isEmpty() && !merged.endsWith(u'\n'))
             merged += lineBreak;
         merged += key;

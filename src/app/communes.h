@@ -18,8 +18,9 @@ bool isDepartement(const QString &departement);
 // Empty for an unknown département.
 QStringList townLines(const QString &departement);
 
-// The memo text with every added line that is not already in it (lines compared after
-// removing trailing blanks) appended in the given order; the existing text is kept as is.
+// The memo text with every added line appended in the given order, unless the line or its
+// town (the text after the postal code and its separator) is already there (compared after
+// removing trailing blanks); the existing text is kept as is.
 // *addedCount, when given, receives how many lines were appended.
 QString mergeTownLines(const QString &existingMemoText, const QStringList &added, int *addedCount = nullptr);
 

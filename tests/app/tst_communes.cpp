@@ -145,6 +145,10 @@ void TestCommunes::merge_data()
     QTest::newRow("differently written is another line")
         << u"01000 BOURG EN BRESSE"_s << QStringList{u"01000 Bourg-en-Bresse"_s}
         << u"01000 BOURG EN BRESSE\n01000 Bourg-en-Bresse"_s << 1;
+    QTest::newRow("town already there with its own code")
+        << u"01001 Bourg-en-Bresse\n"_s << two << u"01001 Bourg-en-Bresse\n01500 Ambérieu-en-Bugey\n"_s << 1;
+    QTest::newRow("town already there, other separator")
+        << u"01500-Ambérieu-en-Bugey"_s << two << u"01500-Ambérieu-en-Bugey\n01000 Bourg-en-Bresse"_s << 1;
     QTest::newRow("all there") << u"01500 Ambérieu-en-Bugey\n01000 Bourg-en-Bresse"_s << two
                                << u"01500 Ambérieu-en-Bugey\n01000 Bourg-en-Bresse"_s << 0;
     QTest::newRow("duplicates and blanks in the added lines")
