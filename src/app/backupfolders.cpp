@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 
 #include <filesystem>
 #include <system_error>
@@ -90,6 +91,22 @@ bool copyFile(const QString &from, const QString &to)
                                       std::filesystem::path(to.toStdU16String()),
                                       std::filesystem::copy_options::overwrite_existing, error)
            && !error;
+}
+
+QIcon NameOnlyIconProvider::icon(const QFileInfo &info) const
+{
+    if (info.isDir())
+        return QFileIconProvider::icon(QFileIconProvider::Folder);
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(),
+                                                             QFileIconProvider::icon(QFileIconProvider::File)));
+}
+
+QString NameOnlyIconProvider::type(const QFileInfo &info) const
+{
+    if (info.isDir())
+        return QStringLiteral("Dossier");
+    return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
 }
 
 bool isPseudoFileSystem(const QByteArray &type)

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -66,6 +65,13 @@ void fillDrives(QComboBox *combo)
         combo->addItem(d.label, d.path);
 }
 
+// Keeps the folder model's icon provider, which is no QObject, alive among the page's children.
+struct IconProviderHolder : QObject
+{
+    using QObject::QObject;
+    BackupFolders::NameOnlyIconProvider provider;
+};
+
 QFileSystemModel *folderModel(const TFicheMenu &menu)
 {
     return static_cast<QFileSystemModel *>(menu.DirectoryListBoxSauv->model());
@@ -77,7 +83,7 @@ void folderChanged(TFicheMenu &menu)
     const QString folder = menu.sauvFolder();
     menu.LabelSauvPath->setText(QDir::toNativeSeparators(folder));
     menu.FileListBoxSauv->clear();
-    const QFileIconProvider icons;
+    const BackupFolders::NameOnlyIconProvider icons;
     const QDir dir(folder);
     for (const QString &name : BackupFolders::folderFiles(folder))
         new QListWidgetItem(icons.icon(QFileInfo(dir, name)), name, menu.FileListBoxSauv);
@@ -110,6 +116,8 @@ void TFicheMenu::buildPanelSauv()
     DriveComboBoxSauv->setToolTip(QStringLiteral("Choix du disque"));
 
     auto *folders = new QFileSystemModel(PanelSauv);
+    // Made after the model, so deleted after it: the model's reading thread uses it to the end.
+    folders->setIconProvider(&(new IconProviderHolder(PanelSauv))->provider);
     folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     folders->setReadOnly(true);
     DirectoryListBoxSauv = new QTreeView(PanelSauv);

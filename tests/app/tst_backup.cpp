@@ -12,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -215,6 +216,27 @@ private Q_SLOTS:
     }
 
     // --- the page ------------------------------------------------------------------------
+
+    // Nothing is read from the files listed: a read can block for good under /proc.
+    void typesAreToldByNameAlone()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/releve");
+        writeFile(path, "%PDF-1.4\n%%EOF\n");
+        const QFileInfo info(path);
+        QCOMPARE(QMimeDatabase().mimeTypeForFile(info).name(), QStringLiteral("application/pdf"));
+
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        auto *model = qobject_cast<QFileSystemModel *>(menu.DirectoryListBoxSauv->model());
+        QVERIFY(model);
+        const QAbstractFileIconProvider *provider = model->iconProvider();
+        QVERIFY(dynamic_cast<const BackupFolders::NameOnlyIconProvider *>(provider));
+        QCOMPARE(provider->type(info),
+                 QMimeDatabase().mimeTypeForName(QStringLiteral("application/octet-stream")).comment());
+        QCOMPARE(provider->type(QFileInfo(dir.path())), QStringLiteral("Dossier"));
+        QVERIFY(!provider->icon(info).isNull());
+    }
 
     void pageShowsTheFolderAndItsFiles()
     {
