@@ -16,6 +16,7 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +27,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -57,12 +60,26 @@ QList<Drive> drives()
     return out;
 }
 
+// Each drive keeps the folder last shown on it: choosing the drive again goes back there.
+constexpr int CurrentFolderRole = Qt::UserRole + 1;
+
 void fillDrives(QComboBox *combo)
 {
+    QHash<QString, QVariant> current;
+    for (int i = 0; i < combo->count(); ++i)
+        current.insert(combo->itemData(i).toString(), combo->itemData(i, CurrentFolderRole));
     const QSignalBlocker blocker(combo);
     combo->clear();
-    for (const Drive &d : drives())
+    for (const Drive &d : drives()) {
         combo->addItem(d.label, d.path);
+        combo->setItemData(combo->count() - 1, current.value(d.path), CurrentFolderRole);
+    }
+}
+
+QString currentFolderOf(const QComboBox *combo, int drive)
+{
+    const QString folder = combo->itemData(drive, CurrentFolderRole).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : combo->itemData(drive).toString();
 }
 
 // Keeps the folder model's icon provider, which is no QObject, alive among the page's children.
@@ -81,6 +98,8 @@ QFileSystemModel *folderModel(const TFicheMenu &menu)
 void folderChanged(TFicheMenu &menu)
 {
     const QString folder = menu.sauvFolder();
+    if (menu.DriveComboBoxSauv->currentIndex() >= 0)
+        menu.DriveComboBoxSauv->setItemData(menu.DriveComboBoxSauv->currentIndex(), folder, CurrentFolderRole);
     menu.LabelSauvPath->setText(QDir::toNativeSeparators(folder));
     menu.FileListBoxSauv->clear();
     const BackupFolders::NameOnlyIconProvider icons;
@@ -181,10 +200,24 @@ void TFicheMenu::buildPanelSauv()
 
     // The drive box moves the folder list, the folder list refills the file list.
     connect(DriveComboBoxSauv, &QComboBox::activated, this, [this](int index) {
-        guarded(this, [&] { setSauvFolder(DriveComboBoxSauv->itemData(index).toString()); });
+        guarded(this, [&] { setSauvFolder(currentFolderOf(DriveComboBoxSauv, index)); });
     });
     connect(DirectoryListBoxSauv->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { guarded(this, [this] { folderChanged(*this); }); });
+    // The folders are read in the background: once the current folder's neighbours are in and
+    // sorted, the current folder is brought back into view.
+    auto reveal = std::make_shared<bool>(false);
+    connect(folders, &QFileSystemModel::directoryLoaded, this, [this, reveal](const QString &loaded) {
+        const QString folder = sauvFolder();
+        if (!folder.isEmpty() && QFileInfo(folder).absolutePath() == loaded) {
+            DirectoryListBoxSauv->scrollTo(DirectoryListBoxSauv->currentIndex());
+            *reveal = true;
+        }
+    });
+    connect(folders, &QAbstractItemModel::layoutChanged, this, [this, reveal] {
+        if (std::exchange(*reveal, false))
+            DirectoryListBoxSauv->scrollTo(DirectoryListBoxSauv->currentIndex());
+    });
     connect(ButtonSauv, &QPushButton::clicked, this, [this] { guarded(this, [this] { ButtonSauvClick(); }); });
     connect(ButtonRest, &QPushButton::clicked, this, [this] { guarded(this, [this] { ButtonRestClick(); }); });
     connect(BitBtnMenuOKSauv, &QPushButton::clicked, this,

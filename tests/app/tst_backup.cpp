@@ -83,6 +83,15 @@ void click(QPushButton *button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Picks a drive with the keyboard, as a user would.
+void chooseDrive(TFicheMenu &menu, int index)
+{
+    QTest::keyClick(menu.DriveComboBoxSauv, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(menu.DriveComboBoxSauv, Qt::Key_Down);
+    QCOMPARE(menu.DriveComboBoxSauv->currentIndex(), index);
+}
+
 bool isGreen(const QLabel *label)
 {
     return label->palette().color(QPalette::WindowText) == QColor(0, 128, 0);
@@ -276,6 +285,22 @@ private Q_SLOTS:
         QCOMPARE(menu.sauvFolder(), dir.path());
     }
 
+    // The folder list is read in the background; the folder moved to ends up in view.
+    void currentFolderInView()
+    {
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        QTemporaryDir dir;
+        for (int i = 0; i < 80; ++i)
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'))));
+        const QString last = dir.path() + QStringLiteral("/d79");
+        menu.setSauvFolder(last);
+        QTreeView *tree = menu.DirectoryListBoxSauv;
+        QTRY_VERIFY(static_cast<QFileSystemModel *>(tree->model())->rowCount(tree->currentIndex().parent()) == 80);
+        QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()).center()));
+        QCOMPARE(menu.sauvFolder(), last);
+    }
+
     void driveBoxMovesTheFolderList()
     {
         ProgramFixture f;
@@ -300,6 +325,26 @@ private Q_SLOTS:
         click(menu.ButtonRest);
         QCOMPARE(MessageBox::asked().size(), 2);
         QCOMPARE(MessageBox::asked()[1].text, QStringLiteral("Restaurer à partir de / ?"));
+
+        // Each drive goes back to the folder last shown on it.
+        QTemporaryDir dir;
+        const QString sub = dir.path() + QStringLiteral("/sous");
+        QVERIFY(QDir().mkpath(sub));
+        menu.setSauvFolder(sub);
+        auto *model = qobject_cast<QFileSystemModel *>(menu.DirectoryListBoxSauv->model());
+        menu.DirectoryListBoxSauv->setCurrentIndex(model->index(dir.path()));
+        const int drive = menu.DriveComboBoxSauv->currentIndex();
+        const int other = drive == 0 ? 1 : 0;
+        chooseDrive(menu, other);
+        QVERIFY(menu.sauvFolder() != dir.path());
+        chooseDrive(menu, drive);
+        QCOMPARE(menu.sauvFolder(), dir.path());
+        QCOMPARE(menu.LabelSauvPath->text(), QDir::toNativeSeparators(dir.path()));
+        // A folder gone since: the drive's root.
+        chooseDrive(menu, other);
+        QVERIFY(dir.remove());
+        chooseDrive(menu, drive);
+        QCOMPARE(menu.sauvFolder(), menu.DriveComboBoxSauv->itemData(drive).toString());
     }
 
     void opensOnlyFromThePlaque()
