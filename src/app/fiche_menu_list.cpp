@@ -31,13 +31,20 @@ namespace {
 const QString ListQuestion = QStringLiteral(" Enregistrer les données 'Paramètres' ?");
 
 // A tab of the lists page: its content above, its OK button at the bottom right.
-QVBoxLayout *tab(QTabWidget *pages, const QString &caption, QPushButton *&ok, const char *okName)
+QVBoxLayout *tab(QTabWidget *pages, const QString &caption)
 {
     auto *w = new QWidget(pages);
     auto *column = new QVBoxLayout(w);
     pages->addTab(w, caption);
-    ok = MenuPages::okButton(w, okName);
     return column;
+}
+
+// Made after the tab's content, so that the Tab key reaches it last.
+QPushButton *addOkButton(QVBoxLayout *column, const char *name)
+{
+    QPushButton *ok = MenuPages::okButton(column->parentWidget(), name);
+    column->addWidget(ok, 0, Qt::AlignRight);
+    return ok;
 }
 
 DBMemo *memo(QWidget *parent, const char *name, DataSource *source, const char *field, const QString &hint = {})
@@ -45,6 +52,8 @@ DBMemo *memo(QWidget *parent, const char *name, DataSource *source, const char *
     auto *m = new DBMemo(source, QString::fromLatin1(field), parent);
     m->setObjectName(QString::fromLatin1(name));
     m->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // One entry a line: the Tab key goes to the next control instead of typing a tab.
+    m->setTabChangesFocus(true);
     if (!hint.isEmpty())
         m->setToolTip(hint);
     return m;
@@ -68,7 +77,6 @@ void TFicheMenu::buildPanelList()
     PageControlMenuList = new QTabWidget(PanelList);
     PageControlMenuList->setObjectName(QStringLiteral("PageControlMenuList"));
     PanelList->layout()->addWidget(PageControlMenuList);
-    QPushButton *ok = nullptr;
     QList<QPushButton *> oks;
     const auto memoClick = [this](QWidget *m, void (TFicheMenu::*handler)()) {
         MenuPages::onClick(static_cast<QPlainTextEdit *>(m)->viewport(),
@@ -77,8 +85,7 @@ void TFicheMenu::buildPanelList()
 
     // Professions and towns, with the communes of a département added on demand.
     {
-        QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Professions/Communes"), ok, "BitBtnMenuOKList");
-        oks << ok;
+        QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Professions/Communes"));
         QWidget *w = column->parentWidget();
         auto *row = new QHBoxLayout;
         column->addLayout(row, 1);
@@ -109,13 +116,12 @@ void TFicheMenu::buildPanelList()
                 [this] { guarded(this, [this] { ButtonAjoutCommunesClick(); }); });
         connect(EditAjoutCommunes, &QLineEdit::returnPressed, this,
                 [this] { guarded(this, [this] { ButtonAjoutCommunesClick(); }); });
-        column->addWidget(ok, 0, Qt::AlignRight);
+        oks << addOkButton(column, "BitBtnMenuOKList");
     }
 
     // Acts, letter types and examination types.
     {
-        QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Actes/Lettres/Examens"), ok, "BitBtnMenuOKActes");
-        oks << ok;
+        QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Actes/Lettres/Examens"));
         QWidget *w = column->parentWidget();
         auto *row = new QHBoxLayout;
         column->addLayout(row, 1);
@@ -124,25 +130,23 @@ void TFicheMenu::buildPanelList()
         titled(row, w, QStringLiteral("Types de courriers :"), memo(w, "DBMemoLettres", DataSourceList, "LETTRES"));
         titled(row, w, QStringLiteral("Types d'examens :"), memo(w, "DBMemoExamens", DataSourceList, "EXAMENS"));
         memoClick(acte, &TFicheMenu::DBMemoActeClick);
-        column->addWidget(ok, 0, Qt::AlignRight);
+        oks << addOkButton(column, "BitBtnMenuOKActes");
     }
 
     // Examination masks.
     {
-        QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Masques"), ok, "BitBtnMenuOKMasques");
-        oks << ok;
+        QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Masques"));
         QWidget *w = column->parentWidget();
         DBMemo *masq = memo(w, "DBMemoMasq", DataSourceList, "MASQUES", QStringLiteral("Liste des masques"));
         column->addWidget(new QLabel(QStringLiteral("Masques (nom$texte) :"), w));
         column->addWidget(masq, 1);
         memoClick(masq, &TFicheMenu::DBMemoMasqClick);
-        column->addWidget(ok, 0, Qt::AlignRight);
+        oks << addOkButton(column, "BitBtnMenuOKMasques");
     }
 
     // Fonts of three windows and the currency symbol.
     {
-        QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Polices/Symboles"), ok, "BitBtnMenuOKPolices");
-        oks << ok;
+        QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Polices/Symboles"));
         QWidget *w = column->parentWidget();
         auto *grid = new QGridLayout;
         column->addLayout(grid);
@@ -196,13 +200,12 @@ void TFicheMenu::buildPanelList()
                                  "le format de date courte du système n'a pas à être modifié."})
             column->addWidget(new QLabel(QString::fromUtf8(line), w));
         column->addStretch(1);
-        column->addWidget(ok, 0, Qt::AlignRight);
+        oks << addOkButton(column, "BitBtnMenuOKPolices");
     }
 
     // Correspondents: the list on the left, the record on the right.
     {
-        QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Correspondants"), ok, "BitBtnMenuOKCorresp");
-        oks << ok;
+        QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Correspondants"));
         QWidget *w = column->parentWidget();
         auto *row = new QHBoxLayout;
         column->addLayout(row, 1);
@@ -262,7 +265,7 @@ void TFicheMenu::buildPanelList()
                 QStringLiteral("Adresse E-Mail du correspondant"));
         row->addLayout(form, 3);
         TableCorresp->events.beforeInsert = [this](Cursor &) { TableCorrespBeforeInsert(); };
-        column->addWidget(ok, 0, Qt::AlignRight);
+        oks << addOkButton(column, "BitBtnMenuOKCorresp");
     }
 
     for (QPushButton *button : oks)

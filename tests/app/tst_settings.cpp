@@ -87,6 +87,7 @@ private Q_SLOTS:
     void insertFocusesTheFirstEdit_data();
     void insertFocusesTheFirstEdit();
     void fontPreviewFollowsTheCombo();
+    void tabKeyOnTheListsPage();
 };
 
 void TestSettings::townChosenForACorrespondent_data()
@@ -565,6 +566,30 @@ void TestSettings::fontPreviewFollowsTheCombo()
     click(child<QPushButton>(menu, u"BitBtnMenuOKPolices"_qs));
     QCOMPARE(menu.TableList->text(u"POLICE4"_qs), u"$"_qs);
     QCOMPARE(menu.TableList->text(u"POLICE2"_qs), family);
+}
+
+void TestSettings::tabKeyOnTheListsPage()
+{
+    ProgramFixture f;
+    Program &p = f.start();
+    TFicheMenu &menu = p.ficheMenu();
+    f.unlock();
+    click(menu.SpeedButtonList);
+    auto *prof = child<QPlainTextEdit>(menu, u"DBMemoProf"_qs);
+    const QString before = prof->toPlainText();
+    prof->setFocus();
+    // The memos type no tab: the key goes through the tab's controls, its OK button last.
+    for (const QString &name : {u"DBMemoVille"_qs, u"EditAjoutCommunes"_qs, u"ButtonAjoutCommunes"_qs,
+                               u"BitBtnMenuOKList"_qs}) {
+        QTest::keyClick(menu.focusWidget(), Qt::Key_Tab);
+        QCOMPARE(menu.focusWidget()->objectName(), name);
+    }
+    QCOMPARE(prof->toPlainText(), before);
+
+    menu.PageControlMenuList->setCurrentIndex(4);
+    child<QWidget>(menu, u"DBEditCorrespMail"_qs)->setFocus();
+    QTest::keyClick(menu.focusWidget(), Qt::Key_Tab);
+    QCOMPARE(menu.focusWidget()->objectName(), u"BitBtnMenuOKCorresp"_qs);
 }
 
 QTEST_MAIN(TestSettings)
