@@ -24,6 +24,13 @@ QString columnList(const TableDef &def)
     return columns.join(QStringLiteral(", "));
 }
 
+// The record's fields from the first columns of a row read with columnList().
+void readFields(const TableDef &def, const QSqlQuery &q, Record &r)
+{
+    for (int i = 0; i < def.fields.size(); ++i)
+        r.setValue(i, Fields::fromSql(def.fields[i], q.value(i)));
+}
+
 // Lets a prepared statement go once read, so that it holds no read lock on the file.
 struct Finished
 {
@@ -67,10 +74,8 @@ void Cursor::open()
     } else {
         // A whole table opens on its first record alone; the ordered list of its records is
         // read by the first move, search or grid row that needs it, so a large table opens at once.
-        QStringList order = m_orderFields;
-        order << m_def.rowKey;
         QSqlQuery q = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1")
-                                       .arg(m_def.rowKey, m_def.name, order.join(u", ")));
+                                       .arg(m_def.rowKey, m_def.name, orderList()));
         Database::exec(q);
         const qint64 first = q.next() ? q.value(0).toLongLong() : 0;
         q.finish();
@@ -139,9 +144,7 @@ void Cursor::loadView(qint64 keepRowId) const
                                              m_def.name);
         if (m_master)
             sql += QStringLiteral(" WHERE %1 = ?").arg(m_detailField);
-        QStringList order = m_orderFields;
-        order << m_def.rowKey;
-        sql += QStringLiteral(" ORDER BY ") + order.join(u", ");
+        sql += QStringLiteral(" ORDER BY ") + orderList();
         QSqlQuery &q = prepared(sql);
         const Finished finished{q};
         if (m_master) {
@@ -154,8 +157,7 @@ void Cursor::loadView(qint64 keepRowId) const
                                                                      : int(m_def.fields.size());
             while (q.next()) {
                 Record r(&m_def);
-                for (int i = 0; i < m_def.fields.size(); ++i)
-                    r.setValue(i, Fields::fromSql(m_def.fields[i], q.value(i)));
+                readFields(m_def, q, r);
                 r.setRowId(q.value(rowCol).toLongLong());
                 if (m_filter(r))
                     m_view.push_back({r.rowId(), keyOf(r)});
@@ -173,6 +175,12 @@ void Cursor::loadView(qint64 keepRowId) const
     }
     if (keepRowId != 0)
         m_place = placeOf(keepRowId);
+}
+
+QString Cursor::orderList() const
+{
+    // The record number last, so that equal keys keep one order.
+    return (m_orderFields + QStringList{m_def.rowKey}).join(u", ");
 }
 
 QVariantList Cursor::keyOf(const Record &r) const
@@ -244,8 +252,7 @@ Record Cursor::readRow(qint64 rowId) const
     Database::exec(q);
     Record r(&m_def);
     if (q.next()) {
-        for (int i = 0; i < m_def.fields.size(); ++i)
-            r.setValue(i, Fields::fromSql(m_def.fields[i], q.value(i)));
+        readFields(m_def, q, r);
         r.setRowId(rowId);
     }
     q.finish();
@@ -747,8 +754,12 @@ void Cursor::setMaster(Cursor *master, const QString &masterField, const QString
 
 void Cursor::masterMoved()
 {
-    if (!isOpen())
-        return;
+    if (isOpen())
+        reloadFromFirst();
+}
+
+void Cursor::reloadFromFirst()
+{
     checkBrowseMode();
     loadView(0);
     setPlace(m_view.empty() ? -1 : 0);
@@ -759,13 +770,8 @@ void Cursor::masterMoved()
 void Cursor::setFilter(Filter filter)
 {
     m_filter = std::move(filter);
-    if (isOpen() && m_filtered) {
-        checkBrowseMode();
-        loadView(0);
-        setPlace(m_view.empty() ? -1 : 0);
-        Q_EMIT viewChanged();
-        afterMove();
-    }
+    if (isOpen() && m_filtered)
+        reloadFromFirst();
 }
 
 void Cursor::setFiltered(bool on)
@@ -773,13 +779,8 @@ void Cursor::setFiltered(bool on)
     if (m_filtered == on)
         return;
     m_filtered = on;
-    if (isOpen()) {
-        checkBrowseMode();
-        loadView(0);
-        setPlace(m_view.empty() ? -1 : 0);
-        Q_EMIT viewChanged();
-        afterMove();
-    }
+    if (isOpen())
+        reloadFromFirst();
 }
 
 void Cursor::tableWritten(const QString &table, const QObject *writer)

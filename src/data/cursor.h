@@ -140,6 +140,8 @@ private:
     void setPlace(int place);
     // Notifies a move; the details follow only when the current record is another one.
     void afterMove(bool recordChanged = true);
+    // The SQL order of the view: the index's fields, then the record number.
+    QString orderList() const;
     QVariantList keyOf(const Record &r) const;
     int compareKeys(const QVariantList &a, const QVariantList &b, int count) const;
     int placeOf(qint64 rowId) const;
@@ -149,6 +151,8 @@ private:
     Record readRow(qint64 rowId) const;
     void setState(State s);
     void masterMoved();
+    // After a change of master record or filter: the new view, on its first record.
+    void reloadFromFirst();
     void tableWritten(const QString &table, const QObject *writer);
     void fire(const Handler &h) { if (h) h(*this); }
 
