@@ -109,15 +109,6 @@ void FieldLink::writeText(const QString &text)
     c->setText(m_field, text);
 }
 
-void FieldLink::writeValue(const QVariant &value)
-{
-    Cursor *c = cursor();
-    if (!c)
-        return;
-    const QScopedValueRollback<bool> writing(m_writing, true);
-    c->setValue(m_field, value);
-}
-
 void FieldLink::refresh()
 {
     m_modified = false;

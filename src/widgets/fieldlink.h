@@ -1,14 +1,14 @@
 #pragma once
 
+#include "data/cursor.h"
+#include "data/datasource.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
 
-#include "data/cursor.h"
-#include "data/datasource.h"
-struct FieldDef;
 class QKeyEvent;
 class QWidget;
 
@@ -53,9 +53,8 @@ public:
     bool isModified() const { return m_modified; }
     // Writes the pending text when modified. Throws DataError (a text that is not a date...).
     void flush();
-    // Writes a value at once (combo and check boxes); throws DataError.
+    // Writes a text at once (combo and check boxes); throws DataError.
     void writeText(const QString &text);
-    void writeValue(const QVariant &value);
 
     // Re-shows the field, dropping what was typed.
     void refresh();
