@@ -1,9 +1,9 @@
 #pragma once
 
+#include "cursor.h"
+
 #include <QObject>
 #include <QPointer>
-
-#include "data/cursor.h"
 
 // Links a cursor to the data-bound controls. Disabled, its controls show nothing and follow
 // nothing. It passes on the cursor's notices: a move or a field change, a change of state,

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "data/cursor.h"
+#include "data/datasource.h"
 #include "data/record.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
-
-#include "data/cursor.h"
-#include "data/datasource.h"
 
 // The view of a cursor as a table: one row per record of the view (with the record being
 // inserted at its place), one column per chosen field. Only the rows asked for are read, and

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "data/cursor.h"
+#include "data/datasource.h"
+
 #include <QComboBox>
 #include <QPointer>
 
-#include "data/cursor.h"
-#include "data/datasource.h"
 class FieldLink;
 
 // An editable combo box bound to a field: the program sets its items; a choice or what is

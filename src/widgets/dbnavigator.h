@@ -1,11 +1,11 @@
 #pragma once
 
+#include "data/cursor.h"
+#include "data/datasource.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <array>
-
-#include "data/cursor.h"
-#include "data/datasource.h"
 class QToolButton;
 
 // Nine buttons that move and edit the cursor of a data source. Each button is named after

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/dataerror.h"
-#include "widgets/messagebox.h"
+#include "messagebox.h"
 
 #include <exception>
 #include <utility>
