@@ -3,7 +3,7 @@
 #include "fieldlink.h"
 #include "guard.h"
 
-DBCheckBox::DBCheckBox(QWidget *parent) : QCheckBox(parent), m_link(new FieldLink(this))
+DBCheckBox::DBCheckBox(QWidget *parent) : QCheckBox(parent), FieldBound(this)
 {
     setTristate(true); // for showing a null; clicks never choose it
     m_link->onRefresh = [this] { showField(); };
@@ -12,28 +12,7 @@ DBCheckBox::DBCheckBox(QWidget *parent) : QCheckBox(parent), m_link(new FieldLin
 
 DBCheckBox::DBCheckBox(DataSource *source, const QString &field, QWidget *parent) : DBCheckBox(parent)
 {
-    m_link->setDataField(field);
-    setDataSource(source);
-}
-
-void DBCheckBox::setDataSource(DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-DataSource *DBCheckBox::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DBCheckBox::setDataField(const QString &field)
-{
-    m_link->setDataField(field);
-}
-
-QString DBCheckBox::dataField() const
-{
-    return m_link->dataField();
+    bind(source, field);
 }
 
 void DBCheckBox::setValues(const QString &checkedValue, const QString &uncheckedValue)

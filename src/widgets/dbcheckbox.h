@@ -1,26 +1,19 @@
 #pragma once
 
-#include <QCheckBox>
+#include "fieldbound.h"
 
-class DataSource;
-class FieldLink;
+#include <QCheckBox>
 
 // A check box bound to a field: checked for its "true" value, unchecked for its "false"
 // value, grey for a null (or any other value). A click cycles only between checked and
 // unchecked and writes the value at once. The values are texts of the field: "Vrai"/"Faux"
 // for a true/false field (the default), or chosen strings such as "H"/"F".
-class DBCheckBox : public QCheckBox
+class DBCheckBox : public QCheckBox, public FieldBound
 {
     Q_OBJECT
 public:
     explicit DBCheckBox(QWidget *parent = nullptr);
     DBCheckBox(DataSource *source, const QString &field, QWidget *parent = nullptr);
-
-    void setDataSource(DataSource *source);
-    DataSource *dataSource() const;
-    void setDataField(const QString &field);
-    QString dataField() const;
-    FieldLink *link() const { return m_link; }
 
     void setValues(const QString &checkedValue, const QString &uncheckedValue);
     QString valueChecked() const { return m_checked; }
@@ -35,7 +28,6 @@ protected:
 private:
     void showField();
 
-    FieldLink *m_link;
     QString m_checked = QStringLiteral("Vrai");
     QString m_unchecked = QStringLiteral("Faux");
 };

@@ -9,7 +9,7 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 
-DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldLink(this))
+DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), FieldBound(this)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -25,28 +25,7 @@ DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldLin
 
 DBComboBox::DBComboBox(DataSource *source, const QString &field, QWidget *parent) : DBComboBox(parent)
 {
-    m_link->setDataField(field);
-    setDataSource(source);
-}
-
-void DBComboBox::setDataSource(DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-DataSource *DBComboBox::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DBComboBox::setDataField(const QString &field)
-{
-    m_link->setDataField(field);
-}
-
-QString DBComboBox::dataField() const
-{
-    return m_link->dataField();
+    bind(source, field);
 }
 
 void DBComboBox::setReadOnly(bool on)
@@ -120,31 +99,11 @@ void DBComboBox::sortItems()
 
 // --- lookup -------------------------------------------------------------------------------
 
-DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldLink(this))
+DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent), FieldBound(this)
 {
     setEditable(false);
     m_link->onRefresh = [this] { showKey(); };
     connect(this, &QComboBox::activated, this, &DBLookupComboBox::choose);
-}
-
-void DBLookupComboBox::setDataSource(DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-DataSource *DBLookupComboBox::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DBLookupComboBox::setDataField(const QString &field)
-{
-    m_link->setDataField(field);
-}
-
-QString DBLookupComboBox::dataField() const
-{
-    return m_link->dataField();
 }
 
 void DBLookupComboBox::setReadOnly(bool on)

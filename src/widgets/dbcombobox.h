@@ -2,26 +2,20 @@
 
 #include "data/cursor.h"
 #include "data/datasource.h"
+#include "fieldbound.h"
 
 #include <QComboBox>
 #include <QPointer>
 
-class FieldLink;
-
 // An editable combo box bound to a field: the program sets its items; a choice or what is
 // typed reaches the field at once.
-class DBComboBox : public QComboBox
+class DBComboBox : public QComboBox, public FieldBound
 {
     Q_OBJECT
 public:
     explicit DBComboBox(QWidget *parent = nullptr);
     DBComboBox(DataSource *source, const QString &field, QWidget *parent = nullptr);
 
-    void setDataSource(DataSource *source);
-    DataSource *dataSource() const;
-    void setDataField(const QString &field);
-    QString dataField() const;
-    FieldLink *link() const { return m_link; }
     void setReadOnly(bool on);
     bool isReadOnly() const;
 
@@ -35,7 +29,6 @@ private:
     void write(const QString &text);
     void sortItems();
 
-    FieldLink *m_link;
     bool m_sorted = false;
     bool m_sorting = false;
 };
@@ -43,17 +36,12 @@ private:
 // A combo box that shows a key field of the current record and offers the values of another
 // cursor (the list). Whenever the current record changes, the list cursor is located on the
 // record whose key equals the field's value; choosing an item writes its key.
-class DBLookupComboBox : public QComboBox
+class DBLookupComboBox : public QComboBox, public FieldBound
 {
     Q_OBJECT
 public:
     explicit DBLookupComboBox(QWidget *parent = nullptr);
 
-    void setDataSource(DataSource *source);
-    DataSource *dataSource() const;
-    void setDataField(const QString &field);
-    QString dataField() const;
-    FieldLink *link() const { return m_link; }
     void setReadOnly(bool on);
 
     // The list: its data source, the field shown, and the key field (the shown one by default).
@@ -70,7 +58,6 @@ private:
     void showKey();
     void choose(int index);
 
-    FieldLink *m_link;
     QPointer<DataSource> m_listSource;
     QMetaObject::Connection m_listConnection;
     QString m_listField, m_keyField;

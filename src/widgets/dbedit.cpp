@@ -4,7 +4,7 @@
 #include "data/schema.h"
 #include "fieldlink.h"
 
-DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this))
+DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), FieldBound(this)
 {
     m_link->onRefresh = [this] { showField(); };
     m_link->pendingText = [this] { return fieldText(); };
@@ -20,28 +20,7 @@ DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this))
 
 DBEdit::DBEdit(DataSource *source, const QString &field, QWidget *parent) : DBEdit(parent)
 {
-    m_link->setDataField(field);
-    setDataSource(source);
-}
-
-void DBEdit::setDataSource(DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-DataSource *DBEdit::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DBEdit::setDataField(const QString &field)
-{
-    m_link->setDataField(field);
-}
-
-QString DBEdit::dataField() const
-{
-    return m_link->dataField();
+    bind(source, field);
 }
 
 void DBEdit::showField()
@@ -62,8 +41,7 @@ DBMaskEdit::DBMaskEdit(DataSource *source, const QString &field, const QString &
     : DBEdit(parent)
 {
     setEditMask(oldMask);
-    m_link->setDataField(field);
-    setDataSource(source);
+    bind(source, field);
 }
 
 void DBMaskEdit::setEditMask(const QString &oldMask)

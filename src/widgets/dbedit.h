@@ -1,33 +1,23 @@
 #pragma once
 
 #include "editmask.h"
+#include "fieldbound.h"
 
 #include <QLineEdit>
 
-class DataSource;
-class FieldLink;
-
 // A one-line edit bound to a field of the current record.
-class DBEdit : public QLineEdit
+class DBEdit : public QLineEdit, public FieldBound
 {
     Q_OBJECT
 public:
     explicit DBEdit(QWidget *parent = nullptr);
     DBEdit(DataSource *source, const QString &field, QWidget *parent = nullptr);
 
-    void setDataSource(DataSource *source);
-    DataSource *dataSource() const;
-    void setDataField(const QString &field);
-    QString dataField() const;
-    FieldLink *link() const { return m_link; }
-
 protected:
     // The text written to the field.
     virtual QString fieldText() const { return text(); }
     // Shows the field's value.
     virtual void showField();
-
-    FieldLink *m_link;
 };
 
 // A DBEdit with an edit mask in the old notation (see EditMask). It reads back as the old

@@ -4,7 +4,7 @@
 
 #include <QScopedValueRollback>
 
-DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(this))
+DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent), FieldBound(this)
 {
     setTabChangesFocus(true);
     m_link->onRefresh = [this] {
@@ -25,28 +25,7 @@ DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(t
 
 DBMemo::DBMemo(DataSource *source, const QString &field, QWidget *parent) : DBMemo(parent)
 {
-    m_link->setDataField(field);
-    setDataSource(source);
-}
-
-void DBMemo::setDataSource(DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-DataSource *DBMemo::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DBMemo::setDataField(const QString &field)
-{
-    m_link->setDataField(field);
-}
-
-QString DBMemo::dataField() const
-{
-    return m_link->dataField();
+    bind(source, field);
 }
 
 bool DBMemo::canInsertFromMimeData(const QMimeData *source) const
