@@ -101,7 +101,6 @@ private:
     void buildPanelSauv();
 
     Program &m_program;
-    bool m_closing = false;
 
 public:
     // Controls, named as the user and the other windows know them.
