@@ -64,6 +64,26 @@ QString damagedMessage(const QString &path, const QString &problem)
         .arg(QDir::toNativeSeparators(path), problem);
 }
 
+// Runs work on a connection of its own to the file, which is closed and removed afterwards.
+// Returns why the file could not be opened (work then does not run), or nothing.
+template<typename Work>
+QString onOwnConnection(const QString &path, const QString &connectionName, const QString &options, Work work)
+{
+    QString openProblem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(Sqlite::driver()), connectionName);
+        db.setDatabaseName(path);
+        db.setConnectOptions(options);
+        if (db.open())
+            work(db);
+        else
+            openProblem = db.lastError().text();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    return openProblem;
+}
+
 // Reads every page; empty when all of them are sound.
 QString pageProblem(QSqlQuery &check)
 {
@@ -80,20 +100,13 @@ QString pageProblem(QSqlQuery &check)
 QString pageProblem(const QString &path, const QString &connectionName)
 {
     QString problem;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(Sqlite::driver()), connectionName);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            problem = db.lastError().text();
-        } else {
-            QSqlQuery check(db);
-            problem = pageProblem(check);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connectionName);
-    return problem;
+    const QString openProblem = onOwnConnection(path, connectionName,
+                                                QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"),
+                                                [&](const QSqlDatabase &db) {
+                                                    QSqlQuery check(db);
+                                                    problem = pageProblem(check);
+                                                });
+    return openProblem.isEmpty() ? problem : openProblem;
 }
 
 // The structure only: the table list reads back and the file is as long as the engine says.
@@ -231,31 +244,20 @@ int Database::checkReadable(const QString &path, Check whole)
     // A write cut short (power cut, crash) leaves a hot journal that only a writing
     // connection can roll back; the engine restores the last committed state first.
     if (QFileInfo(path + QStringLiteral("-journal")).size() > 0) {
-        const QString recoverName = m_connectionName + QStringLiteral("-recover");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(Sqlite::driver()), recoverName);
-            db.setDatabaseName(path);
-            if (db.open()) {
-                QSqlQuery read(db);
-                read.exec(Sqlite::tableCount());
-                read.finish();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(recoverName);
+        // A file that cannot be opened here is refused by the check below.
+        onOwnConnection(path, m_connectionName + QStringLiteral("-recover"), QString(), [](const QSqlDatabase &db) {
+            QSqlQuery read(db);
+            read.exec(Sqlite::tableCount());
+            read.finish();
+        });
     }
     // Open read-only for the check, so that a damaged file is left exactly as it is.
-    const QString checkName = m_connectionName + QStringLiteral("-check");
     QString problem;
     int version = 0;
     bool foreign = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(Sqlite::driver()), checkName);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            problem = db.lastError().text();
-        } else {
+    const QString openProblem = onOwnConnection(
+        path, m_connectionName + QStringLiteral("-check"), QStringLiteral("QSQLITE_OPEN_READONLY"),
+        [&](const QSqlDatabase &db) {
             QSqlQuery check(db);
             problem = whole == Check::Full ? pageProblem(check) : structureProblem(check, path);
             if (problem.isEmpty() && check.exec(Sqlite::userVersionRead()) && check.next())
@@ -265,10 +267,9 @@ int Database::checkReadable(const QString &path, Check whole)
             if (problem.isEmpty() && version == 0 && check.exec(Sqlite::tableCount()) && check.next())
                 foreign = check.value(0).toInt() > 0;
             check.finish();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(checkName);
+        });
+    if (!openProblem.isEmpty())
+        problem = openProblem;
     if (!problem.isEmpty())
         throw DataError(damagedMessage(path, problem));
     if (foreign)
