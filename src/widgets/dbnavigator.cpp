@@ -53,7 +53,12 @@ void DBNavigator::setDataSource(DataSource *source)
     m_source = source;
     if (source) {
         m_connections << connect(source, &DataSource::stateChanged, this, &DBNavigator::updateButtons)
-                      << connect(source, &DataSource::dataChanged, this, &DBNavigator::updateButtons)
+                      // A field written in the record (every keystroke) changes no button.
+                      << connect(source, &DataSource::dataChanged, this,
+                                 [this](const QString &field) {
+                                     if (field.isEmpty())
+                                         updateButtons();
+                                 })
                       << connect(source, &DataSource::viewChanged, this, &DBNavigator::updateButtons);
     }
     updateButtons();
