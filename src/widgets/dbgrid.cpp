@@ -8,12 +8,18 @@
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
+namespace {
+// A grid that is not read-only starts editing its cell on these.
+const QAbstractItemView::EditTriggers EditingTriggers =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed;
+} // namespace
+
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new CursorTableModel(this))
 {
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    setEditTriggers(EditingTriggers);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(m_model, &CursorTableModel::currentRowChanged, this, &DBGrid::showCurrent);
@@ -41,9 +47,7 @@ void DBGrid::setFields(const QStringList &fields)
 void DBGrid::setReadOnly(bool on)
 {
     m_model->setReadOnly(on);
-    setEditTriggers(on ? QAbstractItemView::NoEditTriggers
-                       : QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
-                             | QAbstractItemView::EditKeyPressed);
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers : EditingTriggers);
 }
 
 // The cursor moved: select its record.
