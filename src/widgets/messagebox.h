@@ -9,7 +9,7 @@
 class MessageBox
 {
 public:
-    // " Enregistrer ... ?" with Yes and No, captioned "Confirmation": true for Yes.
+    // A question with Yes and No ("Supprimer l'enregistrement ?"): true for Yes.
     static bool askYesNo(QWidget *parent, const QString &text, const QString &caption = QStringLiteral("Confirmation"));
     // A confirmation with OK and Cancel: true for OK.
     static bool askOkCancel(QWidget *parent, const QString &text, const QString &caption = QStringLiteral("Confirmation"));
