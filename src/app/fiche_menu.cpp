@@ -561,10 +561,7 @@ void TFicheMenu::MenuEmailClick()
 
 void TFicheMenu::EditSecretChange()
 {
-    const QString accepted = AccessCode::acceptedCode(TablePrat->text(QStringLiteral("SECRET")),
-                                                      TablePrat->text(QStringLiteral("NOM")),
-                                                      TablePrat->text(QStringLiteral("PRENOM")));
-    if (EditSecret->text() != accepted)
+    if (EditSecret->text() != clearCode())
         return;
     // Nothing is written before every page of the data file has read back sound.
     const QString problem = m_program.database().integrityProblem();
