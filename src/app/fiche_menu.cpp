@@ -1,5 +1,6 @@
 #include "app/fiche_menu.h"
 
+#include "acts/fiche_acte.h"
 #include "app/accesscode.h"
 #include "app/picklists.h"
 #include "app/program.h"
@@ -9,11 +10,11 @@
 #include "data/database.h"
 #include "data/datasource.h"
 #include "data/dates.h"
-#include "patients/fiche_pa.h"
-#include "acts/fiche_acte.h"
-#include "journal/fiche_livre.h"
 #include "documents/fiche_ord.h"
+#include "journal/fiche_livre.h"
+#include "patients/fiche_pa.h"
 #include "widgets/guard.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -293,17 +294,9 @@ void TFicheMenu::buildStatusBar()
     StatusBarMenu = statusBar();
     StatusBarMenu->setObjectName(QStringLiteral("StatusBarMenu"));
     StatusBarMenu->setSizeGripEnabled(false);
-    for (int width : {130, 120, 130, 130}) {
-        auto *panel = new QLabel(StatusBarMenu);
-        panel->setObjectName(QStringLiteral("StatusBarMenuPanel%1").arg(m_statusPanels.size()));
-        panel->setMinimumWidth(width); // wider when the text needs it
-        panel->setAlignment(Qt::AlignCenter);
-        panel->setFrameShape(QFrame::Panel);
-        panel->setFrameShadow(QFrame::Sunken);
+    m_statusPanels = addStatusPanels(StatusBarMenu, QStringLiteral("StatusBarMenuPanel"), {130, 120, 130, 130});
+    for (QLabel *panel : std::as_const(m_statusPanels))
         panel->installEventFilter(this);
-        StatusBarMenu->addWidget(panel);
-        m_statusPanels << panel;
-    }
     StatusBarMenu->installEventFilter(this);
 }
 

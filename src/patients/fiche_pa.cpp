@@ -9,6 +9,7 @@
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
+#include "widgets/statuspanels.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -276,16 +277,7 @@ void TFichePa::buildStatusBar()
 {
     StatusBarPa = hinted(named(statusBar(), "StatusBarPa"), "N° Patient + Date et Heure + Dernière sauvegarde");
     StatusBarPa->setSizeGripEnabled(false);
-    for (int width : {115, 140, 227, 310}) {
-        auto *panel = new QLabel(StatusBarPa);
-        panel->setObjectName(QStringLiteral("StatusBarPaPanel%1").arg(m_statusPanels.size()));
-        panel->setMinimumWidth(width); // wider when the text needs it
-        panel->setAlignment(Qt::AlignCenter);
-        panel->setFrameShape(QFrame::Panel);
-        panel->setFrameShadow(QFrame::Sunken);
-        StatusBarPa->addWidget(panel);
-        m_statusPanels << panel;
-    }
+    m_statusPanels = addStatusPanels(StatusBarPa, QStringLiteral("StatusBarPaPanel"), {115, 140, 227, 310});
 }
 
 QLabel *TFichePa::statusPanel(int index) const
