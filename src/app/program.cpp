@@ -1,9 +1,9 @@
 #include "program.h"
 
-#include "data/clock.h"
-#include "data/database.h"
 #include "acts/fiche_acte.h"
 #include "app/fiche_menu.h"
+#include "data/clock.h"
+#include "data/database.h"
 #include "documents/fiche_clip.h"
 #include "documents/fiche_ord.h"
 #include "journal/fiche_livre.h"
