@@ -132,6 +132,7 @@ void Cursor::loadView(qint64 keepRowId) const
 {
     m_view.clear();
     m_viewLoaded = true;
+    m_loadedLink = linkValue();
     m_stale = false;
     m_place = -1;
     const bool masterless = m_master && !linkValue().isValid();
@@ -754,8 +755,16 @@ void Cursor::setMaster(Cursor *master, const QString &masterField, const QString
 
 void Cursor::masterMoved()
 {
-    if (isOpen())
-        reloadFromFirst();
+    if (!isOpen())
+        return;
+    // The master posted or re-read the record it was on: same range, so the view and the
+    // place stay (the table's own writers refresh it when the records change).
+    const QVariant link = linkValue();
+    if (m_viewLoaded && !m_stale && link.isValid() && Fields::compare(link, m_loadedLink) == 0) {
+        checkBrowseMode();
+        return;
+    }
+    reloadFromFirst();
 }
 
 void Cursor::reloadFromFirst()

@@ -167,6 +167,39 @@ private Q_SLOTS:
         QCOMPARE(con.text(QStringLiteral("MOTIFCON")), QStringLiteral("fièvre"));
     }
 
+    void masterPostKeepsTheDetailWhereItIs()
+    {
+        TempDataSet data;
+        Cursor pa(data.db, QStringLiteral("PaBase"));
+        Cursor con(data.db, QStringLiteral("ConBase"));
+        pa.open();
+        con.setIndexName(QStringLiteral("INDNUMPATIENT"));
+        con.setMaster(&pa, QStringLiteral("NUMPATIENT"), QStringLiteral("NUMPATIENT"));
+        con.open();
+        addPatient(pa, QStringLiteral("Martin"));
+        addConsultation(con, QStringLiteral("toux"));
+        addConsultation(con, QStringLiteral("fièvre"));
+        con.first();
+        con.next();
+        // The patient saved: same consultations, the one being read stays current.
+        pa.edit();
+        pa.setText(QStringLiteral("PRENOM"), QStringLiteral("Paul"));
+        pa.post();
+        QCOMPARE(con.recordCount(), 2);
+        QCOMPARE(con.text(QStringLiteral("MOTIFCON")), QStringLiteral("fièvre"));
+        // A consultation written by another cursor is seen all the same.
+        Cursor other(data.db, QStringLiteral("ConBase"));
+        other.open();
+        other.insert();
+        other.setInt(QStringLiteral("NUMPATIENT"), pa.asInt(QStringLiteral("NUMPATIENT")));
+        other.setText(QStringLiteral("MOTIFCON"), QStringLiteral("entorse"));
+        other.post();
+        pa.edit();
+        pa.setText(QStringLiteral("PRENOM"), QStringLiteral("Pierre"));
+        pa.post();
+        QCOMPARE(con.recordCount(), 3);
+    }
+
     void detailOpenedBeforeMasterFollows()
     {
         TempDataSet data;
