@@ -142,7 +142,7 @@ int run(const QString &large)
     startupMs(empty);
     startupMs(large);
     std::vector<double> largeStarts, emptyStarts;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 21; ++i) {
         emptyStarts.push_back(startupMs(empty));
         largeStarts.push_back(startupMs(large));
     }

@@ -68,6 +68,7 @@ void Cursor::open()
     m_state = State::Browse;
     m_modified = false;
     m_viewLoaded = false;
+    m_unreadCount = -1;
     if (m_master || m_filtered) {
         loadView(0);
         setPlace(m_view.empty() ? -1 : 0);
@@ -96,6 +97,7 @@ void Cursor::close()
     m_state = State::Inactive;
     m_view.clear();
     m_viewLoaded = false;
+    m_unreadCount = -1;
     m_place = -1;
     m_buffer = Record(&m_def);
     m_readQuery.reset();
@@ -312,9 +314,13 @@ int Cursor::recordCount() const
     if (!isOpen())
         return 0;
     if (!m_viewLoaded && !m_master && !m_filtered) {
-        QSqlQuery q = m_db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_def.name));
-        Database::exec(q);
-        return q.next() ? q.value(0).toInt() : 0;
+        // Counted once until the list is read: every write reads the list first.
+        if (m_unreadCount < 0) {
+            QSqlQuery q = m_db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_def.name));
+            Database::exec(q);
+            m_unreadCount = q.next() ? q.value(0).toInt() : 0;
+        }
+        return m_unreadCount;
     }
     ensureView();
     return int(m_view.size());

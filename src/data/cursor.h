@@ -170,6 +170,7 @@ private:
     mutable bool m_viewLoaded = false;
     mutable int m_place = -1;
     mutable bool m_stale = false;
+    mutable int m_unreadCount = -1; // records of a table whose list is not read yet
     mutable QVariant m_loadedLink; // the master's value the loaded view was read for
     int m_insertPlace = -1;
     Record m_buffer;
