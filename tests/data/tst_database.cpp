@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTest>
@@ -134,7 +135,8 @@ private Q_SLOTS:
         QVERIFY(!(folderPerms & others));
         const QFileDevice::Permissions filePerms = QFile::permissions(db.filePath());
         QVERIFY((filePerms & owner) == owner);
-        QVERIFY(!(filePerms & others));
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!(file.permissions() & others), qPrintable(file.fileName()));
     }
 
     void badFilesAreRefusedUntouched_data()
