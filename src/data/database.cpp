@@ -34,9 +34,10 @@ bool looksLikeDatabase(const QString &path)
 QStringList durabilitySettings()
 {
     // A rollback journal, deleted at commit, and a full sync of file and journal: once a
-    // statement has returned, the database file alone holds every committed change.
+    // statement has returned, the database file alone holds every committed change. A write
+    // waits for the background page check, which reads a large file for some seconds.
     return {QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("PRAGMA synchronous=FULL"),
-            QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA busy_timeout=2000")};
+            QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA busy_timeout=15000")};
 }
 
 QString userVersionRead() { return QStringLiteral("PRAGMA user_version"); }
