@@ -28,6 +28,22 @@ void addConsultation(Cursor &con, const QString &motif)
     con.post();
 }
 
+// Patients and their consultations, linked as the patient window links them.
+struct PatientFile
+{
+    TempDataSet data;
+    Cursor pa{data.db, QStringLiteral("PaBase")};
+    Cursor con{data.db, QStringLiteral("ConBase")};
+
+    PatientFile()
+    {
+        pa.open();
+        con.setIndexName(QStringLiteral("INDNUMPATIENT"));
+        con.setMaster(&pa, QStringLiteral("NUMPATIENT"), QStringLiteral("NUMPATIENT"));
+        con.open();
+    }
+};
+
 QStringList column(Cursor &c, const QString &field)
 {
     QStringList out;
@@ -122,13 +138,8 @@ private Q_SLOTS:
 
     void detailFollowsMaster()
     {
-        TempDataSet data;
-        Cursor pa(data.db, QStringLiteral("PaBase"));
-        Cursor con(data.db, QStringLiteral("ConBase"));
-        pa.open();
-        con.setIndexName(QStringLiteral("INDNUMPATIENT"));
-        con.setMaster(&pa, QStringLiteral("NUMPATIENT"), QStringLiteral("NUMPATIENT"));
-        con.open();
+        PatientFile file;
+        auto &[data, pa, con] = file;
 
         const qint64 first = addPatient(pa, QStringLiteral("Martin"));
         addConsultation(con, QStringLiteral("toux"));
@@ -169,13 +180,8 @@ private Q_SLOTS:
 
     void masterPostKeepsTheDetailWhereItIs()
     {
-        TempDataSet data;
-        Cursor pa(data.db, QStringLiteral("PaBase"));
-        Cursor con(data.db, QStringLiteral("ConBase"));
-        pa.open();
-        con.setIndexName(QStringLiteral("INDNUMPATIENT"));
-        con.setMaster(&pa, QStringLiteral("NUMPATIENT"), QStringLiteral("NUMPATIENT"));
-        con.open();
+        PatientFile file;
+        auto &[data, pa, con] = file;
         addPatient(pa, QStringLiteral("Martin"));
         addConsultation(con, QStringLiteral("toux"));
         addConsultation(con, QStringLiteral("fièvre"));
@@ -224,12 +230,8 @@ private Q_SLOTS:
 
     void detailThatCannotBePostedStopsTheMaster()
     {
-        TempDataSet data;
-        Cursor pa(data.db, QStringLiteral("PaBase"));
-        Cursor con(data.db, QStringLiteral("ConBase"));
-        pa.open();
-        con.setMaster(&pa, QStringLiteral("NUMPATIENT"), QStringLiteral("NUMPATIENT"));
-        con.open();
+        PatientFile file;
+        auto &[data, pa, con] = file;
         addPatient(pa, QStringLiteral("A"));
         addPatient(pa, QStringLiteral("B"));
         pa.first();
