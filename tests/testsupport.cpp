@@ -29,7 +29,7 @@ Program &ProgramFixture::start()
 void ProgramFixture::unlock()
 {
     TFicheMenu &menu = program->ficheMenu();
-    QTest::keyClicks(menu.EditSecret, QStringLiteral("quimbe"));
+    QTest::keyClicks(child<QLineEdit>(menu, "EditSecret"), QStringLiteral("quimbe"));
 }
 
 void initTestProgram()

@@ -25,5 +25,17 @@ struct ProgramFixture
     QList<QUrl> openedUrls;
 };
 
+// A control of a window, found by its object name as the doctor points at it. A name that
+// the window does not have ends the test program with that name.
+template<typename Control>
+Control *child(const QObject &window, const char *name)
+{
+    auto *found = window.findChild<Control *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("%s has no %s named %s", qPrintable(window.objectName()),
+               Control::staticMetaObject.className(), name);
+    return found;
+}
+
 // Prepares a test program: headless French translations and scripted message boxes.
 void initTestProgram();

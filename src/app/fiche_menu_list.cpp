@@ -3,7 +3,7 @@
 
 #include "app/communes.h"
 #include "app/fiche_menu_pages.h"
-#include "app/picklists.h"
+#include "data/picklists.h"
 #include "app/settingstexts.h"
 #include "data/cursor.h"
 #include "widgets/dbcombobox.h"

@@ -13,9 +13,11 @@ class TFicheLivre : public QMainWindow
 public:
     explicit TFicheLivre(Program &program);
 
-    Cursor *TableLivre = nullptr;
-    DataSource *DataSourceLivre = nullptr;
+    // The act codes offered by the journal's act list.
+    void setActCodes(const QStringList &codes);
 
 private:
     Program &m_program;
+    Cursor *TableLivre = nullptr;
+    DataSource *DataSourceLivre = nullptr;
 };

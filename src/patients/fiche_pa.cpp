@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "data/datasource.h"
 #include "patients/fiche_pa_util.h"
 #include "widgets/dbcheckbox.h"
@@ -36,31 +37,17 @@ TFichePa::TFichePa(Program &program) : m_program(program)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    Database &db = program.database();
-    auto table = [&](const char *name, const char *file) {
-        auto *cursor = new Cursor(db, QString::fromLatin1(file), this);
-        cursor->setObjectName(QString::fromLatin1(name));
-        return cursor;
-    };
-    TablePa = table("TablePa", "PaBase");
-    TablePa->setIndexName(QStringLiteral("INDNOM"));
-    TableCon = table("TableCon", "ConBase");
-    TableCour = table("TableCour", "CourBase");
-    TableLabo = table("TableLabo", "LaboBase");
-    TableCorresp = table("TableCorresp", "CorrespBase");
-    TableCorresp->setIndexName(QStringLiteral("INDNOM"));
-    for (Cursor *detail : {TableCon, TableCour, TableLabo}) {
-        detail->setIndexName(QStringLiteral("INDNUMPATIENT"));
-        detail->setMaster(TablePa, QStringLiteral("NUMPATIENT"), QStringLiteral("NUMPATIENT"));
-    }
-    DataSourcePa = named(new DataSource(TablePa, this), "DataSourcePa");
-    DataSourceCon = named(new DataSource(TableCon, this), "DataSourceCon");
-    DataSourceCour = named(new DataSource(TableCour, this), "DataSourceCour");
-    DataSourceLabo = named(new DataSource(TableLabo, this), "DataSourceLabo");
-    DataSourceCorresp = named(new DataSource(TableCorresp, this), "DataSourceCorresp");
-    for (Cursor *cursor : {TableCour, TableLabo, TableCon, TablePa, TableCorresp})
-        cursor->open();
-    TablePa->first();
+    DataModule &dataModule = program.data();
+    TablePa = dataModule.patients();
+    TableCon = dataModule.consultations();
+    TableCour = dataModule.letters();
+    TableLabo = dataModule.results();
+    TableCorresp = dataModule.patientCorrespondents();
+    DataSourcePa = dataModule.patientsSource();
+    DataSourceCon = dataModule.consultationsSource();
+    DataSourceCour = dataModule.lettersSource();
+    DataSourceLabo = dataModule.resultsSource();
+    DataSourceCorresp = dataModule.patientCorrespondentsSource();
 
     buildMenus();
     buildToolBar();

@@ -1,8 +1,8 @@
 // The five pages of the patient window: their panels, controls and titles.
 #include "patients/fiche_pa.h"
 
-#include "app/fiche_menu.h"
 #include "app/program.h"
+#include "data/datamodule.h"
 #include "data/datasource.h"
 #include "patients/fiche_pa_util.h"
 #include "widgets/dbcheckbox.h"
@@ -140,17 +140,17 @@ QWidget *TFichePa::buildPanelConsulte()
                               QStringLiteral("Modifier consultation (F6)"), QStringLiteral("Valider modifications (F7)"),
                               QStringLiteral("Annuler modifications (F8)")});
     lists->addWidget(DBNavigatorCon);
-    TFicheMenu &menu = m_program.ficheMenu();
+    DataModule &dataModule = m_program.data();
     QLabel *ordoTitle = label(panel, "LabelOrdoCon", "Ordonnances types");
     auto *ordo = hinted(named(new DBGrid(panel), "DBGridOrdoCon"), "Choisir une ordonnance");
     ordo->setReadOnly(true);
-    ordo->setDataSource(menu.DataSourceOrdo);
+    ordo->setDataSource(dataModule.standardPrescriptionsSource());
     ordo->setColumns({{QStringLiteral("NOMORDO"), QStringLiteral("Libellé")},
                       {QStringLiteral("PATHOLOGIE"), QStringLiteral("Pathologie")}});
     QLabel *medTitle = label(panel, "LabelMedCon", "Médicaments types");
     auto *med = hinted(named(new DBGrid(panel), "DBGridMedCon"), "Choisir un médicament");
     med->setReadOnly(true);
-    med->setDataSource(menu.DataSourceMed);
+    med->setDataSource(dataModule.medicationsSource());
     med->setColumns({{QStringLiteral("LIBELLE"), QStringLiteral("Libellé")}, {QStringLiteral("NOM"), QStringLiteral("Nom/DCI")}});
     for (QWidget *w : std::initializer_list<QWidget *>{ordoTitle, ordo, medTitle, med}) {
         lists->addWidget(w, qobject_cast<DBGrid *>(w) ? 1 : 0);

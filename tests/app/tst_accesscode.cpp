@@ -1,5 +1,5 @@
 #include "app/accesscode.h"
-#include "app/picklists.h"
+#include "data/picklists.h"
 #include "app/systemmemory.h"
 
 #include <QRandomGenerator>
