@@ -79,6 +79,12 @@ private:
     // The settings pages, each built in its own file.
     void buildPanelPrat();
     void buildPanelList();
+    QPushButton *buildListTownsTab();         // each tab returns its OK button
+    QPushButton *buildListActsTab();
+    QPushButton *buildListMasksTab();
+    QPushButton *buildListFontsTab();
+    QPushButton *buildListCorrespondentsTab();
+    void onMemoClick(QWidget *memo, void (TFicheMenu::*handler)());
     void buildPanelImp();
     void buildPanelOrdoMed();
     void buildPanelSauv();

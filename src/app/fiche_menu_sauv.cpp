@@ -295,8 +295,8 @@ void TFicheMenu::ButtonSauvClick()
                               .arg(shown(dataModule.dataFolder())));
         return;
     }
-    if (!MessageBox::askOkCancel(this,
-                                 QStringLiteral("Sauvegarder dans %1 ?").arg(shown(BackupFolders::withSeparator(folder)))))
+    const QString target = BackupFolders::withSeparator(folder);
+    if (!MessageBox::askOkCancel(this, QStringLiteral("Sauvegarder dans %1 ?").arg(shown(target))))
         return;
     const DataModule::CopyResult result = dataModule.backupTo(folder);
     showOperation(LabelOperation, result.succeeded());

@@ -173,7 +173,8 @@ void Database::open(const QString &folder, Check check)
         throw DataError(QStringLiteral("Tavolix est déjà ouvert sur les données du dossier :\n%1\n\n"
                                        "Fermez l'autre fenêtre de Tavolix avant d'en ouvrir une nouvelle.")
                             .arg(QDir::toNativeSeparators(m_folder)));
-    QFile::setPermissions(m_folder + u'/' + EngineFiles::lockFileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(m_folder + u'/' + EngineFiles::lockFileName(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     const QString path = filePath();
     const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;

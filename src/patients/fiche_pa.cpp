@@ -292,11 +292,9 @@ QWidget *TFichePa::buildListPanel()
     column->addWidget(DBGridPa, 1);
     DBNavigatorPa = named(new DBNavigator(panel), "DBNavigatorPa");
     DBNavigatorPa->setDataSource(DataSourcePa);
-    DBNavigatorPa->setHints({QStringLiteral("Premier patient"), QStringLiteral("Patient précédent"),
-                             QStringLiteral("Patient suivant"), QStringLiteral("Dernier patient"),
-                             QStringLiteral("Insérer patient (F1)"), QStringLiteral("Supprimer patient"),
-                             QStringLiteral("Modifier patient (F2)"), QStringLiteral("Valider modifications (F3)"),
-                             QStringLiteral("Annuler modifications (F4)")});
+    DBNavigatorPa->setHints(navigatorHints(QStringLiteral("patient"), false,
+                                           {QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F3"),
+                                            QStringLiteral("F4")}));
     // Deleting a patient asks its own question, which names what belongs to the patient.
     QToolButton *remove = DBNavigatorPa->button(DBNavigator::Button::Delete);
     disconnect(remove, &QToolButton::clicked, DBNavigatorPa, nullptr);

@@ -25,12 +25,6 @@ namespace {
 
 const QString ListQuestion = QStringLiteral(" Enregistrer les données 'Paramètres' ?");
 
-template<typename T>
-T *child(QWidget &parent, const QString &name)
-{
-    return parent.findChild<T *>(name);
-}
-
 void click(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton);
