@@ -165,6 +165,44 @@ private Q_SLOTS:
         QVERIFY(p.fichePa().isVisible());
     }
 
+    void theJournalOpensWithTheActCodesOfTheSettings_data()
+    {
+        QTest::addColumn<bool>("fromPatientWindow");
+        QTest::newRow("main window's button") << false;
+        QTest::newRow("patient window's button") << true;
+    }
+    void theJournalOpensWithTheActCodesOfTheSettings()
+    {
+        QFETCH(bool, fromPatientWindow);
+        ProgramFixture f;
+        Program &p = f.start();
+        f.unlock();
+        Cursor *list = p.data().lists();
+        list->edit();
+        list->setText(QStringLiteral("ACTE"), QStringLiteral("G$30.00\nK$12.00"));
+        list->post();
+        // The act lists of the journal and of the act dialog, as they will have them.
+        auto *journalActs = new QComboBox(&p.ficheLivre());
+        journalActs->setObjectName(QStringLiteral("ComboBoxLivreActe"));
+        journalActs->setEditable(true);
+        journalActs->setEditText(QStringLiteral("K"));
+        auto *dialogActs = new QComboBox(&p.ficheActe());
+        dialogActs->setObjectName(QStringLiteral("ComboBoxActeCode3"));
+        if (fromPatientWindow) {
+            QTest::mouseClick(child<QToolButton>(p.ficheMenu(), "SpeedButtonPa"), Qt::LeftButton);
+            QTest::mouseClick(child<QToolButton>(p.fichePa(), "ToolButtonLivre"), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(child<QToolButton>(p.ficheMenu(), "SpeedButtonLivre"), Qt::LeftButton);
+        }
+        QVERIFY(p.ficheLivre().isVisible());
+        for (QComboBox *box : {journalActs, dialogActs}) {
+            QCOMPARE(box->count(), 2);
+            QCOMPARE(box->itemText(0), QStringLiteral("G"));
+            QCOMPARE(box->itemText(1), QStringLiteral("K"));
+        }
+        QCOMPARE(journalActs->currentText(), QStringLiteral("K"));
+    }
+
     void hintOnMouseMove()
     {
         ProgramFixture f;
