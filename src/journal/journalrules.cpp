@@ -1,0 +1,89 @@
+#include "journalrules.h"
+
+namespace Journal {
+
+namespace {
+
+void addToCode(Totals &totals, const QString &code, Money tarif, std::int64_t lines)
+{
+    if (code == CodeEsp) {
+        totals.esp += tarif;
+    } else if (code == CodeChq) {
+        totals.chq += tarif;
+        totals.chqLines += lines;
+    } else if (code == CodeCb) {
+        totals.cb += tarif;
+        totals.cbLines += lines;
+    } else if (code == CodeTp) {
+        totals.tp += tarif;
+        totals.tpLines += lines;
+    } else if (code == CodeNr) {
+        totals.nr += tarif;
+        totals.nrLines += lines;
+    }
+}
+
+} // namespace
+
+Totals totalsFromGroups(const QList<CodeGroup> &groups)
+{
+    Totals totals;
+    for (const CodeGroup &group : groups) {
+        totals.acts += group.acts;
+        totals.total += group.tarif;
+        addToCode(totals, group.moyReg, group.tarif, group.lines);
+    }
+    return totals;
+}
+
+Totals totalsOfLines(const QList<Line> &lines)
+{
+    Totals totals;
+    for (const Line &line : lines) {
+        const Money tarif = line.tarif.value_or(Money());
+        totals.acts += line.nbr.value_or(0);
+        totals.total += tarif;
+        addToCode(totals, line.moyReg, tarif, 1);
+    }
+    return totals;
+}
+
+Totals &operator+=(Totals &sum, const Totals &more)
+{
+    sum.acts += more.acts;
+    sum.total += more.total;
+    sum.esp += more.esp;
+    sum.chq += more.chq;
+    sum.cb += more.cb;
+    sum.tp += more.tp;
+    sum.nr += more.nr;
+    sum.chqLines += more.chqLines;
+    sum.cbLines += more.cbLines;
+    sum.tpLines += more.tpLines;
+    sum.nrLines += more.nrLines;
+    return sum;
+}
+
+TotalsTexts totalsTexts(const Totals &totals, const Currency &currency)
+{
+    TotalsTexts texts;
+    texts.total = currency.amount(totals.total);
+    texts.totEsp = currency.amount(totals.esp);
+    texts.totChq = currency.amount(totals.chq);
+    texts.totCb = currency.amount(totals.cb);
+    texts.totTp = currency.amount(totals.tp);
+    texts.totNr = currency.amount(totals.nr);
+    texts.nbrActes = QString::number(totals.acts);
+    texts.nbrChq = QString::number(totals.chqLines);
+    texts.nbrCb = QString::number(totals.cbLines);
+    texts.nbrTp = QString::number(totals.tpLines);
+    texts.nbrNr = QString::number(totals.nrLines);
+    return texts;
+}
+
+QString field(const QString &text, int width)
+{
+    return text.size() >= width ? text : text + QString(width - text.size(), u' ');
+}
+
+} // namespace Journal
