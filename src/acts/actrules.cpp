@@ -96,9 +96,13 @@ Tariff readTariffBox(const QString &text, const QString &currencySymbol)
     if (symbolAt < 0)
         return {{}, QStringLiteral("Le tarif « %1 » doit être suivi du symbole monétaire « %2 ».")
                         .arg(text, currencySymbol)};
-    const std::optional<Money> amount = Money::parse(text.left(symbolAt));
+    const QString amountText = text.left(symbolAt).trimmed();
+    if (amountText.isEmpty())
+        return {{}, QStringLiteral("Le tarif n'est pas indiqué : saisissez un montant suivi de « %1 ».")
+                        .arg(currencySymbol)};
+    const std::optional<Money> amount = Money::parse(amountText);
     if (!amount)
-        return {{}, QStringLiteral("Le tarif « %1 » n'est pas un montant correct.").arg(text.left(symbolAt).trimmed())};
+        return {{}, QStringLiteral("Le tarif « %1 » n'est pas un montant correct.").arg(amountText)};
     return {*amount, {}};
 }
 
