@@ -89,6 +89,32 @@ DefaultTariff defaultTariff(const QList<ActLine> &lines, const ActBoxes &boxes,
     return {tariffBoxText(computed.amount, currency), {}};
 }
 
+ShowState showDialog(const ShowInput &input)
+{
+    ShowState state;
+    if (input.patientVisible) {
+        state.name = input.patientNom + u' ' + input.patientPrenom;
+        state.date = input.today;
+        state.focus = ShowFocus::Payment;
+    }
+    // Opened from the journal, the line belongs to the journal's day, even with a patient open.
+    if (input.journalVisible) {
+        state.name = QString();
+        state.date = input.journalDay;
+        state.focus = ShowFocus::Name;
+    }
+    state.caption = actCaption(input.practitionerName);
+    // An empty list of codes leaves box 1 empty rather than failing.
+    state.boxes[0] = input.codes.isEmpty() ? QString() : input.codes.first();
+    state.payment = defaultPayment(input.cmu);
+    const DefaultTariff tariff = defaultTariff(input.actList, state.boxes, input.currency);
+    if (tariff.ok())
+        state.tariffText = tariff.text;
+    else
+        state.error = tariff.error;
+    return state;
+}
+
 Tariff readTariffBox(const QString &text, const QString &currencySymbol)
 {
     // Without a chosen symbol the whole box is the amount.

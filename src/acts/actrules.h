@@ -65,6 +65,38 @@ struct DefaultTariff
 DefaultTariff defaultTariff(const QList<ActLine> &lines, const ActBoxes &boxes,
                             const Journal::Currency &currency);
 
+// What the dialog shows when it opens, from the windows that are visible. A value left unset
+// keeps what the control holds from the previous use.
+struct ShowInput
+{
+    bool patientVisible = false;
+    QString patientNom, patientPrenom;
+    bool cmu = false;               // the patient file's CMU box, read even from the journal
+    bool journalVisible = false;
+    QDate journalDay;               // the day selected in the journal's calendar
+    QDate today;
+    QString practitionerName;
+    QStringList codes;              // the act boxes' items, filled by the opener
+    QList<ActLine> actList;
+    Journal::Currency currency;
+};
+
+enum class ShowFocus { Unchanged, Payment, Name };
+
+struct ShowState
+{
+    QString caption;
+    std::optional<QString> name;
+    std::optional<QDate> date;
+    ShowFocus focus = ShowFocus::Unchanged;
+    QString countText = QStringLiteral("1");
+    ActBoxes boxes;                 // box 1 the first code, boxes 2 to 5 empty and disabled
+    QString payment;
+    std::optional<QString> tariffText;
+    QString error;                  // a bad tariff in the act list, for a message box
+};
+ShowState showDialog(const ShowInput &input);
+
 // The tariff box read back: the text before the currency symbol, as an amount.
 Tariff readTariffBox(const QString &text, const QString &currencySymbol);
 

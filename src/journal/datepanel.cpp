@@ -1,5 +1,7 @@
 #include "datepanel.h"
 
+#include "data/dates.h"
+
 namespace DatePanel {
 
 QStringList monthNames()
@@ -42,6 +44,21 @@ QString monthEndText(int month, const QString &yearText)
         last = 29;
     return QStringLiteral("%1/%2/").arg(last, 2, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'))
            + yearText;
+}
+
+std::optional<QDate> readRangeField(const QString &text)
+{
+    QString cleaned = text;
+    cleaned.replace(u'_', u' ');
+    const QStringList parts = cleaned.split(u'/');
+    if (parts.size() != 3 || parts[2].trimmed().size() != 4)
+        return std::nullopt;
+    return Dates::parse(cleaned, QDate());
+}
+
+QString rangeFieldError(const QString &text)
+{
+    return QStringLiteral("'%1' n'est pas une date correcte").arg(text);
 }
 
 QString journalCaption(const QString &cabinet)

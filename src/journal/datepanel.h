@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The journal's date panel: month names, the range texts a day, a month or a year gives, and
 // what the calendar does when a month or a year is chosen.
@@ -24,6 +25,12 @@ QString rangeText(const QDate &date);
 // ends on the 29th when that text is a leap year.
 QString monthStartText(int month, const QString &yearText);
 QString monthEndText(int month, const QString &yearText);
+
+// A range field read as a date: day, month and a four-digit year (the field's mask), or
+// nothing for a text that is not one, such as the empty mask or a year still being typed.
+std::optional<QDate> readRangeField(const QString &text);
+// "'<text>' n'est pas une date correcte".
+QString rangeFieldError(const QString &text);
 
 // "<practice> - Livre Journal".
 QString journalCaption(const QString &cabinet);

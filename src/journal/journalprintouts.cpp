@@ -15,6 +15,13 @@ QString missingFeeError(const Line &line)
         .arg(Dates::toText(line.date), line.nom);
 }
 
+Printout failed(const QString &error)
+{
+    Printout printout;
+    printout.error = error;
+    return printout;
+}
+
 // The act code at the left of a field of 14, the amount ending the field.
 QString actAndAmount(const QString &acte, const QString &amount)
 {
@@ -59,7 +66,7 @@ Printout depositForm(const Practitioner &p, const QDate &today, const QList<Line
         << QStringLiteral("   EMETTEUR") + QString(52, u' ') + QStringLiteral("MONTANT");
     for (const Line &line : chequeLines) {
         if (!line.tarif)
-            return Printout{{}, missingFeeError(line)};
+            return failed(missingFeeError(line));
         out << QStringLiteral("   ") + field(line.nom, 60) + currency.amount(*line.tarif);
     }
     const TotalsTexts texts = totalsTexts(chequeTotals, currency);
@@ -80,7 +87,7 @@ Printout monthlyJournal(int year, int month, const QList<Line> &monthLines, cons
 {
     const QDate first(year, month, 1);
     if (!first.isValid())
-        return Printout{{}, QStringLiteral("Le mois à imprimer n'est pas une date correcte.")};
+        return failed(QStringLiteral("Le mois à imprimer n'est pas une date correcte."));
 
     // Lines by day number, in the order they came.
     QList<QList<Line>> days(first.daysInMonth() + 1);
@@ -105,7 +112,7 @@ Printout monthlyJournal(int year, int month, const QList<Line> &monthLines, cons
             << QStringLiteral("       NOM + PRENOM") + QString(48, u' ') + QStringLiteral("MONTANT     REG");
         for (const Line &line : days[day]) {
             if (!line.tarif)
-                return Printout{{}, missingFeeError(line)};
+                return failed(missingFeeError(line));
             const QString amount = currency.number(*line.tarif);
             // The amount ends in column 73 unless the name is too long for it.
             const qsizetype gap = 73 - 7 - line.nom.size() - amount.size();
@@ -118,6 +125,7 @@ Printout monthlyJournal(int year, int month, const QList<Line> &monthLines, cons
         << QStringLiteral("       Total du mois de ") + monthTitle + QStringLiteral(" :")
         << QString()
         << totalsLine(totalsTexts(monthTotals, currency));
+    printout.totals = monthTotals;
     return printout;
 }
 

@@ -17,6 +17,7 @@ struct Printout
 {
     QStringList lines;
     QString error;  // French, for a message box; empty when the printout was made
+    Totals totals;  // of the month, for the monthly journal: the results panel shows them after
 
     bool ok() const { return error.isEmpty(); }
 };

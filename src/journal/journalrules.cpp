@@ -1,5 +1,7 @@
 #include "journalrules.h"
 
+#include <QLocale>
+
 namespace Journal {
 
 namespace {
@@ -24,6 +26,12 @@ void addToCode(Totals &totals, const QString &code, Money tarif, std::int64_t li
 }
 
 } // namespace
+
+Currency Currency::withSystemSeparator(const QString &symbol)
+{
+    const QString point = QLocale::system().decimalPoint();
+    return Currency{symbol, point.isEmpty() ? u'.' : point.front()};
+}
 
 Totals totalsFromGroups(const QList<CodeGroup> &groups)
 {

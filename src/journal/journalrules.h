@@ -18,6 +18,9 @@ struct Currency
     QString symbol;               // "F", "€", "$", "£", or empty when none was chosen
     QChar decimalPoint = u'.';    // the system's decimal separator
 
+    // The symbol with the system's decimal separator, as the program shows amounts.
+    static Currency withSystemSeparator(const QString &symbol);
+
     QString number(Money amount) const { return amount.format(decimalPoint); }     // "20.00"
     QString amount(Money amount) const { return number(amount) + u' ' + symbol; } // "20.00 €"
 };

@@ -146,6 +146,78 @@ private Q_SLOTS:
         QVERIFY(t.text.isEmpty());
     }
 
+    void opening_data()
+    {
+        QTest::addColumn<bool>("patient");
+        QTest::addColumn<bool>("journal");
+        QTest::addColumn<bool>("cmu");
+        QTest::addColumn<QString>("name");    // "-" for unchanged
+        QTest::addColumn<QDate>("date");      // null for unchanged
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<QString>("payment");
+        QTest::newRow("from the patient file") << true << false << false << "DUPONT Jean" << QDate(2026, 12, 12)
+                                               << int(ShowFocus::Payment) << "CHQ";
+        QTest::newRow("a CMU patient pays through a third party") << true << false << true << "DUPONT Jean"
+                                                                  << QDate(2026, 12, 12) << int(ShowFocus::Payment) << "TP";
+        QTest::newRow("from the journal while the patient file is open")
+            << true << true << false << "" << QDate(2026, 11, 3) << int(ShowFocus::Name) << "CHQ";
+        QTest::newRow("from the journal, CMU read from the patient file")
+            << false << true << true << "" << QDate(2026, 11, 3) << int(ShowFocus::Name) << "TP";
+        QTest::newRow("neither visible") << false << false << false << "-" << QDate() << int(ShowFocus::Unchanged) << "CHQ";
+    }
+    void opening()
+    {
+        QFETCH(bool, patient);
+        QFETCH(bool, journal);
+        QFETCH(bool, cmu);
+        QFETCH(QString, name);
+        QFETCH(QDate, date);
+        QFETCH(int, focus);
+        QFETCH(QString, payment);
+        ShowInput input;
+        input.patientVisible = patient;
+        input.patientNom = QStringLiteral("DUPONT");
+        input.patientPrenom = QStringLiteral("Jean");
+        input.cmu = cmu;
+        input.journalVisible = journal;
+        input.journalDay = QDate(2026, 11, 3);
+        input.today = QDate(2026, 12, 12);
+        input.practitionerName = QStringLiteral("MARTIN");
+        input.actList = parseActList(QStringLiteral("V$35.00\nC$25.00"));
+        input.codes = actCodes(input.actList);
+        input.currency = euro;
+        const ShowState s = showDialog(input);
+        QCOMPARE(s.name.value_or(QStringLiteral("-")), name);
+        QCOMPARE(s.date.value_or(QDate()), date);
+        QCOMPARE(int(s.focus), focus);
+        QCOMPARE(s.payment, payment);
+        QCOMPARE(s.caption, QStringLiteral("Dr MARTIN - Enregistrer l'acte"));
+        QCOMPARE(s.countText, QStringLiteral("1"));
+        QCOMPARE(s.boxes, boxes({"V"}));
+        QCOMPARE(s.tariffText.value_or(QString()), QStringLiteral("25.00 €")); // the tariff of C
+    }
+
+    void openingWithoutCComputesTheFeeOfBox1()
+    {
+        ShowInput input;
+        input.actList = parseActList(QStringLiteral("G$26.50\nVG$33.00\nMD$10.00\n"));
+        input.codes = actCodes(input.actList);
+        input.currency = euro;
+        const ShowState s = showDialog(input);
+        QCOMPARE(s.boxes[0], QStringLiteral("G"));
+        QCOMPARE(s.tariffText.value_or(QString()), QStringLiteral("26.50 €"));
+        QVERIFY(s.error.isEmpty());
+    }
+
+    void openingWithAnEmptyList()
+    {
+        ShowInput input;
+        input.currency = euro;
+        const ShowState s = showDialog(input);
+        QCOMPARE(s.boxes[0], QString());
+        QCOMPARE(s.tariffText.value_or(QString()), QStringLiteral("0.00 €"));
+    }
+
     void record_data()
     {
         QTest::addColumn<QString>("count");

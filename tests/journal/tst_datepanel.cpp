@@ -128,6 +128,32 @@ private Q_SLOTS:
         QCOMPARE(choice.au, QStringLiteral("31/12/") + yearText);
     }
 
+    void rangeField_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date"); // null when refused
+        QTest::newRow("a date") << "05/03/2026" << QDate(2026, 3, 5);
+        QTest::newRow("end of a leap February") << "29/02/2024" << QDate(2024, 2, 29);
+        QTest::newRow("29 February of a common year") << "29/02/2026" << QDate();
+        QTest::newRow("empty mask") << "__/__/____" << QDate();
+        QTest::newRow("blank mask") << "  /  /    " << QDate();
+        QTest::newRow("year half typed") << "05/03/20__" << QDate();
+        QTest::newRow("31 April") << "31/04/2026" << QDate();
+        QTest::newRow("month 13") << "01/13/2026" << QDate();
+        QTest::newRow("letters") << "ab/cd/efgh" << QDate();
+    }
+    void rangeField()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QCOMPARE(readRangeField(text).value_or(QDate()), date);
+    }
+
+    void rangeFieldMessage()
+    {
+        QCOMPARE(rangeFieldError(QStringLiteral("__/__/____")), QStringLiteral("'__/__/____' n'est pas une date correcte"));
+    }
+
     void rangeTexts()
     {
         QCOMPARE(rangeText(QDate(2026, 3, 5)), QStringLiteral("05/03/2026"));

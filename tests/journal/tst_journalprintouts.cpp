@@ -207,6 +207,7 @@ private Q_SLOTS:
                                  + QStringLiteral("MONTANT     REG")),
                  printedSections);
         QCOMPARE(out.lines.last(), totalsLine(totalsTexts(printedDays, euro)));
+        QCOMPARE(out.totals, totalsOfLines(lines));
         QCOMPARE(out.lines.at(out.lines.size() - 3),
                  QStringLiteral("       Total du mois de %1 %2 :").arg(DatePanel::monthName(month)).arg(year));
         const bool has29 = out.lines.contains(QStringLiteral("       Journée du 29/02/%1").arg(year));
