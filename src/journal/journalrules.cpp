@@ -8,24 +8,30 @@ namespace {
 
 void addToCode(Totals &totals, const QString &code, Money tarif, std::int64_t lines)
 {
-    if (code == CodeEsp) {
+    if (code == QStringView(u"ESP")) {
         totals.esp += tarif;
-    } else if (code == CodeChq) {
+    } else if (code == QStringView(u"CHQ")) {
         totals.chq += tarif;
         totals.chqLines += lines;
-    } else if (code == CodeCb) {
+    } else if (code == QStringView(u"CB")) {
         totals.cb += tarif;
         totals.cbLines += lines;
-    } else if (code == CodeTp) {
+    } else if (code == QStringView(u"TP")) {
         totals.tp += tarif;
         totals.tpLines += lines;
-    } else if (code == CodeNr) {
+    } else if (code == QStringView(u"NR")) {
         totals.nr += tarif;
         totals.nrLines += lines;
     }
 }
 
 } // namespace
+
+QStringList paymentCodes()
+{
+    return {QStringLiteral("ESP"), QStringLiteral("CHQ"), QStringLiteral("CB"), QStringLiteral("TP"),
+            QStringLiteral("NR")};
+}
 
 Currency Currency::withSystemSeparator(const QString &symbol)
 {

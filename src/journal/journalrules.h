@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -37,12 +38,8 @@ struct Line
     QString point;               // POINT
 };
 
-// The payment codes, in the order of the selection lists.
-inline const QString CodeEsp = QStringLiteral("ESP");
-inline const QString CodeChq = QStringLiteral("CHQ");
-inline const QString CodeCb = QStringLiteral("CB");
-inline const QString CodeTp = QStringLiteral("TP");
-inline const QString CodeNr = QStringLiteral("NR");
+// The payment codes "ESP", "CHQ", "CB", "TP", "NR", in the order of the selection lists.
+QStringList paymentCodes();
 
 // Totals of a view. A line whose payment code is none of the five counts only in acts and total.
 struct Totals

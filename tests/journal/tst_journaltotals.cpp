@@ -89,6 +89,11 @@ private Q_SLOTS:
         QCOMPARE(totalsOfLines(lines), totalsFromGroups(grouped(lines)));
     }
 
+    void codes()
+    {
+        QCOMPARE(paymentCodes(), (QStringList{"ESP", "CHQ", "CB", "TP", "NR"}));
+    }
+
     void twentyTenCentsAreExactlyTwo()
     {
         QList<Line> lines;
