@@ -18,28 +18,31 @@ QString trimmedEnd(const QString &line)
     return line.left(end);
 }
 
-void breakParagraph(const QString &paragraph, const QFont &font, qreal width, QStringList &out)
+// The whole text is laid out at once, its paragraphs ended by line separators: one layout costs
+// far less than one per paragraph.
+void breakText(const QStringList &paragraphs, const QFont &font, qreal width, QStringList &out)
 {
-    if (paragraph.isEmpty() || width <= 0) {
-        out << paragraph;
-        return;
-    }
-    QTextLayout layout(paragraph, font);
+    const QString joined = paragraphs.join(QChar::LineSeparator);
+    QTextLayout layout(joined, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    layout.setCacheEnabled(false);
     layout.beginLayout();
-    QList<QTextLine> lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
         line.setLineWidth(width);
-        lines << line;
-    }
     layout.endLayout();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString piece = paragraph.mid(lines[i].textStart(), lines[i].textLength());
-        // Only a soft break loses its spaces; the paragraph's own end keeps what was typed.
-        out << (i + 1 < lines.size() ? trimmedEnd(piece) : piece);
+    const int count = layout.lineCount();
+    for (int i = 0; i < count; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        QString piece = joined.mid(line.textStart(), line.textLength());
+        if (piece.endsWith(QChar::LineSeparator)) {
+            piece.chop(1);
+            out << piece; // the paragraph's own end keeps what was typed
+        } else if (i + 1 < count) {
+            out << trimmedEnd(piece); // a soft break loses its spaces
+        } else {
+            out << piece;
+        }
     }
 }
 
@@ -47,6 +50,8 @@ void breakParagraph(const QString &paragraph, const QFont &font, qreal width, QS
 
 QStringList displayedLines(const QString &text, const QFont &font, qreal width)
 {
+    if (text.isEmpty())
+        return {};
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     plain.replace(u'\r', u'\n');
@@ -54,12 +59,11 @@ QStringList displayedLines(const QString &text, const QFont &font, qreal width)
     plain.replace(QChar::LineSeparator, u'\n');
     if (plain.endsWith(u'\n'))
         plain.chop(1);
-    QStringList out;
-    if (text.isEmpty())
-        return out;
     const QStringList paragraphs = plain.split(u'\n');
-    for (const QString &paragraph : paragraphs)
-        breakParagraph(paragraph, font, width, out);
+    if (width <= 0)
+        return paragraphs;
+    QStringList out;
+    breakText(paragraphs, font, width, out);
     return out;
 }
 

@@ -287,6 +287,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("empty memo") << QString() << 20 << QStringList();
         QTest::newRow("final line break adds no line") << QStringLiteral("abc\n") << 20 << QStringList{"abc"};
+        QTest::newRow("an empty line at the end") << QStringLiteral("abc\n\n") << 20 << QStringList{"abc", ""};
+        QTest::newRow("a line break alone") << QStringLiteral("\n") << 20 << QStringList{""};
+        QTest::newRow("two paragraphs broken")
+            << QStringLiteral("un deux trois quatre\ncinq six sept huit") << 12
+            << QStringList{"un deux", "trois quatre", "cinq six", "sept huit"};
         QTest::newRow("empty paragraphs kept") << QStringLiteral("a\n\nb") << 20 << QStringList{"a", "", "b"};
         QTest::newRow("stored line breaks") << QStringLiteral("a\r\nb\rc") << 20 << QStringList{"a", "b", "c"};
         QTest::newRow("broken at a word") << QStringLiteral("un deux trois quatre cinq six") << 12
