@@ -3,6 +3,7 @@
 #include "app/fiche_menu.h"
 #include "data/cursor.h"
 #include "documents/fiche_clip.h"
+#include "patients/fiche_pa.h"
 #include "widgets/messagebox.h"
 
 #include <QAction>
@@ -348,6 +349,28 @@ private Q_SLOTS:
         o.click("ToolButtonImprimer");
         QVERIFY(!QFile::exists(path));
         QVERIFY(!o.text()->document()->isModified());
+    }
+
+    // "Voir la capture" of the patient window shows the notepad with what it holds.
+    void seenFromThePatientWindow()
+    {
+        Open o;
+        o.p->ficheMenu().SpeedButtonPaClick();
+        TFichePa &pa = o.p->fichePa();
+        QVERIFY(QTest::qWaitForWindowExposed(&pa));
+        o.clip->appendLine(QStringLiteral("        PATIENT :"));
+        QVERIFY(!o.clip->isVisible());
+        auto *voir = pa.findChild<QToolButton *>(QStringLiteral("ToolButtonVoir"));
+        QVERIFY(voir);
+        QTest::mouseClick(voir, Qt::LeftButton);
+        QVERIFY(o.clip->isVisible());
+        QCOMPARE(o.text()->toPlainText(), QStringLiteral("        PATIENT :"));
+        o.clip->hide();
+        auto *entry = pa.findChild<QAction *>(QStringLiteral("MenuVoirCapture"));
+        QVERIFY(entry);
+        QCOMPARE(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+        entry->trigger();
+        QVERIFY(o.clip->isVisible());
     }
 
     void editingCommands()
