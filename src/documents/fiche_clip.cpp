@@ -148,7 +148,14 @@ void TFicheClip::buildPopupMenu()
 
 void TFicheClip::Clear()
 {
-    RichEditClipBoard->clear();
+    // Removed as an edit, not reset: "Défaire" brings back a text emptied by mistake.
+    QTextCursor cursor(RichEditClipBoard->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setCharFormat(QTextCharFormat());
+    cursor.endEditBlock();
 }
 
 void TFicheClip::appendLine(const QString &line)

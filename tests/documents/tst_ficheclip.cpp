@@ -174,6 +174,19 @@ private Q_SLOTS:
         QCOMPARE(o.text()->toPlainText(), left);
     }
 
+    // Emptied by mistake: "Défaire" brings the text back.
+    void clearCanBeUndone()
+    {
+        Open o;
+        o.showAndWait();
+        o.clip->appendLines({QStringLiteral("Compte rendu"), QStringLiteral("suite")});
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        o.click("ToolButtonEffacer");
+        QVERIFY(o.clip->isTextEmpty());
+        o.entry("EditUndo")->trigger();
+        QCOMPARE(o.text()->toPlainText(), QStringLiteral("Compte rendu\nsuite"));
+    }
+
     void textKeptAcrossHiding()
     {
         Open o;
