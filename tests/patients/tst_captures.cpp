@@ -5,6 +5,8 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 
 using namespace Captures;
@@ -314,6 +316,47 @@ private Q_SLOTS:
         const qreal advance = QFontMetricsF(font).horizontalAdvance(u'M');
         const qreal width = columns > 0 ? columns * advance + advance / 2 : 0;
         QCOMPARE(MemoLines::displayedLines(text, font, width), lines);
+    }
+
+    // The lines are those the memo itself shows at that width.
+    void sameLinesAsTheMemo_data()
+    {
+        QTest::addColumn<int>("memoWidth");
+        QTest::addColumn<int>("scrollBar");
+        QTest::newRow("narrow") << 160 << int(Qt::ScrollBarAlwaysOff);
+        QTest::newRow("wide, with its scroll bar") << 420 << int(Qt::ScrollBarAlwaysOn);
+    }
+    void sameLinesAsTheMemo()
+    {
+        QFETCH(int, memoWidth);
+        QFETCH(int, scrollBar);
+        const QString text = QStringLiteral(
+            "Hypertension artérielle découverte en 2004, traitée par bithérapie, bien équilibrée.\n\n"
+            "Cholécystectomie  (1998)   sous coelioscopie ; suites simples.\n"
+            "Anticorps-anti-nucléaires-négatifs-à-plusieurs-reprises-et-sans-autre-anomalie\n"
+            "Fin");
+        QPlainTextEdit memo;
+        memo.setVerticalScrollBarPolicy(Qt::ScrollBarPolicy(scrollBar));
+        memo.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo.setFixedSize(memoWidth, 400);
+        memo.setPlainText(text);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        QStringList shown;
+        for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout *layout = block.layout();
+            if (layout->lineCount() == 0)
+                shown << QString();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                QString piece = block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+                if (i + 1 < layout->lineCount())
+                    while (piece.endsWith(u' '))
+                        piece.chop(1);
+                shown << piece;
+            }
+        }
+        QVERIFY(shown.size() > 6);
+        QCOMPARE(MemoLines::displayedLines(text, memo.font(), MemoLines::textWidth(memo, memoWidth)), shown);
     }
 
     // A memo's lines depend on the width it is given, never on the size it has on screen.
