@@ -87,9 +87,14 @@ bool applyMask(Consultation &consultation, const QString &masques, const QString
 
 void renew(Consultation &consultation, const HabitualTreatment &habitual, bool ald)
 {
+    // The habitual treatment keeps its own line breaks, but never runs on into the last line
+    // already prescribed: "Sirop" then "KARDEGIC" must not print as "SiropKARDEGIC".
+    auto join = [](const QString &text, const QString &added) {
+        return added.isEmpty() ? text : appendLine(text, added);
+    };
     if (ald)
-        consultation.tttAld += habitual.tttAld;
-    consultation.ttt += habitual.ttt;
+        consultation.tttAld = join(consultation.tttAld, habitual.tttAld);
+    consultation.ttt = join(consultation.ttt, habitual.ttt);
     consultation.qsp = habitual.qsp;
     consultation.motif = consultation.motif.isEmpty() ? QStringLiteral("RO")
                                                       : QStringLiteral("RO + ") + consultation.motif;

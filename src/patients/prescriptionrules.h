@@ -67,8 +67,8 @@ QStringList maskTexts(const QString &masques, const QString &name);
 // True when something was added.
 bool applyMask(Consultation &consultation, const QString &masques, const QString &name);
 
-// Renewal of the habitual treatment: texts joined as they stand, the habitual length, and the
-// motive "RO" or "RO + " before the old one.
+// Renewal of the habitual treatment: each habitual text added below the prescription's, on a
+// line of its own, the habitual length, and the motive "RO" or "RO + " before the old one.
 void renew(Consultation &consultation, const HabitualTreatment &habitual, bool ald);
 
 } // namespace PrescriptionRules

@@ -188,27 +188,38 @@ private Q_SLOTS:
     void renew_data()
     {
         QTest::addColumn<bool>("ald");
+        QTest::addColumn<HabitualTreatment>("habit");
         QTest::addColumn<Consultation>("before");
         QTest::addColumn<Consultation>("after");
+        const HabitualTreatment habit{QStringLiteral("KARDEGIC 75"), QStringLiteral("LEVOTHYROX 100"),
+                                      QStringLiteral("3 mois")};
         QTest::newRow("empty consultation without ALD")
-            << false << Consultation{}
+            << false << habit << Consultation{}
             << Consultation{QStringLiteral("RO"), QStringLiteral("3 mois"), {}, QStringLiteral("KARDEGIC 75"), {}};
+        // The habitual treatment starts on a line of its own.
         QTest::newRow("motive Toux")
-            << false << Consultation{QStringLiteral("Toux"), QStringLiteral("6 jours"), {}, QStringLiteral("Sirop"), {}}
+            << false << habit
+            << Consultation{QStringLiteral("Toux"), QStringLiteral("6 jours"), {}, QStringLiteral("Sirop"), {}}
             << Consultation{QStringLiteral("RO + Toux"), QStringLiteral("3 mois"), {},
-                            QStringLiteral("SiropKARDEGIC 75"), {}};
+                            QStringLiteral("Sirop\nKARDEGIC 75"), {}};
+        QTest::newRow("empty habitual treatment adds nothing")
+            << false << HabitualTreatment{} << Consultation{{}, {}, {}, QStringLiteral("Sirop"), {}}
+            << Consultation{QStringLiteral("RO"), QString(), {}, QStringLiteral("Sirop"), {}};
         QTest::newRow("ALD patient")
-            << true << Consultation{{}, {}, {}, QStringLiteral("A\n"), QStringLiteral("B\n")}
+            << true << habit << Consultation{{}, {}, {}, QStringLiteral("A\n"), QStringLiteral("B\n")}
             << Consultation{QStringLiteral("RO"), QStringLiteral("3 mois"), {}, QStringLiteral("A\nKARDEGIC 75"),
+                            QStringLiteral("B\nLEVOTHYROX 100")};
+        QTest::newRow("ALD patient, last lines without a break")
+            << true << habit << Consultation{QStringLiteral("Suivi"), {}, {}, QStringLiteral("A"), QStringLiteral("B")}
+            << Consultation{QStringLiteral("RO + Suivi"), QStringLiteral("3 mois"), {}, QStringLiteral("A\nKARDEGIC 75"),
                             QStringLiteral("B\nLEVOTHYROX 100")};
     }
     void renew()
     {
         QFETCH(bool, ald);
+        QFETCH(HabitualTreatment, habit);
         QFETCH(Consultation, before);
         QFETCH(Consultation, after);
-        const HabitualTreatment habit{QStringLiteral("KARDEGIC 75"), QStringLiteral("LEVOTHYROX 100"),
-                                      QStringLiteral("3 mois")};
         Consultation c = before;
         PrescriptionRules::renew(c, habit, ald);
         QCOMPARE(c.motif, after.motif);
