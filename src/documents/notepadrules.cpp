@@ -22,10 +22,14 @@ QStringList particularsLines(const Particulars &p, bool textEmpty)
 
 QString mailQuestion()
 {
-    return QStringList{QStringLiteral("   Envoyer par E-Mail ?"), QString(), QStringLiteral("La première ligne de votre"),
-                       QStringLiteral("   texte servira de sujet"), QString(), QStringLiteral("Appuyer sur <Echap> pour"),
-                       QStringLiteral(" quitter la fenêtre d'E-Mail")}
-        .join(u'\n');
+    const QStringList lines{QStringLiteral("   Envoyer par E-Mail ?"),
+                            QString(),
+                            QStringLiteral("La première ligne de votre"),
+                            QStringLiteral("   texte servira de sujet"),
+                            QString(),
+                            QStringLiteral("Appuyer sur <Echap> pour"),
+                            QStringLiteral(" quitter la fenêtre d'E-Mail")};
+    return lines.join(u'\n');
 }
 
 Mail mail(const QStringList &displayedLines)

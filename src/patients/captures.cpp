@@ -71,8 +71,8 @@ QStringList patient(const PatientView &view, bool notepadEmpty)
     const QString cmu = view.cmu ? QStringLiteral("sous CMU   ") : QString();
     const QString secu =
         blank(view.secu, QStringLiteral("             -  ")) ? QString() : QStringLiteral("N°S.S. : ") + view.secu;
-    const QString civil = view.etatCivil.isEmpty() ? QString()
-                                                   : QStringLiteral("Etat civil : ") + view.etatCivil + QStringLiteral("   ");
+    const QString civil =
+        view.etatCivil.isEmpty() ? QString() : QStringLiteral("Etat civil : ") + view.etatCivil + QStringLiteral("   ");
     const QString prof = view.profession.isEmpty() ? QString() : QStringLiteral("Profession : ") + view.profession;
 
     QStringList out;
@@ -121,7 +121,8 @@ QStringList consultation(const ConsultationView &view, bool notepadEmpty)
     QStringList out;
     start(out, notepadEmpty);
     if (!blank(view.date, QStringLiteral("  /  /  ")))
-        out << Heading + QStringLiteral("CONSULTATION DU : ") + view.date + QStringLiteral("     MOTIF : ") + view.motif;
+        out << Heading + QStringLiteral("CONSULTATION DU : ") + view.date + QStringLiteral("     MOTIF : ")
+                   + view.motif;
     appendMemo(out, view.exam, MemoIndent);
     if (!view.ald) {
         if (!view.ttt.isEmpty()) {
