@@ -22,6 +22,7 @@ class QTabWidget;
 class QListWidget;
 class QPushButton;
 class QTreeView;
+struct Practitioner;
 
 // The main window: the practitioner's door plate, the buttons that open the other windows
 // and the settings pages, the access-code lock, and the end of the program.
@@ -36,6 +37,9 @@ public:
 
     // The page on show: 0 plaque, 1 practitioner, 2 lists, 3 printing or medications, 4 backup.
     int modeMenu() const { return ModeMenu; }
+
+    // The practitioner's particulars as the practitioner page shows them, typed changes included.
+    Practitioner practitionerAsShown() const;
 
     // Handlers.
     void FormCreate();

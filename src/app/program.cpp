@@ -20,7 +20,7 @@
 #include <QWindow>
 
 Program::Program(const QString &dataFolder, const Clock &clock, QObject *parent)
-    : QObject(parent), openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); }), m_clock(clock),
+    : QObject(parent), openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); }), m_clock(clock),
       m_folder(dataFolder)
 {
 }
@@ -87,6 +87,8 @@ void Program::focusWindowChanged(QWindow *window)
                     m_ficheMenu->FormActivate();
                 else if (form == m_fichePa.get())
                     m_fichePa->FormActivate();
+                else if (form == m_ficheClip.get())
+                    m_ficheClip->FormActivate();
             }
             return;
         }
@@ -123,7 +125,12 @@ void Program::showJournal()
 
 void Program::showNotepad()
 {
-    bringForward(*m_ficheClip);
+    m_ficheClip->showCapture();
+}
+
+Practitioner Program::practitionerAsShown() const
+{
+    return m_ficheMenu->practitionerAsShown();
 }
 
 void Program::runActDialog()

@@ -8,6 +8,7 @@
 
 class Clock;
 class DataModule;
+struct Practitioner;
 class Database;
 class TFicheMenu;
 class TFichePa;
@@ -50,18 +51,21 @@ public:
     void showPatients();     // the patient window, its pick lists filled from the settings
     void showPrescription(); // the prescription editor
     void showJournal();      // the receipts journal, its act list filled
-    void showNotepad();      // the notepad of captures and printouts
+    void showNotepad();      // the notepad of captures and printouts, its text focused
     void runActDialog();     // the act entry dialog, modal
     // Puts the act codes of the settings into every act-code list of the windows.
     void fillActLists();
+    // The practitioner's particulars as the main window shows them, typed changes included.
+    Practitioner practitionerAsShown() const;
     // The patient list's count, as the main window's status bar shows it.
     int patientCount() const;
 
     // Ends the run (after the main window has closed its tables), with the exit status.
     void end(int exitStatus = 0);
 
-    // Hands an address (a "mailto:" message, a file) to the desktop; tests replace it.
-    std::function<void(const QUrl &)> openUrl;
+    // Hands an address (a "mailto:" message, a file) to the desktop: false when no program
+    // could open it. Tests replace it.
+    std::function<bool(const QUrl &)> openUrl;
 
 Q_SIGNALS:
     void ended(int exitStatus);
