@@ -3,9 +3,9 @@
 
 #include "app/communes.h"
 #include "app/fiche_menu_pages.h"
-#include "data/picklists.h"
 #include "app/settingstexts.h"
 #include "data/cursor.h"
+#include "data/picklists.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"

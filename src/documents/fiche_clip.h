@@ -51,16 +51,6 @@ public:
     // Shows the print dialog on the printer; true for OK. Tests choose a file instead.
     std::function<bool(QPrinter &)> choosePrinter;
 
-    // Controls, named as the user and the other windows know them.
-    QToolBar *ToolBarClipBoard = nullptr;
-    QToolButton *ToolButtonQuitter = nullptr;
-    QToolButton *ToolButtonPrat = nullptr;
-    QToolButton *ToolButtonEffacer = nullptr;
-    QToolButton *ToolButtonImprimer = nullptr;
-    QToolButton *ToolButtonMail = nullptr;
-    QTextEdit *RichEditClipBoard = nullptr;
-    QMenu *PopupMenuClipBoard = nullptr;
-
 private:
     void buildToolBar();
     void buildPopupMenu();
@@ -70,4 +60,14 @@ private:
     NotepadRules::Particulars practiceParticulars() const;
 
     Program &m_program;
+
+    // Controls, named as the user knows them.
+    QToolBar *ToolBarClipBoard = nullptr;
+    QToolButton *ToolButtonQuitter = nullptr;
+    QToolButton *ToolButtonPrat = nullptr;
+    QToolButton *ToolButtonEffacer = nullptr;
+    QToolButton *ToolButtonImprimer = nullptr;
+    QToolButton *ToolButtonMail = nullptr;
+    QTextEdit *RichEditClipBoard = nullptr;
+    QMenu *PopupMenuClipBoard = nullptr;
 };
