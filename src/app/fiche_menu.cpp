@@ -68,26 +68,25 @@ QLabel *plaqueLine(QWidget *parent, const char *name, int pointSize)
 
 } // namespace
 
-TFicheMenu::TFicheMenu(Program &program) : m_program(program)
+TFicheMenu::TFicheMenu(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FicheMenu"));
     setWindowTitle(QStringLiteral("Tavolix"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    DataModule &dataModule = program.data();
-    TablePrat = dataModule.practitioner();
-    TableList = dataModule.lists();
-    TableImp = dataModule.printing();
-    TableOrdo = dataModule.standardPrescriptions();
-    TableMed = dataModule.medications();
-    TableCorresp = dataModule.correspondents();
-    DataSourcePrat = dataModule.practitionerSource();
-    DataSourceList = dataModule.listsSource();
-    DataSourceImp = dataModule.printingSource();
-    DataSourceOrdo = dataModule.standardPrescriptionsSource();
-    DataSourceMed = dataModule.medicationsSource();
-    DataSourceCorresp = dataModule.correspondentsSource();
+    TablePrat = m_data.practitioner();
+    TableList = m_data.lists();
+    TableImp = m_data.printing();
+    TableOrdo = m_data.standardPrescriptions();
+    TableMed = m_data.medications();
+    TableCorresp = m_data.correspondents();
+    DataSourcePrat = m_data.practitionerSource();
+    DataSourceList = m_data.listsSource();
+    DataSourceImp = m_data.printingSource();
+    DataSourceOrdo = m_data.standardPrescriptionsSource();
+    DataSourceMed = m_data.medicationsSource();
+    DataSourceCorresp = m_data.correspondentsSource();
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -339,16 +338,13 @@ void TFicheMenu::FormActivate()
     statusPanel(2)->setText(SystemMemory::totalText(memory));
     statusPanel(3)->setText(SystemMemory::loadText(memory));
 
-    LabelCabinetPrat->setText(TablePrat->text(QStringLiteral("CABINET")));
-    LabelNomPrat->setText(QStringLiteral("Dr. ") + TablePrat->text(QStringLiteral("NOM")) + u' '
-                          + TablePrat->text(QStringLiteral("PRENOM")));
-    LabelAdressePrat->setText(TablePrat->text(QStringLiteral("ADRESSE")) + u' ' + TablePrat->text(QStringLiteral("CP"))
-                              + u' ' + TablePrat->text(QStringLiteral("VILLE")));
-    const QString tel1 = TablePrat->text(QStringLiteral("TEL1"));
-    const QString tel2 = TablePrat->text(QStringLiteral("TEL2"));
-    LabelTel1Prat->setText(tel1.isEmpty() ? QString() : QStringLiteral("Tél1 : ") + tel1);
-    LabelTel2Prat->setText(tel2.isEmpty() ? QString() : QStringLiteral("Tél2 : ") + tel2);
-    setWindowTitle(TablePrat->text(QStringLiteral("CABINET")));
+    const Practitioner prat = m_data.practitionerParticulars();
+    LabelCabinetPrat->setText(prat.cabinet);
+    LabelNomPrat->setText(QStringLiteral("Dr. ") + prat.surname + u' ' + prat.firstName);
+    LabelAdressePrat->setText(prat.address + u' ' + prat.postalCode + u' ' + prat.town);
+    LabelTel1Prat->setText(prat.phone1.isEmpty() ? QString() : QStringLiteral("Tél1 : ") + prat.phone1);
+    LabelTel2Prat->setText(prat.phone2.isEmpty() ? QString() : QStringLiteral("Tél2 : ") + prat.phone2);
+    setWindowTitle(prat.cabinet);
 
     const std::pair<QLabel *, QComboBox *> previews[] = {
         {LabelMenuFontNameCourrier, DBComboBoxMenuFontNameCourrier},
@@ -362,7 +358,7 @@ void TFicheMenu::FormActivate()
         }
     }
 
-    if (TableList->text(QStringLiteral("POLICE4")).isEmpty()) {
+    if (m_data.currencySymbol().isEmpty()) {
         TableList->edit();
         TableList->setText(QStringLiteral("POLICE4"), QStringLiteral("€"));
         TableList->post();
@@ -385,7 +381,6 @@ bool TFicheMenu::FormClose()
 {
     if (ModeMenu == 1)
         savePractitionerPage();
-    DataModule &dataModule = m_program.data();
     const std::pair<Cursor *, const char *> pending[] = {
         {TablePrat, " Enregistrer les données 'Praticien' ?"},
         {TableList, " Enregistrer les données 'Paramètres' ?"},
@@ -393,14 +388,14 @@ bool TFicheMenu::FormClose()
         {TableImp, " Enregistrer les données 'Impression' ?"},
         {TableOrdo, " Enregistrer les données 'Ordonnances' ?"},
         {TableMed, " Enregistrer les données 'Médicaments' ?"},
-        {dataModule.patients(), " Enregistrer les données 'Patient' ?"},
-        {dataModule.consultations(), " Enregistrer les données 'Consultation' ?"},
-        {dataModule.letters(), " Enregistrer les données 'Courrier' ?"},
-        {dataModule.results(), " Enregistrer les données 'Laboratoire' ?"},
+        {m_data.patients(), " Enregistrer les données 'Patient' ?"},
+        {m_data.consultations(), " Enregistrer les données 'Consultation' ?"},
+        {m_data.letters(), " Enregistrer les données 'Courrier' ?"},
+        {m_data.results(), " Enregistrer les données 'Laboratoire' ?"},
     };
     for (const auto &[table, question] : pending)
         askToSave(table, QString::fromUtf8(question));
-    dataModule.close();
+    m_data.close();
     return true;
 }
 
@@ -466,7 +461,7 @@ void TFicheMenu::SpeedButtonLivreClick()
 void TFicheMenu::StatusBarMenuClick()
 {
     // The count of the patient list as it is ordered and filtered, left on its first record.
-    m_program.data().patients()->first();
+    m_data.patients()->first();
     statusPanel(1)->setText(QStringLiteral("Patients = %1").arg(m_program.patientCount()));
 }
 

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class DataModule;
 class Program;
 class Cursor;
 class DataSource;
@@ -30,7 +31,7 @@ class TFicheMenu : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TFicheMenu(Program &program);
+    TFicheMenu(Program &program, DataModule &dataModule);
     ~TFicheMenu() override;
 
     Program &program() const { return m_program; }
@@ -94,6 +95,7 @@ private:
     void buildPanelSauv();
 
     Program &m_program;
+    DataModule &m_data;
     int ModeMenu = 0;
     // Settings tables of the data module, bound by the settings pages.
     Cursor *TablePrat = nullptr;

@@ -285,20 +285,19 @@ void TFicheMenu::ButtonSauvClick()
     const QString folder = sauvFolder();
     if (folder.isEmpty())
         return;
-    DataModule &dataModule = m_program.data();
-    if (!dataModule.canBackupTo(folder)) {
+    if (!m_data.canBackupTo(folder)) {
         showOperation(LabelOperation, false);
         MessageBox::error(this, QStringLiteral("SAUVEGARDE IMPOSSIBLE"),
                           QStringLiteral("Une sauvegarde ne peut pas être faite dans le dossier des données "
                                          "de Tavolix :\n%1\n\nChoisissez un autre dossier, de préférence sur "
                                          "un autre disque ou une clé USB.")
-                              .arg(shown(dataModule.dataFolder())));
+                              .arg(shown(m_data.dataFolder())));
         return;
     }
     const QString target = BackupFolders::withSeparator(folder);
     if (!MessageBox::askOkCancel(this, QStringLiteral("Sauvegarder dans %1 ?").arg(shown(target))))
         return;
-    const DataModule::CopyResult result = dataModule.backupTo(folder);
+    const DataModule::CopyResult result = m_data.backupTo(folder);
     showOperation(LabelOperation, result.succeeded());
     sauvFolderChanged();
 }
@@ -308,8 +307,7 @@ void TFicheMenu::ButtonRestClick()
     const QString folder = sauvFolder();
     if (folder.isEmpty())
         return;
-    DataModule &dataModule = m_program.data();
-    if (!dataModule.canRestoreFrom(folder)) {
+    if (!m_data.canRestoreFrom(folder)) {
         showOperation(LabelOperation, false);
         MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"),
                           QStringLiteral("Le dossier %1 n'est pas une sauvegarde : c'est le dossier des données "
@@ -322,7 +320,7 @@ void TFicheMenu::ButtonRestClick()
             this, QStringLiteral("Restaurer à partir de %1 ?").arg(shown(BackupFolders::withSeparator(folder)))))
         return;
 
-    const DataModule::CopyResult result = dataModule.restoreFrom(folder);
+    const DataModule::CopyResult result = m_data.restoreFrom(folder);
     showOperation(LabelOperation, result.succeeded());
     if (result.outcome == DataModule::CopyOutcome::NotABackup) {
         MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"),
@@ -336,9 +334,9 @@ void TFicheMenu::ButtonRestClick()
                           QStringLiteral("La restauration n'a pas abouti : le dossier %1 est incomplet.\n\n"
                                          "Ne le mettez pas à la place du dossier des données ; "
                                          "vos données sont inchangées.")
-                              .arg(shown(dataModule.restoreFolder())));
+                              .arg(shown(m_data.restoreFolder())));
         return;
     }
-    MessageBox::warning(this, QStringLiteral("Tavolix"), dataModule.restoreWarning());
+    MessageBox::warning(this, QStringLiteral("Tavolix"), m_data.restoreWarning());
     close();
 }

@@ -57,11 +57,11 @@ void Program::start()
     m_data = std::make_unique<DataModule>(*m_database, m_clock);
     m_data->open();
 
-    m_ficheMenu = std::make_unique<TFicheMenu>(*this);
-    m_fichePa = std::make_unique<TFichePa>(*this);
+    m_ficheMenu = std::make_unique<TFicheMenu>(*this, *m_data);
+    m_fichePa = std::make_unique<TFichePa>(*this, *m_data);
     m_ficheOrd = std::make_unique<TFicheOrd>(*this);
-    m_ficheClip = std::make_unique<TFicheClip>(*this);
-    m_ficheLivre = std::make_unique<TFicheLivre>(*this);
+    m_ficheClip = std::make_unique<TFicheClip>(*this, *m_data);
+    m_ficheLivre = std::make_unique<TFicheLivre>(*this, *m_data);
     m_ficheActe = std::make_unique<TFicheActe>(*this);
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &Program::focusWindowChanged);

@@ -40,7 +40,7 @@ QString trimmedEnd(const QString &line)
 
 } // namespace
 
-TFicheClip::TFicheClip(Program &program) : m_program(program)
+TFicheClip::TFicheClip(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FicheClip"));
     setWindowTitle(QStringLiteral("Edition des captures"));
@@ -346,7 +346,7 @@ void TFicheClip::EditPaste()
 
 QString TFicheClip::capturesFontName() const
 {
-    return m_program.data().lists()->text(QStringLiteral("POLICE3"));
+    return m_data.lists()->text(QStringLiteral("POLICE3"));
 }
 
 NotepadRules::Particulars TFicheClip::practiceParticulars() const

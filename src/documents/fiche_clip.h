@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <functional>
 
+class DataModule;
 class Program;
 class QAction;
 class QMenu;
@@ -19,7 +20,7 @@ class TFicheClip : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TFicheClip(Program &program);
+    TFicheClip(Program &program, DataModule &dataModule);
 
     // --- offered to the other windows ---
     // Empties the text.
@@ -60,6 +61,7 @@ private:
     NotepadRules::Particulars practiceParticulars() const;
 
     Program &m_program;
+    DataModule &m_data;
 
     // Controls, named as the user knows them.
     QToolBar *ToolBarClipBoard = nullptr;

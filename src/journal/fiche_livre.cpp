@@ -4,12 +4,12 @@
 #include "data/datamodule.h"
 #include "widgets/comboitems.h"
 
-TFicheLivre::TFicheLivre(Program &program) : m_program(program)
+TFicheLivre::TFicheLivre(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FicheLivre"));
     setWindowTitle(QStringLiteral("Livre Journal"));
-    TableLivre = program.data().journal();
-    DataSourceLivre = program.data().journalSource();
+    TableLivre = m_data.journal();
+    DataSourceLivre = m_data.journalSource();
 }
 
 void TFicheLivre::setActCodes(const QStringList &codes)

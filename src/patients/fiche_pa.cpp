@@ -30,24 +30,23 @@
 
 using namespace FichePaUtil;
 
-TFichePa::TFichePa(Program &program) : m_program(program)
+TFichePa::TFichePa(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FichePa"));
     setWindowTitle(QStringLiteral("Fiches Patients"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    DataModule &dataModule = program.data();
-    TablePa = dataModule.patients();
-    TableCon = dataModule.consultations();
-    TableCour = dataModule.letters();
-    TableLabo = dataModule.results();
-    TableCorresp = dataModule.patientCorrespondents();
-    DataSourcePa = dataModule.patientsSource();
-    DataSourceCon = dataModule.consultationsSource();
-    DataSourceCour = dataModule.lettersSource();
-    DataSourceLabo = dataModule.resultsSource();
-    DataSourceCorresp = dataModule.patientCorrespondentsSource();
+    TablePa = m_data.patients();
+    TableCon = m_data.consultations();
+    TableCour = m_data.letters();
+    TableLabo = m_data.results();
+    TableCorresp = m_data.patientCorrespondents();
+    DataSourcePa = m_data.patientsSource();
+    DataSourceCon = m_data.consultationsSource();
+    DataSourceCour = m_data.lettersSource();
+    DataSourceLabo = m_data.resultsSource();
+    DataSourceCorresp = m_data.patientCorrespondentsSource();
 
     buildMenus();
     buildToolBar();

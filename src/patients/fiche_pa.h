@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class DataModule;
 class Program;
 class Cursor;
 class DataSource;
@@ -32,7 +33,7 @@ class TFichePa : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TFichePa(Program &program);
+    TFichePa(Program &program, DataModule &dataModule);
     ~TFichePa() override;
 
     Program &program() const { return m_program; }
@@ -134,6 +135,7 @@ private:
     void fillBox(QComboBox *box, const QStringList &items);
 
     Program &m_program;
+    DataModule &m_data;
     Page m_page = PageATCD;
     QList<QLabel *> m_statusPanels;
 

@@ -48,8 +48,7 @@ void TFichePa::DBNavigatorPaDeleteClick()
 {
     if (!TablePa->isOpen() || TablePa->isEmpty() || TablePa->isEditing())
         return;
-    DataModule &dataModule = m_program.data();
-    const DataModule::PatientRecords records = dataModule.currentPatientRecords();
+    const DataModule::PatientRecords records = m_data.currentPatientRecords();
     const QString question =
         records.any() ? QStringLiteral("Supprimer le patient et ses %1 consultations, %2 courriers et %3 examens ?")
                             .arg(records.consultations)
@@ -58,5 +57,5 @@ void TFichePa::DBNavigatorPaDeleteClick()
                       : QStringLiteral("Supprimer l'enregistrement ?");
     if (!MessageBox::askYesNo(this, question))
         return;
-    dataModule.deleteCurrentPatient();
+    m_data.deleteCurrentPatient();
 }

@@ -208,7 +208,7 @@ void TFichePa::updateSecuWarning()
 
 void TFichePa::DBComboBoxPaVilleChange()
 {
-    const QString code = m_program.data().postalCodeOf(DBComboBoxPaVille->currentText());
+    const QString code = m_data.postalCodeOf(DBComboBoxPaVille->currentText());
     if (code.isEmpty())
         return;
     if (TablePa->isEditing())
@@ -223,7 +223,7 @@ void TFichePa::DBComboBoxPaProfExit()
     if (!PatientRules::isLearnedProfession(value, DBComboBoxPaProf->items()))
         return;
     DBComboBoxPaProf->addItem(value);
-    m_program.data().setProfessions(DBComboBoxPaProf->items());
+    m_data.setProfessions(DBComboBoxPaProf->items());
 }
 
 // The window's menu keys (Ctrl+C consultations, Ctrl+V vaccinations, Ctrl+A act...) beat a

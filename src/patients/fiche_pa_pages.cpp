@@ -39,7 +39,7 @@ constexpr const char *ModeDisabled = "modeDisabled";
 
 QString TFichePa::cabinet() const
 {
-    return m_program.data().practitionerParticulars().cabinet;
+    return m_data.practitionerParticulars().cabinet;
 }
 
 void TFichePa::setEntryEnabled(QAction *entry, bool on)
@@ -122,18 +122,17 @@ void TFichePa::TabControlPaChange(int index)
 
 void TFichePa::prepareForShow()
 {
-    DataModule &dataModule = m_program.data();
-    const QStringList towns = dataModule.towns();
+    const QStringList towns = m_data.towns();
     for (QComboBox *box : {static_cast<QComboBox *>(DBComboBoxPaVille),
                            findChild<QComboBox *>(QStringLiteral("DBComboBoxCorrespCourVille")),
                            findChild<QComboBox *>(QStringLiteral("DBComboBoxCorrespLaboVille"))})
         fillBox(box, towns);
-    fillBox(findChild<QComboBox *>(QStringLiteral("ComboBoxMasqCon")), dataModule.masks());
-    setActCodes(dataModule.actCodes());
-    fillBox(DBComboBoxPaProf, dataModule.professions());
-    fillBox(findChild<QComboBox *>(QStringLiteral("DBComboBoxCourType")), dataModule.letterTypes());
-    fillBox(findChild<QComboBox *>(QStringLiteral("DBComboBoxLaboType")), dataModule.examinationTypes());
-    const QString author = dataModule.correspondents()->text(QStringLiteral("NOM"));
+    fillBox(findChild<QComboBox *>(QStringLiteral("ComboBoxMasqCon")), m_data.masks());
+    setActCodes(m_data.actCodes());
+    fillBox(DBComboBoxPaProf, m_data.professions());
+    fillBox(findChild<QComboBox *>(QStringLiteral("DBComboBoxCourType")), m_data.letterTypes());
+    fillBox(findChild<QComboBox *>(QStringLiteral("DBComboBoxLaboType")), m_data.examinationTypes());
+    const QString author = m_data.correspondents()->text(QStringLiteral("NOM"));
     for (const char *name : {"DBComboBoxCourAuteur", "DBComboBoxLaboAuteur"})
         if (auto *combo = findChild<QComboBox *>(QString::fromLatin1(name)))
             combo->addItem(author);
@@ -172,7 +171,7 @@ void TFichePa::FormActivate()
 {
     guarded(this, [this] {
         CheckBoxPaALDClick();
-        Cursor *list = m_program.data().lists();
+        Cursor *list = m_data.lists();
         statusPanel(3)->setText(QStringLiteral("Date de la dernière sauvegarde des fichiers = ")
                                 + list->text(QStringLiteral("DATESAV")));
         setWindowTitle(cabinet() + QStringLiteral(" - Fiches Patients"));

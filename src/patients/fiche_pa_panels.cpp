@@ -138,17 +138,16 @@ QWidget *TFichePa::buildPanelConsulte()
                                             {QStringLiteral("F5"), QStringLiteral("F6"), QStringLiteral("F7"),
                                              QStringLiteral("F8")}));
     lists->addWidget(DBNavigatorCon);
-    DataModule &dataModule = m_program.data();
     QLabel *ordoTitle = label(panel, "LabelOrdoCon", "Ordonnances types");
     auto *ordo = hinted(named(new DBGrid(panel), "DBGridOrdoCon"), "Choisir une ordonnance");
     ordo->setReadOnly(true);
-    ordo->setDataSource(dataModule.standardPrescriptionsSource());
+    ordo->setDataSource(m_data.standardPrescriptionsSource());
     ordo->setColumns({{QStringLiteral("NOMORDO"), QStringLiteral("Libellé")},
                       {QStringLiteral("PATHOLOGIE"), QStringLiteral("Pathologie")}});
     QLabel *medTitle = label(panel, "LabelMedCon", "Médicaments types");
     auto *med = hinted(named(new DBGrid(panel), "DBGridMedCon"), "Choisir un médicament");
     med->setReadOnly(true);
-    med->setDataSource(dataModule.medicationsSource());
+    med->setDataSource(m_data.medicationsSource());
     med->setColumns({{QStringLiteral("LIBELLE"), QStringLiteral("Libellé")}, {QStringLiteral("NOM"), QStringLiteral("Nom/DCI")}});
     for (QWidget *w : std::initializer_list<QWidget *>{ordoTitle, ordo, medTitle, med}) {
         lists->addWidget(w, qobject_cast<DBGrid *>(w) ? 1 : 0);
