@@ -256,6 +256,26 @@ void apply(const Layout &layout, QTextDocument &document)
     fillDocument(layout.lines, layout.firstLineIndentPoints(), document);
 }
 
+QStringList displayedLines(const QTextDocument &document)
+{
+    QStringList lines;
+    if (document.isEmpty())
+        return lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QTextLayout *layout = block.layout();
+        if (!layout || layout->lineCount() == 0) {
+            lines.append(text);
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.append(text.mid(line.textStart(), line.textLength()));
+        }
+    }
+    return lines;
+}
+
 QStringList wrappedLines(const QString &text, const QFont &font, double width)
 {
     QStringList lines;

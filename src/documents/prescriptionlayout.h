@@ -86,6 +86,10 @@ constexpr double lineHeightPoints = 13.5; // 18 pixels at 96 per inch
 // every paragraph with the margin's first-line indent and no left or right indent.
 void apply(const Layout &layout, QTextDocument &document);
 
+// The lines of a laid-out text box's document as the box shows them (a paragraph the layout has
+// not broken yet counts as one line).
+QStringList displayedLines(const QTextDocument &document);
+
 // The lines of a treatment as a box of the given width shows them: each paragraph broken at
 // word boundaries (anywhere inside a word longer than the box) with the box's font.
 QStringList wrappedLines(const QString &text, const QFont &font, double width);

@@ -62,6 +62,7 @@ struct CharState
     bool italic = false;
     bool underline = false;
     int color = 0; // index in the colour table; 0 is the automatic colour
+    bool hidden = false;
 
     bool operator==(const CharState &) const = default;
 };
@@ -426,6 +427,8 @@ private:
             chars.halfPoints = parameter > 0 ? std::min(parameter, maxHalfPoints) : 24;
         else if (word == "cf")
             chars.color = std::max(parameter, 0);
+        else if (word == "v")
+            chars.hidden = on;
         else
             return false;
         return true;
@@ -512,7 +515,7 @@ private:
 
     void addText(const QString &text)
     {
-        if (m_state.destination != Destination::Text)
+        if (m_state.destination != Destination::Text || m_state.chars.hidden)
             return;
         if (m_state.chars != m_runChars) {
             flushRun();

@@ -373,6 +373,25 @@ private Q_SLOTS:
         QVERIFY(wrappedLines(QString(), font, 100).isEmpty());
     }
 
+    // The lines read from a box's own layout are the lines the box shows.
+    void linesOfALaidOutBox()
+    {
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(13);
+        const QString text = QStringLiteral("DOLIPRANE 1000 mg comprimés : un comprimé trois fois par jour pendant cinq jours\n\nSPASFON");
+        QTextDocument box;
+        box.setDefaultFont(font);
+        box.setDocumentMargin(0);
+        box.setPlainText(text);
+        box.setTextWidth(150);
+        box.size(); // lays the text out, as showing the box does
+        const QStringList lines = displayedLines(box);
+        QVERIFY(lines.size() > 3);
+        QCOMPARE(lines.join(QString()), QString(text).remove(QLatin1Char('\n')));
+        QCOMPARE(lines, wrappedLines(text, font, 150));
+        QVERIFY(displayedLines(QTextDocument()).isEmpty());
+    }
+
     void calibrationPage()
     {
         const QStringList lines = calibrationLines(16);
