@@ -402,6 +402,11 @@ private:
             m_defaultFont = parameter;
             return true;
         }
+        if (word == "deftab") {
+            if (parameter > 0)
+                m_defaultTabTwips = std::min(parameter, maxIndentTwips);
+            return true;
+        }
         return false;
     }
 
@@ -566,6 +571,7 @@ private:
 
     QHash<int, QString> m_fonts;
     int m_defaultFont = 0;
+    int m_defaultTabTwips = 0; // 0: the file names no default tab stop distance
     int m_fontNumber = -1;
     QString m_fontName;
     QList<QColor> m_colors;
@@ -599,12 +605,15 @@ QTextBlockFormat Reader::blockFormat(const ParaState &para) const
     format.setTextIndent(para.firstLineTwips / twipsPerLayoutUnit);
     format.setLeftMargin(std::max(para.leftTwips, 0) / twipsPerLayoutUnit);
     format.setRightMargin(std::max(para.rightTwips, 0) / twipsPerLayoutUnit);
-    if (!para.tabs.isEmpty()) {
-        QList<QTextOption::Tab> tabs = para.tabs;
-        for (QTextOption::Tab &tab : tabs)
-            tab.position /= twipsPerLayoutUnit;
-        format.setTabPositions(tabs);
+    // A file counts its tab stops from the page's text edge, Qt from the paragraph's left indent.
+    QList<QTextOption::Tab> tabs;
+    for (QTextOption::Tab tab : para.tabs) {
+        tab.position = (tab.position - std::max(para.leftTwips, 0)) / twipsPerLayoutUnit;
+        if (tab.position > 0)
+            tabs.append(tab);
     }
+    if (!tabs.isEmpty())
+        format.setTabPositions(tabs);
     if (para.lineSpacing != 0) {
         if (para.lineMultiple && para.lineSpacing > 0)
             format.setLineHeight(para.lineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
@@ -623,6 +632,11 @@ qreal listIndent(const QTextDocument &document) { return document.indentWidth();
 void Reader::build(QTextDocument &document) const
 {
     document.clear();
+    if (m_defaultTabTwips > 0) {
+        QTextOption option = document.defaultTextOption();
+        option.setTabStopDistance(m_defaultTabTwips / twipsPerLayoutUnit);
+        document.setDefaultTextOption(option);
+    }
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     QTextList *list = nullptr;
@@ -665,7 +679,8 @@ public:
     {
         collectTables();
         m_out.reserve(m_document.characterCount() * 2 + 512);
-        m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036\\uc1";
+        m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036\\uc1\\deftab"
+                 + QByteArray::number(qRound(m_document.defaultTextOption().tabStopDistance() * twipsPerLayoutUnit));
         m_out += "{\\fonttbl";
         for (qsizetype i = 0; i < m_fonts.size(); ++i) {
             const bool symbol = m_fonts.at(i) == QLatin1String("Symbol");
@@ -819,7 +834,7 @@ private:
                 m_out += "\\tqc";
             else if (tab.type == QTextOption::DelimiterTab)
                 m_out += "\\tqdec";
-            m_out += "\\tx" + twips(tab.position);
+            m_out += "\\tx" + twips(tab.position + left);
         }
         if (bullet) {
             // The form WordPad writes; Word and LibreOffice read it as a bulleted paragraph.

@@ -132,8 +132,9 @@ private Q_SLOTS:
         QCOMPARE(first.begin().fragment().text(), QStringLiteral("Doliprane"));
 
         const QTextBlock tabs = document.findBlockByNumber(4);
+        // Tab stops counted from the page's text edge in the file, from the left indent in Qt.
         QCOMPARE(describeBlock(tabs, document).section(QStringLiteral(" | "), 0, 0),
-                 QStringLiteral("align 2 fi 0 li 1440 ri 720 lh 0/0 list 0 tabs 2880:0 5760:1"));
+                 QStringLiteral("align 2 fi 0 li 1440 ri 720 lh 0/0 list 0 tabs 1440:0 4320:1"));
         QCOMPARE(tabs.begin().fragment().charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("Courier New")});
         QCOMPARE(tabs.begin().fragment().charFormat().fontPointSize(), 10.0);
         QVERIFY(!document.findBlockByNumber(5).textList());
@@ -168,6 +169,7 @@ private Q_SLOTS:
         QVERIFY(document.findBlockByNumber(3).textList());
         QCOMPARE(document.findBlockByNumber(3).textList(), document.findBlockByNumber(4).textList());
         QVERIFY2(blocks.at(5).startsWith(QStringLiteral("align 1 fi 567 li 1134 ri 0 ")), qPrintable(blocks.at(5)));
+        QCOMPARE(qRound(document.defaultTextOption().tabStopDistance() * 15), 709);
     }
 
     void plainText_data()
