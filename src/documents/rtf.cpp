@@ -515,7 +515,10 @@ private:
             }
             return;
         }
-        addText(decodeWindows1252(bytes));
+        QString text = decodeWindows1252(bytes);
+        // Control characters are no text (WordPad even ends its files with a NUL).
+        text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
+        addText(text);
     }
 
     void addText(const QString &text)

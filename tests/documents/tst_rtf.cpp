@@ -337,6 +337,7 @@ private Q_SLOTS:
                                              + QByteArray(200000, '}') + QByteArray(" end}")
                                       << QStringLiteral("x end");
         QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v secret}b\\v c\\v0 d}") << QStringLiteral("abd");
+        QTest::newRow("control characters") << QByteArray("{\\rtf1 a\x01\x00\x1f" "b}", 13) << QStringLiteral("ab");
         QTest::newRow("nothing but the header") << QByteArray("{\\rtf1") << QString();
         QTest::newRow("text before the header") << QByteArray("junk{\\rtf1 ok}") << QStringLiteral("ok");
         QTest::newRow("font table never closed") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}") << QString();
