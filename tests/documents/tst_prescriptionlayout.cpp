@@ -1,4 +1,5 @@
 #include "documents/prescriptionlayout.h"
+#include "documents/rtf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextList>
 
 using namespace PrescriptionLayout;
 
@@ -327,6 +329,51 @@ private Q_SLOTS:
         // One undo gives the retouched text back.
         document.undo();
         QCOMPARE(document.toPlainText(), QStringLiteral("retouche du médecin\nsur deux lignes"));
+    }
+
+    void applyOverFormattedRetouches()
+    {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        centred.setLeftMargin(50);
+        cursor.setBlockFormat(centred);
+        cursor.createList(QTextListFormat::ListDisc);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        bold.setFontPointSize(30);
+        cursor.insertText(QStringLiteral("retouche"), bold);
+        apply(layoutOf(doubleForm(usualSettings(), usualConsultation())), document);
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            QVERIFY(!block.textList());
+            QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+            QCOMPARE(block.blockFormat().leftMargin(), 0.0);
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                QVERIFY(!it.fragment().charFormat().font().bold());
+                QCOMPARE(it.fragment().charFormat().font().pixelSize(), 16);
+            }
+        }
+    }
+
+    // A prescription saved and opened again lays out exactly as it was built.
+    void savedPrescriptionKeepsItsRows()
+    {
+        QTextDocument built;
+        built.setTextWidth(700);
+        apply(layoutOf(simpleOrAld(usualSettings(), usualConsultation())), built);
+        QTextDocument opened;
+        opened.setTextWidth(700);
+        QVERIFY(Rtf::load(Rtf::write(built), opened));
+        QCOMPARE(opened.blockCount(), built.blockCount());
+        QCOMPARE(opened.toPlainText(), built.toPlainText());
+        for (const int row : {0, 2, 4, 7, 30, 44}) {
+            const QTextBlock a = built.findBlockByNumber(row);
+            const QTextBlock b = opened.findBlockByNumber(row);
+            QCOMPARE(b.blockFormat().textIndent(), a.blockFormat().textIndent());
+            QCOMPARE(opened.documentLayout()->blockBoundingRect(b).top(), built.documentLayout()->blockBoundingRect(a).top());
+            QCOMPARE(b.layout()->lineAt(0).cursorToX(b.length() - 1), a.layout()->lineAt(0).cursorToX(a.length() - 1));
+        }
     }
 
     void applyEmptyLayout()
