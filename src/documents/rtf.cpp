@@ -76,6 +76,8 @@ struct ParaState
     QList<QTextOption::Tab> tabs; // positions in twips
     QTextOption::TabType nextTabType = QTextOption::LeftTab;
     bool bullet = false;
+    int spaceBeforeTwips = 0;
+    int spaceAfterTwips = 0;
     int lineSpacing = 0; // \sl: 0 automatic, < 0 exact, > 0 at least (twips)
     bool lineMultiple = false;
 };
@@ -475,6 +477,10 @@ private:
             para.nextTabType = QTextOption::LeftTab;
         } else if (word == "ls")
             para.bullet = hasParameter && parameter > 0;
+        else if (word == "sb")
+            para.spaceBeforeTwips = std::max(twips, 0);
+        else if (word == "sa")
+            para.spaceAfterTwips = std::max(twips, 0);
         else if (word == "sl")
             para.lineSpacing = twips;
         else if (word == "slmult")
@@ -608,6 +614,10 @@ QTextBlockFormat Reader::blockFormat(const ParaState &para) const
     format.setTextIndent(para.firstLineTwips / twipsPerLayoutUnit);
     format.setLeftMargin(std::max(para.leftTwips, 0) / twipsPerLayoutUnit);
     format.setRightMargin(std::max(para.rightTwips, 0) / twipsPerLayoutUnit);
+    if (para.spaceBeforeTwips > 0)
+        format.setTopMargin(para.spaceBeforeTwips / twipsPerLayoutUnit);
+    if (para.spaceAfterTwips > 0)
+        format.setBottomMargin(para.spaceAfterTwips / twipsPerLayoutUnit);
     // A file counts its tab stops from the page's text edge, Qt from the paragraph's left indent.
     QList<QTextOption::Tab> tabs;
     for (QTextOption::Tab tab : para.tabs) {
@@ -816,6 +826,10 @@ private:
         if (bullet)
             left += listIndent(m_document) * std::max(1, block.textList()->format().indent());
         m_out += "\\fi" + twips(format.textIndent()) + "\\li" + twips(left) + "\\ri" + twips(format.rightMargin());
+        if (format.topMargin() > 0)
+            m_out += "\\sb" + twips(format.topMargin());
+        if (format.bottomMargin() > 0)
+            m_out += "\\sa" + twips(format.bottomMargin());
         switch (format.lineHeightType()) {
         case QTextBlockFormat::FixedHeight:
             m_out += "\\sl-" + twips(format.lineHeight()) + "\\slmult0";

@@ -48,7 +48,7 @@ QString describeBlock(const QTextBlock &block, const QTextDocument &document)
     QString tabs;
     for (const QTextOption::Tab &tab : f.tabPositions())
         tabs += QStringLiteral(" %1:%2").arg(qRound(tab.position * 15)).arg(int(tab.type));
-    QString text = QStringLiteral("align %1 fi %2 li %3 ri %4 lh %5/%6 list %7 tabs%8 | ")
+    QString text = QStringLiteral("align %1 fi %2 li %3 ri %4 lh %5/%6 list %7 tabs%8 sb %9 sa %10 | ")
                        .arg(int(f.alignment() & Qt::AlignHorizontal_Mask))
                        .arg(qRound(f.textIndent() * 15))
                        .arg(qRound(f.leftMargin() * 15))
@@ -56,7 +56,9 @@ QString describeBlock(const QTextBlock &block, const QTextDocument &document)
                        .arg(int(f.lineHeightType()))
                        .arg(qRound(f.lineHeight() * 15))
                        .arg(block.textList() ? 1 : 0)
-                       .arg(tabs);
+                       .arg(tabs)
+                       .arg(qRound(f.topMargin() * 15))
+                       .arg(qRound(f.bottomMargin() * 15));
     QString previous;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QString format = describeFormat(it.fragment().charFormat(), document);
@@ -134,7 +136,7 @@ private Q_SLOTS:
         const QTextBlock tabs = document.findBlockByNumber(4);
         // Tab stops counted from the page's text edge in the file, from the left indent in Qt.
         QCOMPARE(describeBlock(tabs, document).section(QStringLiteral(" | "), 0, 0),
-                 QStringLiteral("align 2 fi 0 li 1440 ri 720 lh 0/0 list 0 tabs 1440:0 4320:1"));
+                 QStringLiteral("align 2 fi 0 li 1440 ri 720 lh 0/0 list 0 tabs 1440:0 4320:1 sb 0 sa 0"));
         QCOMPARE(tabs.begin().fragment().charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("Courier New")});
         QCOMPARE(tabs.begin().fragment().charFormat().fontPointSize(), 10.0);
         QVERIFY(!document.findBlockByNumber(5).textList());
@@ -169,6 +171,7 @@ private Q_SLOTS:
         QVERIFY(document.findBlockByNumber(3).textList());
         QCOMPARE(document.findBlockByNumber(3).textList(), document.findBlockByNumber(4).textList());
         QVERIFY2(blocks.at(5).startsWith(QStringLiteral("align 1 fi 567 li 1134 ri 0 ")), qPrintable(blocks.at(5)));
+        QVERIFY2(blocks.at(5).contains(QStringLiteral(" sb 0 sa 140 | ")), qPrintable(blocks.at(5)));
         QCOMPARE(qRound(document.defaultTextOption().tabStopDistance() * 15), 709);
     }
 
@@ -264,6 +267,8 @@ private Q_SLOTS:
 
         QTextBlockFormat justified;
         justified.setAlignment(Qt::AlignJustify);
+        justified.setTopMargin(6);
+        justified.setBottomMargin(10.67);
         cursor.insertBlock(justified);
         cursor.insertText(QStringLiteral("Justifié {accolades} \\ barre"), run(QStringLiteral("Arial"), 12, false, false, true));
 
