@@ -67,6 +67,10 @@ struct CharState
     bool operator==(const CharState &) const = default;
 };
 
+// How a paragraph says it belongs to a list: old-style bullet or numbered levels, or a list of
+// the list table, whose kind shows in the label the word processor rendered (\listtext).
+enum class ListKind { None, Bullet, Numbered, Listed };
+
 struct ParaState
 {
     Qt::Alignment alignment = Qt::AlignLeft;
@@ -75,14 +79,14 @@ struct ParaState
     int rightTwips = 0;
     QList<QTextOption::Tab> tabs; // positions in twips
     QTextOption::TabType nextTabType = QTextOption::LeftTab;
-    bool bullet = false;
+    ListKind list = ListKind::None;
     int spaceBeforeTwips = 0;
     int spaceAfterTwips = 0;
     int lineSpacing = 0; // \sl: 0 automatic, < 0 exact, > 0 at least (twips)
     bool lineMultiple = false;
 };
 
-enum class Destination { Text, FontTable, ColorTable, ListMarker, Skip };
+enum class Destination { Text, FontTable, ColorTable, ListMarker, ListLabel, Skip };
 
 struct GroupState
 {
@@ -102,6 +106,7 @@ struct Run
 struct Paragraph
 {
     ParaState para;
+    bool bullet = false;
     CharState markChars; // the character state at the paragraph mark
     std::vector<Run> runs;
 };
@@ -307,9 +312,11 @@ private:
             colorTableWord(word, parameter);
             return;
         case Destination::ListMarker:
-            // Old-style numbering: a bullet level marks the paragraph that holds this group.
-            if (word == "pnlvlblt" || word == "pnlvlbody" || word == "pnlvlcont")
-                outerState().para.bullet = true;
+            // Old-style numbering marks the paragraph that holds this group.
+            if (word == "pnlvlblt")
+                outerState().para.list = ListKind::Bullet;
+            else if (word == "pnlvlbody" || word == "pnlvlcont")
+                outerState().para.list = ListKind::Numbered;
             return;
         default:
             break;
@@ -324,6 +331,8 @@ private:
             m_colorComponents = {-1, -1, -1};
         } else if (word == "pn") {
             m_state.destination = Destination::ListMarker;
+        } else if (word == "pntext" || word == "listtext") {
+            m_state.destination = Destination::ListLabel;
         } else if (!textWord(word, hasParameter, parameter)) {
             charWord(word, hasParameter, parameter) || paraWord(word, hasParameter, parameter);
         }
@@ -334,7 +343,7 @@ private:
         static constexpr std::array<const char *, 44> names = {
             "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf",
             "footer", "footerl", "footerr", "footerf", "footnote", "listtable", "listoverridetable",
-            "revtbl", "rsidtbl", "xmlnstbl", "pntext", "listtext", "fldinst", "themedata",
+            "revtbl", "rsidtbl", "xmlnstbl", "fldinst", "themedata", "pnseclvl", "listpicture",
             "colorschememapping", "latentstyles", "datastore", "generator", "pgdsctbl", "filetbl",
             "nonshppict", "shp", "shpinst", "shptxt", "xe", "tc", "txe", "annotation", "atnid",
             "atnauthor", "bkmkstart", "bkmkend", "template", "docvar", "private", "userprops"};
@@ -476,7 +485,7 @@ private:
             }
             para.nextTabType = QTextOption::LeftTab;
         } else if (word == "ls")
-            para.bullet = hasParameter && parameter > 0;
+            para.list = hasParameter && parameter > 0 ? ListKind::Listed : ListKind::None;
         else if (word == "sb")
             para.spaceBeforeTwips = std::max(twips, 0);
         else if (word == "sa")
@@ -529,6 +538,10 @@ private:
 
     void addText(const QString &text)
     {
+        if (m_state.destination == Destination::ListLabel) {
+            m_listLabel += text;
+            return;
+        }
         if (m_state.destination != Destination::Text || m_state.chars.hidden)
             return;
         if (m_state.chars != m_runChars) {
@@ -546,9 +559,28 @@ private:
         m_runText.clear();
     }
 
+    // A bullet label is a single mark ("·", "•", "o", "§" in Wingdings...); anything else, such
+    // as "1." or "a)", is a number.
+    static bool isBulletLabel(const QString &label)
+    {
+        const QString mark = label.trimmed();
+        if (mark.isEmpty())
+            return true;
+        const QList<uint> points = mark.toUcs4();
+        return points.size() == 1 && (!QChar::isLetterOrNumber(points.front()) || points.front() == 'o');
+    }
+
     void endParagraph()
     {
         flushRun();
+        const ListKind list = m_state.para.list;
+        m_paragraph.bullet = list == ListKind::Bullet || (list == ListKind::Listed && isBulletLabel(m_listLabel));
+        // A numbered paragraph keeps its number as text, as the word processor showed it.
+        if (list != ListKind::None && !m_paragraph.bullet && !m_listLabel.isEmpty()) {
+            const CharState chars = m_paragraph.runs.empty() ? m_state.chars : m_paragraph.runs.front().chars;
+            m_paragraph.runs.insert(m_paragraph.runs.begin(), Run{m_listLabel, chars});
+        }
+        m_listLabel.clear();
         m_paragraph.para = m_state.para;
         m_paragraph.markChars = m_state.chars;
         m_paragraphs.push_back(std::move(m_paragraph));
@@ -588,6 +620,7 @@ private:
 
     std::vector<Paragraph> m_paragraphs;
     Paragraph m_paragraph;
+    QString m_listLabel; // the label of the paragraph's list item, as rendered by the writer
     QString m_runText;
     CharState m_runChars;
 };
@@ -656,7 +689,7 @@ void Reader::build(QTextDocument &document) const
     bool first = true;
     auto addParagraph = [&](const Paragraph &paragraph) {
         QTextBlockFormat format = blockFormat(paragraph.para);
-        if (paragraph.para.bullet)
+        if (paragraph.bullet)
             format.setLeftMargin(std::max<qreal>(0, format.leftMargin() - listIndent(document)));
         if (first) {
             cursor.setBlockFormat(format);
@@ -665,7 +698,7 @@ void Reader::build(QTextDocument &document) const
         } else {
             cursor.insertBlock(format, charFormat(paragraph.markChars));
         }
-        if (paragraph.para.bullet) {
+        if (paragraph.bullet) {
             if (list)
                 list->add(cursor.block());
             else

@@ -175,6 +175,49 @@ private Q_SLOTS:
         QCOMPARE(qRound(document.defaultTextOption().tabStopDistance() * 15), 709);
     }
 
+    // Bullets become Qt's lists; numbered items keep the number the word processor showed.
+    void lists_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<bool>>("bullets");
+        const QByteArray listTable("{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid5}}"
+                                   "{\\listoverridetable{\\listoverride\\listid5\\ls1}}");
+        QTest::newRow("numbered, list table")
+            << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}") + listTable
+                   + QByteArray("\\pard{\\listtext\\pard\\plain 1.\\tab}\\ls1\\fi-360\\li720 Premier\\par"
+                                "{\\listtext\\pard\\plain 2.\\tab}Second\\par\\pard Fin\\par}")
+            << QStringList{QStringLiteral("1.\tPremier"), QStringLiteral("2.\tSecond"), QStringLiteral("Fin")}
+            << QList<bool>{false, false, false};
+        QTest::newRow("bullets, list table")
+            << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f3\\fcharset2 Symbol;}}") + listTable
+                   + QByteArray("\\pard{\\listtext\\pard\\plain\\f3 \\'b7\\tab}\\ls1\\fi-360\\li720 Doliprane\\par"
+                                "{\\listtext\\pard\\plain\\f3 \\'b7\\tab}Spasfon\\par\\pard Fin\\par}")
+            << QStringList{QStringLiteral("Doliprane"), QStringLiteral("Spasfon"), QStringLiteral("Fin")}
+            << QList<bool>{true, true, false};
+        QTest::newRow("numbered, old style")
+            << QByteArray("{\\rtf1\\ansi\\pard{\\pntext 1)\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta )}}\\fi-360\\li720 Un\\par"
+                          "{\\pntext 2)\\tab}Deux\\par}")
+            << QStringList{QStringLiteral("1)\tUn"), QStringLiteral("2)\tDeux")} << QList<bool>{false, false};
+        QTest::newRow("letter o as a bullet")
+            << QByteArray("{\\rtf1\\ansi\\pard{\\listtext o\\tab}\\ls2 Un\\par}") << QStringList{QStringLiteral("Un")}
+            << QList<bool>{true};
+    }
+    void lists()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<bool>, bullets);
+        QTextDocument document;
+        Rtf::read(bytes, document);
+        QCOMPARE(document.blockCount(), texts.size());
+        for (int i = 0; i < texts.size(); ++i) {
+            const QTextBlock block = document.findBlockByNumber(i);
+            QCOMPARE(block.text(), texts.at(i));
+            QCOMPARE(block.textList() != nullptr, bullets.at(i));
+        }
+    }
+
     void plainText_data()
     {
         QTest::addColumn<QString>("file");
