@@ -108,6 +108,7 @@ CompiledCondition::CompiledCondition(const Condition &condition, const TableDef 
             if (!values.value(0).isValid()) {
                 term.op = Op::IsNull;
                 sql = emptyTest(f);
+                values = {};
             } else {
                 term.values = {values[0]};
                 sql = QStringLiteral("%1 = ?").arg(f.name);

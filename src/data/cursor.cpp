@@ -961,25 +961,28 @@ int Cursor::sqlSumColumn(const QString &field) const
 
 qint64 Cursor::count() const
 {
-    return totalsBy(QString(), QString()).front().count;
+    return totalsBy(QString(), {}).front().count;
 }
 
 qint64 Cursor::sum(const QString &field) const
 {
-    return totalsBy(QString(), field).front().sum;
+    return totalsBy(QString(), {field}).front().sums.front();
 }
 
-std::vector<Cursor::GroupTotal> Cursor::totalsBy(const QString &groupField, const QString &sumField) const
+std::vector<Cursor::GroupTotal> Cursor::totalsBy(const QString &groupField, const QStringList &sumFields) const
 {
     requireOpen();
-    const int sumColumn = sumField.isEmpty() ? -1 : sqlSumColumn(sumField);
+    QList<int> sumColumns;
+    for (const QString &f : sumFields)
+        sumColumns << sqlSumColumn(f);
     const int groupColumn = groupField.isEmpty() ? -1 : m_def.fieldIndex(groupField);
     if (!groupField.isEmpty() && groupColumn < 0)
         throw DataError(QStringLiteral("Champ '%1' non trouvé").arg(groupField));
     const bool grouped = groupColumn >= 0;
+    const GroupTotal zero{QVariant(), 0, std::vector<qint64>(size_t(sumColumns.size()), 0)};
     std::vector<GroupTotal> totals;
     if (!grouped)
-        totals.push_back({});
+        totals.push_back(zero);
     if (m_master && !linkValue().isValid())
         return totals; // a master without a key has no detail records
 
@@ -992,21 +995,24 @@ std::vector<Cursor::GroupTotal> Cursor::totalsBy(const QString &groupField, cons
             auto it = std::lower_bound(totals.begin(), totals.end(), key, [](const GroupTotal &t, const QVariant &k) {
                 return Fields::compare(t.key, k) < 0;
             });
-            if (grouped && (it == totals.end() || Fields::compare(it->key, key) != 0))
-                it = totals.insert(it, GroupTotal{key, 0, 0});
+            if (grouped && (it == totals.end() || Fields::compare(it->key, key) != 0)) {
+                it = totals.insert(it, zero);
+                it->key = key;
+            }
             ++it->count;
-            if (sumColumn >= 0)
-                it->sum += r.value(sumColumn).toLongLong();
+            for (size_t k = 0; k < size_t(sumColumns.size()); ++k)
+                it->sums[k] += r.value(sumColumns[qsizetype(k)]).toLongLong();
         }
         return totals;
     }
 
+    QStringList columns{QStringLiteral("COUNT(*)")};
+    for (int c : sumColumns)
+        columns << QStringLiteral("COALESCE(SUM(%1), 0)").arg(m_def.fields[c].name);
+    if (grouped)
+        columns << groupField;
     QVariantList values;
-    const QString sum = sumColumn >= 0 ? QStringLiteral("COALESCE(SUM(%1), 0)").arg(m_def.fields[sumColumn].name)
-                                       : QStringLiteral("0");
-    QString sql = grouped ? QStringLiteral("SELECT COUNT(*), %1, %2 FROM %3").arg(sum, groupField, m_def.name)
-                          : QStringLiteral("SELECT COUNT(*), %1 FROM %2").arg(sum, m_def.name);
-    sql += whereClause(values);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), m_def.name) + whereClause(values);
     if (grouped)
         sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(groupField);
     QSqlQuery &q = prepared(sql);
@@ -1015,11 +1021,12 @@ std::vector<Cursor::GroupTotal> Cursor::totalsBy(const QString &groupField, cons
         q.bindValue(i, values[i]);
     Database::exec(q);
     while (q.next()) {
-        GroupTotal t;
+        GroupTotal t = zero;
         t.count = q.value(0).toLongLong();
-        t.sum = q.value(1).toLongLong();
+        for (int k = 0; k < sumColumns.size(); ++k)
+            t.sums[size_t(k)] = q.value(k + 1).toLongLong();
         if (grouped) {
-            t.key = Fields::fromSql(m_def.fields[groupColumn], q.value(2));
+            t.key = Fields::fromSql(m_def.fields[groupColumn], q.value(int(sumColumns.size()) + 1));
             totals.push_back(std::move(t));
         } else {
             totals.front() = std::move(t);

@@ -128,13 +128,14 @@ public:
     {
         QVariant key; // the value of the grouping field, null for the empty ones
         qint64 count = 0;
-        qint64 sum = 0;
+        std::vector<qint64> sums; // one per field asked, in their order
     };
     qint64 count() const;
     qint64 sum(const QString &field) const;
     Money sumMoney(const QString &field) const { return Money::fromUnits(sum(field)); }
-    // One line per value of groupField, in the order of the values (texts byte by byte).
-    std::vector<GroupTotal> totalsBy(const QString &groupField, const QString &sumField) const;
+    // One line per value of groupField, in the order of the values (texts byte by byte); an
+    // empty groupField gives one line for the whole view. One SELECT.
+    std::vector<GroupTotal> totalsBy(const QString &groupField, const QStringList &sumFields) const;
 
     // Reads the record at a place of the view without moving (for grids).
     Record recordAt(int place) const;
