@@ -912,13 +912,21 @@ void Cursor::placeChangedRow(const RowChange &change)
     const bool admitted = !removed && change.after.def() && admitsInView(change.after);
     if (old < 0 && !admitted)
         return; // outside this view before and after
-    if (old >= 0)
-        m_view.erase(m_view.begin() + old);
+    const QVariantList key = admitted ? keyOf(change.after) : QVariantList();
     int place = -1;
-    if (admitted) {
-        const QVariantList key = keyOf(change.after);
-        place = insertionPlace(key, change.rowId);
-        m_view.insert(m_view.begin() + place, Entry{change.rowId, key});
+    if (old >= 0 && admitted && compareKeys(m_view[size_t(old)].key, key, int(m_orderColumns.size())) == 0) {
+        place = old; // same key, same place: no shift of a long view
+    } else {
+        if (old >= 0)
+            m_view.erase(m_view.begin() + old);
+        if (admitted) {
+            place = insertionPlace(key, change.rowId);
+            m_view.insert(m_view.begin() + place, Entry{change.rowId, key});
+        }
+    }
+    if (place == old && change.rowId != current) {
+        Q_EMIT viewChanged(); // a grid shows the row's new values
+        return;
     }
 
     if (change.rowId == current) {
