@@ -977,7 +977,11 @@ private Q_SLOTS:
         QRandomGenerator rng(11);
         const QStringList codes{QStringLiteral("CHQ"), QStringLiteral("ESP"), QStringLiteral("chq")};
         const QStringList marks{QString(), QStringLiteral("P"), QStringLiteral("A")};
-        for (int i = 0; i < 200; ++i) {
+        // Names whose byte order differs from a case- or accent-blind one.
+        const QStringList names{QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("É"), QStringLiteral("E"),
+                                QStringLiteral("Ea"), QStringLiteral("{"), QStringLiteral("Z "), QString(),
+                                QStringLiteral("😀"), QStringLiteral("\uFFFD")};
+        for (int i = 0; i < 300; ++i) {
             const int kind = rng.bounded(3);
             if (kind == 0 || j.writer.isEmpty()) {
                 j.writer.append();
@@ -989,8 +993,9 @@ private Q_SLOTS:
                 }
                 j.writer.edit();
             }
-            j.writer.setDate(QStringLiteral("DAT"), QDate(2025, 1, 1 + rng.bounded(5)));
-            j.writer.setText(QStringLiteral("NOM"), QString(QChar(u'A' + rng.bounded(4))));
+            const int day = rng.bounded(6); // 0: no date
+            j.writer.setDate(QStringLiteral("DAT"), day ? QDate(2025, 1, day) : QDate());
+            j.writer.setText(QStringLiteral("NOM"), names[rng.bounded(int(names.size()))]);
             j.writer.setText(QStringLiteral("MOYREG"), codes[rng.bounded(3)]);
             j.writer.setText(QStringLiteral("POINT"), marks[rng.bounded(3)]);
             j.writer.post();
