@@ -63,7 +63,7 @@ void readView(const Cursor &c, int rows)
         (void)c.recordAt(i);
 }
 
-Journal::Criteria wholeYear(int year)
+JournalViews::Criteria wholeYear(int year)
 {
     return {QDate(year, 1, 1), QDate(year, 12, 31), {}, {}, {}, {}};
 }
@@ -91,12 +91,12 @@ int run(const QString &folder)
 
     Cursor livre(db, QStringLiteral("LivreBase"));
     livre.setIndexName(QStringLiteral("INDDAT"));
-    livre.setCondition(Journal::dayView(QDate(2020, 1, 2)));
+    livre.setCondition(JournalViews::dayView(QDate(2020, 1, 2)));
     livre.open();
 
     // A day view: the condition installed, the day's lines read as the grid shows them.
     const Timing day = times(61, [&](int i) {
-        livre.setCondition(Journal::dayView(QDate(2016, 1, 4).addDays(i * 59)));
+        livre.setCondition(JournalViews::dayView(QDate(2016, 1, 4).addDays(i * 59)));
         readView(livre, livre.recordCount());
     });
     report.line(QStringLiteral("day view of LivreBase (%1 lines a day)").arg(livre.recordCount()), day, QStringLiteral("≤ 5 ms"));
@@ -107,29 +107,29 @@ int run(const QString &folder)
     const QStringList codes{QStringLiteral("CHQ"), QStringLiteral("ESP"), QStringLiteral("CB")};
     qint64 shown = 0;
     const Timing year = times(21, [&](int i) {
-        Journal::Criteria c = wholeYear(2016 + i % 10);
+        JournalViews::Criteria c = wholeYear(2016 + i % 10);
         c.payment = codes[i % codes.size()];
         c.name = prefixes[i % prefixes.size()];
-        livre.setCondition(Journal::multipleSelection(c));
+        livre.setCondition(JournalViews::multipleSelection(c));
         shown = livre.recordCount();
         readView(livre, 30);
     });
     report.line(QStringLiteral("a year, payment code and name (about %1 lines)").arg(shown), year, QStringLiteral("≤ 30 ms"));
 
     // The totals of a year's view: sum of TARIF and NBR, count by payment code, one SELECT.
-    Journal::Totals totals;
+    std::vector<JournalViews::PaymentGroup> groups;
     const Timing sums = times(21, [&](int i) {
-        livre.setCondition(Journal::multipleSelection(wholeYear(2016 + i % 10)));
-        totals = Journal::totalsOf(livre);
+        livre.setCondition(JournalViews::multipleSelection(wholeYear(2016 + i % 10)));
+        groups = JournalViews::groupsByPayment(livre);
     });
-    livre.setCondition(Journal::multipleSelection(wholeYear(2025)));
-    const Timing sumsAlone = times(21, [&](int) { totals = Journal::totalsOf(livre); });
+    livre.setCondition(JournalViews::multipleSelection(wholeYear(2025)));
+    const Timing sumsAlone = times(21, [&](int) { groups = JournalViews::groupsByPayment(livre); });
     report.line(QStringLiteral("a year's totals by payment code (%1 lines)").arg(livre.count()), sumsAlone,
                 QStringLiteral("≤ 20 ms"));
     report.line(QStringLiteral("a whole year's view installed, then its totals"), sums, QStringLiteral("—"));
 
     // Posts through the journal cursor: the mark of one cheque line of 2025, back and forth.
-    livre.setCondition(Journal::multipleSelection({QDate(2025, 3, 1), QDate(2025, 3, 31), QStringLiteral("CHQ"), {}, {}, {}}));
+    livre.setCondition(JournalViews::multipleSelection({QDate(2025, 3, 1), QDate(2025, 3, 31), QStringLiteral("CHQ"), {}, {}, {}}));
     if (livre.isEmpty())
         throw DataError(QStringLiteral("no cheque line in March 2025"));
     const QVariant original = livre.value(QStringLiteral("POINT"));
@@ -144,7 +144,7 @@ int run(const QString &folder)
     {
         Cursor other(db, QStringLiteral("LivreBase"));
         other.setIndexName(QStringLiteral("INDDAT"));
-        other.setCondition(Journal::multipleSelection({QDate(2025, 1, 1), QDate(2025, 12, 31), QStringLiteral("CHQ"), {}, {}, {}}));
+        other.setCondition(JournalViews::multipleSelection({QDate(2025, 1, 1), QDate(2025, 12, 31), QStringLiteral("CHQ"), {}, {}, {}}));
         other.open();
         const Timing withView = times(posts, toggle);
         report.line(QStringLiteral("post, a second cursor on the year's cheques (%1 lines)").arg(other.recordCount()),

@@ -1,6 +1,6 @@
 #include "journalviews.h"
 
-namespace Journal {
+namespace JournalViews {
 
 namespace {
 
@@ -27,7 +27,7 @@ Condition multipleSelection(const Criteria &criteria)
     c.between(QStringLiteral("DAT"), criteria.from, criteria.to);
     if (!criteria.payment.isEmpty())
         c.equal(QStringLiteral("MOYREG"), criteria.payment);
-    if (!criteria.name.isEmpty()) // "{" follows the letters, digits, space and punctuation
+    if (!criteria.name.isEmpty()) // "{" comes after the letters, digits, space and punctuation
         c.atLeastBelow(QStringLiteral("NOM"), criteria.name, criteria.name + u'{');
     if (!criteria.act.isEmpty())
         c.equal(QStringLiteral("ACTE"), criteria.act);
@@ -39,40 +39,13 @@ Condition multipleSelection(const Criteria &criteria)
     return c;
 }
 
-const QStringList &paymentCodes()
+std::vector<PaymentGroup> groupsByPayment(const Cursor &journal)
 {
-    static const QStringList codes{QStringLiteral("ESP"), QStringLiteral("CHQ"), QStringLiteral("CB"),
-                                   QStringLiteral("TP"), QStringLiteral("NR")};
-    return codes;
+    std::vector<PaymentGroup> groups;
+    for (const Cursor::GroupTotal &g :
+         journal.totalsBy(QStringLiteral("MOYREG"), {QStringLiteral("TARIF"), QStringLiteral("NBR")}))
+        groups.push_back({g.key.toString(), Money::fromUnits(g.sums[0]), g.count, g.sums[1]});
+    return groups;
 }
 
-Totals totalsFromGroups(const std::vector<Cursor::GroupTotal> &byPayment)
-{
-    Totals t;
-    for (const Cursor::GroupTotal &g : byPayment) {
-        const Money amount = Money::fromUnits(g.sums.size() > 0 ? g.sums[0] : 0);
-        t.total = t.total + amount;
-        t.acts += g.sums.size() > 1 ? g.sums[1] : 0;
-        if (!g.key.isValid())
-            continue;
-        const QString code = g.key.toString();
-        PaymentTotal *p = code == u"ESP" ? &t.esp
-                          : code == u"CHQ" ? &t.chq
-                          : code == u"CB"  ? &t.cb
-                          : code == u"TP"  ? &t.tp
-                          : code == u"NR"  ? &t.nr
-                                           : nullptr;
-        if (p) {
-            p->lines += g.count;
-            p->amount = p->amount + amount;
-        }
-    }
-    return t;
-}
-
-Totals totalsOf(const Cursor &journal)
-{
-    return totalsFromGroups(journal.totalsBy(QStringLiteral("MOYREG"), {QStringLiteral("TARIF"), QStringLiteral("NBR")}));
-}
-
-} // namespace Journal
+} // namespace JournalViews

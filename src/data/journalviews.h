@@ -6,12 +6,11 @@
 
 #include <QDate>
 #include <QString>
-#include <QStringList>
 #include <vector>
 
-// The views and totals of the receipts journal (LivreBase), as conditions and figures that the
-// database computes.
-namespace Journal {
+// The views of the receipts journal (LivreBase) as conditions, and the figures of its totals
+// panel as the database computes them.
+namespace JournalViews {
 
 // The criteria of the selection panel, as typed (no trimming, no change of case).
 struct Criteria
@@ -28,27 +27,17 @@ Condition dayView(const QDate &day);
 // The lines of the date range that meet every criterion given.
 Condition multipleSelection(const Criteria &criteria);
 
-// The payment codes, in the order of the selection lists.
-const QStringList &paymentCodes();
-
-struct PaymentTotal
+// The lines of a view that share one payment code, summed.
+struct PaymentGroup
 {
-    qint64 lines = 0;
-    Money amount;
+    QString moyReg;   // exactly as written; empty for the lines without a code
+    Money tarif;      // sum of TARIF, an empty fee counting 0
+    qint64 lines = 0; // number of lines
+    qint64 acts = 0;  // sum of NBR, an empty count counting 0
 };
 
-// What the results panel shows for the lines in view.
-struct Totals
-{
-    qint64 acts = 0; // sum of NBR
-    Money total;     // every line, whatever its code
-    PaymentTotal esp, chq, cb, tp, nr;
-};
+// The view of a journal cursor grouped by payment code, in the byte order of the codes:
+// one SELECT, computed by the database.
+std::vector<PaymentGroup> groupsByPayment(const Cursor &journal);
 
-// From the lines grouped by MOYREG with the sums of TARIF then NBR (a code written otherwise,
-// in lower case for instance, belongs to no code and counts only in the acts and the total).
-Totals totalsFromGroups(const std::vector<Cursor::GroupTotal> &byPayment);
-// The totals of a journal cursor's view: one grouped SELECT.
-Totals totalsOf(const Cursor &journal);
-
-} // namespace Journal
+} // namespace JournalViews

@@ -2,9 +2,10 @@
 #include "journalfixture.h"
 #include "tempdataset.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
-Q_DECLARE_METATYPE(Journal::Criteria)
+Q_DECLARE_METATYPE(JournalViews::Criteria)
 
 namespace {
 
@@ -16,7 +17,7 @@ QStringList names(std::initializer_list<const char *> list)
     return out;
 }
 
-Journal::Criteria january(QString payment = {}, QString name = {}, QString act = {}, QString pointing = {})
+JournalViews::Criteria january(QString payment = {}, QString name = {}, QString act = {}, QString pointing = {})
 {
     return {QDate(2025, 1, 1), QDate(2025, 1, 31), payment, name, act, pointing};
 }
@@ -55,22 +56,22 @@ private Q_SLOTS:
         QFETCH(QDate, day);
         QFETCH(QStringList, expected);
         JournalData j;
-        j.livre.setCondition(Journal::dayView(day));
+        j.livre.setCondition(JournalViews::dayView(day));
         QCOMPARE(namesInView(j.livre), expected);
     }
 
     void multipleSelection_data()
     {
-        QTest::addColumn<Journal::Criteria>("criteria");
+        QTest::addColumn<JournalViews::Criteria>("criteria");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("january") << january() << names({"DUPONT", "DUPUIS", "dupont", "DUPé", "DU{"});
-        QTest::newRow("one day") << Journal::Criteria{QDate(2025, 1, 11), QDate(2025, 1, 11), {}, {}, {}, {}}
+        QTest::newRow("one day") << JournalViews::Criteria{QDate(2025, 1, 11), QDate(2025, 1, 11), {}, {}, {}, {}}
                                  << names({"dupont"});
-        QTest::newRow("from after to") << Journal::Criteria{QDate(2025, 1, 12), QDate(2025, 1, 10), {}, {}, {}, {}}
+        QTest::newRow("from after to") << JournalViews::Criteria{QDate(2025, 1, 12), QDate(2025, 1, 10), {}, {}, {}, {}}
                                        << QStringList();
-        QTest::newRow("no date") << Journal::Criteria{QDate(), QDate(2025, 1, 10), {}, {}, {}, {}} << QStringList();
+        QTest::newRow("no date") << JournalViews::Criteria{QDate(), QDate(2025, 1, 10), {}, {}, {}, {}} << QStringList();
         QTest::newRow("payment, exact") << january(QStringLiteral("CHQ")) << names({"DUPONT", "DUPé"});
-        QTest::newRow("payment in lower case") << Journal::Criteria{QDate(2025, 1, 1), QDate(2025, 12, 31),
+        QTest::newRow("payment in lower case") << JournalViews::Criteria{QDate(2025, 1, 1), QDate(2025, 12, 31),
                                                                     QStringLiteral("chq"), {}, {}, {}}
                                                << names({"DU"});
         QTest::newRow("payment with a space, as typed") << january(QStringLiteral("CHQ ")) << QStringList();
@@ -84,7 +85,7 @@ private Q_SLOTS:
         QTest::newRow("pointed") << january({}, {}, {}, QStringLiteral("P")) << names({"DUPONT"});
         QTest::newRow("archived") << january({}, {}, {}, QStringLiteral("A")) << names({"dupont"});
         QTest::newRow("neither, empty and p included")
-            << Journal::Criteria{QDate(2025, 1, 1), QDate(2025, 12, 31), {}, {}, {}, QStringLiteral("0")}
+            << JournalViews::Criteria{QDate(2025, 1, 1), QDate(2025, 12, 31), {}, {}, {}, QStringLiteral("0")}
             << names({"DUPUIS", "DUPé", "DU{", "DU", "MARTIN"});
         // Any other mark sets no pointing condition; the other criteria still hold.
         QTest::newRow("other mark") << january(QStringLiteral("CHQ"), {}, {}, QStringLiteral("p"))
@@ -96,52 +97,52 @@ private Q_SLOTS:
 
     void multipleSelection()
     {
-        QFETCH(Journal::Criteria, criteria);
+        QFETCH(JournalViews::Criteria, criteria);
         QFETCH(QStringList, expected);
         JournalData j;
-        j.livre.setCondition(Journal::multipleSelection(criteria));
+        j.livre.setCondition(JournalViews::multipleSelection(criteria));
         QCOMPARE(namesInView(j.livre), expected);
     }
 
-    void totalsByPaymentCode()
+    void groupsByPaymentCode()
     {
         const QDate day(2025, 4, 2);
         JournalData j({
             {day, QStringLiteral("A"), 1, QStringLiteral("C"), 200000, QStringLiteral("CHQ"), {}},
             {day, QStringLiteral("B"), 2, QStringLiteral("C"), 200000, QStringLiteral("ESP"), {}},
             {day, QStringLiteral("C"), 1, QStringLiteral("C"), 175300, QStringLiteral("TP"), {}},
-            {day.addDays(1), QStringLiteral("D"), 1, QStringLiteral("C"), 250000, QStringLiteral("CB"), {}},
+            {day, QStringLiteral("D"), 1, QStringLiteral("C"), 1, QStringLiteral("chq"), {}},
+            {day, QStringLiteral("E"), 1, QStringLiteral("C"), 500, QStringLiteral("CHQ"), {}},
+            {day.addDays(1), QStringLiteral("F"), 1, QStringLiteral("C"), 250000, QStringLiteral("CB"), {}},
         });
-        j.livre.setCondition(Journal::dayView(day));
-        const Journal::Totals t = Journal::totalsOf(j.livre);
-        QCOMPARE(t.acts, 4);
-        QCOMPARE(t.total, Money::fromCents(5753));
-        QCOMPARE(t.esp.amount, Money::fromCents(2000));
-        QCOMPARE(t.chq.amount, Money::fromCents(2000));
-        QCOMPARE(t.chq.lines, 1);
-        QCOMPARE(t.tp.amount, Money::fromCents(1753));
-        QCOMPARE(t.tp.lines, 1);
-        QCOMPARE(t.cb.lines, 0);
-        QCOMPARE(t.cb.amount, Money());
-        QCOMPARE(t.nr.lines, 0);
+        j.livre.setCondition(JournalViews::dayView(day));
+        const std::vector<JournalViews::PaymentGroup> groups = JournalViews::groupsByPayment(j.livre);
+        QCOMPARE(groups.size(), size_t(4));
+        const QStringList codes{QStringLiteral("CHQ"), QStringLiteral("ESP"), QStringLiteral("TP"), QStringLiteral("chq")};
+        const QList<Money> fees{Money::fromUnits(200500), Money::fromCents(2000), Money::fromCents(1753), Money::fromUnits(1)};
+        const QList<qint64> lines{2, 1, 1, 1}, acts{2, 2, 1, 1};
+        for (size_t i = 0; i < groups.size(); ++i) {
+            QCOMPARE(groups[i].moyReg, codes[qsizetype(i)]);
+            QCOMPARE(groups[i].tarif, fees[qsizetype(i)]);
+            QCOMPARE(groups[i].lines, lines[qsizetype(i)]);
+            QCOMPARE(groups[i].acts, acts[qsizetype(i)]);
+        }
     }
 
-    void otherCodesCountOnlyInTheTotal()
+    void emptyFeesAndCountsCountZero()
     {
-        const QDate day(2025, 4, 2);
-        JournalData j({
-            {day, QStringLiteral("A"), 1, QStringLiteral("C"), 250000, QStringLiteral("chq"), {}},
-            {day, QStringLiteral("B"), 1, QStringLiteral("C"), 1, QString(), {}},
-            {day, QStringLiteral("C"), 0, QStringLiteral("C"), 10000, QStringLiteral("NR"), {}},
-        });
-        j.livre.setCondition(Journal::dayView(day));
-        const Journal::Totals t = Journal::totalsOf(j.livre);
-        QCOMPARE(t.acts, 2);
-        QCOMPARE(t.total, Money::fromUnits(260001));
-        QCOMPARE(t.chq.lines, 0);
-        QCOMPARE(t.chq.amount, Money());
-        QCOMPARE(t.nr.lines, 1);
-        QCOMPARE(t.nr.amount, Money::fromCents(100));
+        TempDataSet data;
+        QSqlQuery q = data.db.prepare(QStringLiteral("INSERT INTO LivreBase (DAT, MOYREG) VALUES ('2025-04-02', NULL)"));
+        Database::exec(q);
+        Cursor livre(data.db, QStringLiteral("LivreBase"));
+        livre.setCondition(JournalViews::dayView(QDate(2025, 4, 2)));
+        livre.open();
+        const std::vector<JournalViews::PaymentGroup> groups = JournalViews::groupsByPayment(livre);
+        QCOMPARE(groups.size(), size_t(1));
+        QVERIFY(groups[0].moyReg.isEmpty());
+        QCOMPARE(groups[0].tarif, Money());
+        QCOMPARE(groups[0].lines, 1);
+        QCOMPARE(groups[0].acts, 0);
     }
 
     void twentyTimesTenCentsIsTwoEuros()
@@ -151,21 +152,18 @@ private Q_SLOTS:
             lines.append({QDate(2025, 4, 2), QStringLiteral("X"), 1, QStringLiteral("C"), 1000, QStringLiteral("ESP"), {}});
         JournalData j(lines);
         j.livre.setCondition(
-            Journal::multipleSelection(Journal::Criteria{QDate(2025, 4, 1), QDate(2025, 4, 30), {}, {}, {}, {}}));
-        const Journal::Totals t = Journal::totalsOf(j.livre);
-        QCOMPARE(t.total, Money::fromCents(200));
-        QCOMPARE(t.esp.amount, Money::fromCents(200));
-        QCOMPARE(t.acts, 20);
+            JournalViews::multipleSelection(JournalViews::Criteria{QDate(2025, 4, 1), QDate(2025, 4, 30), {}, {}, {}, {}}));
+        const std::vector<JournalViews::PaymentGroup> groups = JournalViews::groupsByPayment(j.livre);
+        QCOMPARE(groups.size(), size_t(1));
+        QCOMPARE(groups[0].tarif, Money::fromCents(200));
+        QCOMPARE(groups[0].acts, 20);
     }
 
-    void emptyViewHasZeroTotals()
+    void emptyViewHasNoGroup()
     {
         JournalData j;
-        j.livre.setCondition(Journal::dayView(QDate(2030, 1, 1)));
-        const Journal::Totals t = Journal::totalsOf(j.livre);
-        QCOMPARE(t.acts, 0);
-        QCOMPARE(t.total, Money());
-        QCOMPARE(t.chq.lines + t.cb.lines + t.tp.lines + t.nr.lines, 0);
+        j.livre.setCondition(JournalViews::dayView(QDate(2030, 1, 1)));
+        QVERIFY(JournalViews::groupsByPayment(j.livre).empty());
     }
 };
 
