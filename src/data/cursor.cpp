@@ -565,8 +565,13 @@ void Cursor::post()
     change.table = m_def.name;
     change.writer = this;
     change.kind = inserting ? RowChange::Kind::Inserted : RowChange::Kind::Updated;
-    if (!inserting)
+    if (!inserting) {
         change.before = readRow(rowId);
+        // Removed by another cursor meanwhile: the changes would be lost without a word.
+        if (change.before.rowId() != rowId)
+            throw DataError(QStringLiteral("L'enregistrement a été supprimé entre-temps : les modifications ne "
+                                           "peuvent pas être enregistrées (%1)").arg(m_def.name));
+    }
     {
         QSqlQuery &q = prepared(sql);
         const Finished finished{q};

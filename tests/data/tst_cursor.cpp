@@ -951,6 +951,21 @@ private Q_SLOTS:
         QCOMPARE(unread.recordCount(), 8);
     }
 
+    void postOfARecordRemovedMeanwhileIsRefused()
+    {
+        TwoJournalCursors j;
+        j.cheques.edit();
+        j.cheques.setText(QStringLiteral("ACTE"), QStringLiteral("V"));
+        QVERIFY(j.writer.locate({QStringLiteral("NOM")}, {QStringLiteral("DUPONT")}));
+        j.writer.remove();
+        QVERIFY_THROWS_EXCEPTION(DataError, j.cheques.post());
+        QCOMPARE(j.cheques.state(), Cursor::State::Edit);
+        QCOMPARE(j.cheques.text(QStringLiteral("ACTE")), QStringLiteral("V"));
+        j.cheques.cancel();
+        QCOMPARE(namesInView(j.cheques), QStringList({QStringLiteral("DUPé"), QStringLiteral("MARTIN")}));
+        QCOMPARE(j.cheques.text(QStringLiteral("NOM")), QStringLiteral("DUPé"));
+    }
+
     void tableWrittenOutsideTheCursorsIsReadAgain()
     {
         TwoJournalCursors j;
