@@ -11,8 +11,6 @@ Q_DECLARE_METATYPE(Condition)
 
 namespace {
 
-const QString DAT = QStringLiteral("DAT");
-
 QStringList names(std::initializer_list<const char *> list)
 {
     QStringList out;
@@ -57,11 +55,11 @@ private Q_SLOTS:
         QTest::newRow("equal act, not joined codes")
             << Condition().equal(QStringLiteral("ACTE"), QStringLiteral("C"))
             << names({"DURAND", "DUPONT", "DUPé", "DU{", "DU"});
-        QTest::newRow("date range, both days in") << Condition().between(DAT, d10, d11)
+        QTest::newRow("date range, both days in") << Condition().between(QStringLiteral("DAT"), d10, d11)
                                                   << names({"DUPONT", "DUPUIS", "dupont"});
-        QTest::newRow("date range reversed") << Condition().between(DAT, d12, d10) << QStringList();
+        QTest::newRow("date range reversed") << Condition().between(QStringLiteral("DAT"), d12, d10) << QStringList();
         QTest::newRow("range open below, no undated line")
-            << Condition().between(DAT, QVariant(), d10) << names({"DUPONT", "DUPUIS"});
+            << Condition().between(QStringLiteral("DAT"), QVariant(), d10) << names({"DUPONT", "DUPUIS"});
         QTest::newRow("prefix DUP: not an accent after it")
             << Condition().atLeastBelow(nom, QStringLiteral("DUP"), QStringLiteral("DUP{")) << names({"DUPONT", "DUPUIS"});
         QTest::newRow("prefix DU: not { after it")
@@ -83,14 +81,14 @@ private Q_SLOTS:
         QTest::newRow("equal to nothing is the null test") << Condition().equal(point, QString())
                                                            << names({"DUPUIS", "DUPé", "DU", "MARTIN"});
         QTest::newRow("is not null") << Condition().isNotNull(point) << names({"DURAND", "DUPONT", "dupont", "DU{"});
-        QTest::newRow("undated") << Condition().isNull(DAT) << names({"DURAND"});
+        QTest::newRow("undated") << Condition().isNull(QStringLiteral("DAT")) << names({"DURAND"});
         QTest::newRow("and") << Condition()
-                                    .between(DAT, d10, d12)
+                                    .between(QStringLiteral("DAT"), d10, d12)
                                     .equal(QStringLiteral("ACTE"), QStringLiteral("C"))
                                     .notIn(point, pa)
                              << names({"DUPé", "DU{"});
         QTest::newRow("and of two conditions")
-            << Condition().equal(reg, QStringLiteral("CHQ")).andAlso(Condition().between(DAT, d11, QDate(2025, 3, 1)))
+            << Condition().equal(reg, QStringLiteral("CHQ")).andAlso(Condition().between(QStringLiteral("DAT"), d11, QDate(2025, 3, 1)))
             << names({"DUPé", "MARTIN"});
     }
 
@@ -138,7 +136,7 @@ private Q_SLOTS:
         TempDataSet data;
         writeJournal(data.db, sampleJournal());
         Cursor livre(data.db, QStringLiteral("LivreBase"));
-        livre.setCondition(Condition().equal(DAT, QDate(2025, 1, 12)));
+        livre.setCondition(Condition().equal(QStringLiteral("DAT"), QDate(2025, 1, 12)));
         livre.open();
         QCOMPARE(livre.recordCount(), 2);
         QCOMPARE(livre.text(QStringLiteral("NOM")), QStringLiteral("DUPé"));
@@ -151,7 +149,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<Condition>("condition");
         QTest::newRow("unknown field") << Condition().equal(QStringLiteral("NOPE"), 1);
-        QTest::newRow("not a date") << Condition().equal(DAT, QStringLiteral("31/02/2025"));
+        QTest::newRow("not a date") << Condition().equal(QStringLiteral("DAT"), QStringLiteral("31/02/2025"));
     }
 
     void badConditionChangesNothing()
@@ -229,10 +227,10 @@ private Q_SLOTS:
         writeJournal(data.db, lines);
         Cursor livre(data.db, QStringLiteral("LivreBase"));
         livre.setIndexName(QStringLiteral("INDDAT"));
-        livre.setCondition(Condition().equal(DAT, QDate(2025, 3, 1)));
+        livre.setCondition(Condition().equal(QStringLiteral("DAT"), QDate(2025, 3, 1)));
         livre.open();
         QCOMPARE(livre.sumMoney(QStringLiteral("TARIF")), Money::fromCents(200)); // twenty times 0.10
-        livre.setCondition(Condition().between(DAT, QDate(2025, 3, 2), QDate(2025, 3, 3)));
+        livre.setCondition(Condition().between(QStringLiteral("DAT"), QDate(2025, 3, 2), QDate(2025, 3, 3)));
         QCOMPARE(livre.sum(QStringLiteral("TARIF")), 900719925474099LL + 3 - 7);
         QCOMPARE(livre.count(), 3);
 
