@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "dataerror.h"
 #include "dates.h"
+#include "engineerror.h"
 #include "schema.h"
 
 #include <QDir>
@@ -298,35 +299,35 @@ QSqlQuery Database::prepare(const QString &sql) const
 {
     QSqlQuery query(connection());
     if (!query.prepare(sql))
-        throw DataError(QStringLiteral("Erreur de la base de données : %1\n(%2)").arg(query.lastError().text(), sql));
+        throw EngineError::fromQuery(query, sql);
     return query;
 }
 
 void Database::exec(QSqlQuery &query)
 {
     if (!query.exec())
-        throw DataError(QStringLiteral("Erreur de la base de données : %1").arg(query.lastError().text()));
+        throw EngineError::fromQuery(query);
 }
 
 void Database::exec(const QString &sql) const
 {
     QSqlQuery query(connection());
     if (!query.exec(sql))
-        throw DataError(QStringLiteral("Erreur de la base de données : %1\n(%2)").arg(query.lastError().text(), sql));
+        throw EngineError::fromQuery(query, sql);
 }
 
 void Database::begin()
 {
     if (!connection().transaction())
-        throw DataError(QStringLiteral("Erreur de la base de données : %1").arg(connection().lastError().text()));
+        throw EngineError::fromError(connection().lastError(), filePath());
 }
 
 void Database::commit()
 {
     if (!connection().commit()) {
-        const QString why = connection().lastError().text();
+        const QSqlError why = connection().lastError();
         connection().rollback();
-        throw DataError(QStringLiteral("Erreur de la base de données : %1").arg(why));
+        throw EngineError::fromError(why, filePath());
     }
 }
 
