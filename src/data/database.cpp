@@ -278,6 +278,12 @@ int Database::checkReadable(const QString &path, Check whole)
     if (foreign)
         throw DataError(QStringLiteral("Le fichier de données :\n%1\nn'est pas une base de données de Tavolix. "
                                        "Il n'a pas été modifié.").arg(shown));
+    // Exactly what the program makes, and nothing of anyone else's (a trigger runs on our writes).
+    if (version >= 1 && version <= Schema::Version) {
+        const QString schemaProblem = checkSchema(path);
+        if (!schemaProblem.isEmpty())
+            throw DataError(schemaProblem);
+    }
     return version;
 }
 

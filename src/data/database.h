@@ -70,6 +70,11 @@ public:
     // Reads a database file without changing it: empty when it is a sound data set of Tavolix,
     // else what is wrong with it, in French.
     static QString checkIntegrity(const QString &filePath);
+    // Reads the structure of a database file without changing it: empty when its tables,
+    // columns and indexes are exactly those of a version of the program (the current one or
+    // one that opening upgrades), with no trigger or view of anyone else; else what is wrong,
+    // in French, naming the file.
+    static QString checkSchema(const QString &filePath);
 
     // Another cursor on the table wrote to it; cursors on the same table refresh their view.
     void notifyWritten(const QString &table, const QObject *writer);

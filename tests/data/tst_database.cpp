@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTest>
@@ -50,6 +51,22 @@ void makeDataSet(const QString &folder, int patients)
         pa.setText(QStringLiteral("ATCDMED"), QString(300, QChar(u'a' + i % 26)));
         pa.post();
     }
+}
+
+// Changes made by hand to a sound data set, each of which the program must refuse.
+QHash<QString, QStringList> schemaChanges()
+{
+    return {
+        {QStringLiteral("trigger"),
+         {QStringLiteral("CREATE TRIGGER efface AFTER INSERT ON PaBase BEGIN DELETE FROM ConBase; "
+                         "DELETE FROM LivreBase; END")}},
+        {QStringLiteral("view"),
+         {QStringLiteral("DROP TABLE PaBase"), QStringLiteral("CREATE VIEW PaBase AS SELECT * FROM ConBase")}},
+        {QStringLiteral("extra table"), {QStringLiteral("CREATE TABLE Autre (X INTEGER)")}},
+        {QStringLiteral("extra column"), {QStringLiteral("ALTER TABLE PaBase ADD COLUMN X INTEGER")}},
+        {QStringLiteral("missing index"), {QStringLiteral("DROP INDEX LivreBase_INDDAT")}},
+        {QStringLiteral("version 0 with tables"), {QStringLiteral("PRAGMA user_version=0")}},
+    };
 }
 
 } // namespace
@@ -148,6 +165,14 @@ private Q_SLOTS:
         QTest::newRow("truncated") << "truncated" << "endommagé";
         QTest::newRow("newer version") << "newer" << "version plus récente";
         QTest::newRow("another program's database") << "foreign" << "n'est pas une base de données de Tavolix";
+        QTest::newRow("another program's database, version 1")
+            << "foreign version 1" << "n'est pas une base de données de Tavolix";
+        QTest::newRow("trigger") << "trigger" << "déclencheur « efface »";
+        QTest::newRow("view in place of a table") << "view" << "la vue « PaBase »";
+        QTest::newRow("extra table") << "extra table" << "la table « Autre »";
+        QTest::newRow("extra column") << "extra column" << "la table « PaBase »";
+        QTest::newRow("missing index") << "missing index" << "l'index « LivreBase_INDDAT »";
+        QTest::newRow("unknown older version") << "version 0 with tables" << "n'est pas une base de données";
     }
     void badFilesAreRefusedUntouched()
     {
@@ -159,10 +184,19 @@ private Q_SLOTS:
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("NOM;PRENOM\nMartin;Paul\n");
-        } else if (kind == QStringLiteral("foreign")) {
-            withConnection(path, [](QSqlDatabase &db) {
+        } else if (kind.startsWith(QStringLiteral("foreign"))) {
+            withConnection(path, [&](QSqlDatabase &db) {
                 QSqlQuery q(db);
                 QVERIFY(q.exec(QStringLiteral("CREATE TABLE clients (nom TEXT)")));
+                if (kind.endsWith(QStringLiteral("1")))
+                    QVERIFY(q.exec(QStringLiteral("PRAGMA user_version=1")));
+            });
+        } else if (schemaChanges().contains(kind)) {
+            makeDataSet(dir.path(), 20);
+            withConnection(path, [&](QSqlDatabase &db) {
+                QSqlQuery q(db);
+                for (const QString &sql : schemaChanges().value(kind))
+                    QVERIFY2(q.exec(sql), qPrintable(sql));
             });
         } else {
             makeDataSet(dir.path(), 200);
@@ -203,6 +237,24 @@ private Q_SLOTS:
         QVERIFY(!db.isOpen());
         QCOMPARE(digest(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), filesBefore);
+    }
+
+    // The same check, on a file that is not open, for a copy about to be restored.
+    void schemaCheckOfAClosedFile()
+    {
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 3);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        QCOMPARE(Database::checkSchema(path), QString());
+        withConnection(path, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(schemaChanges().value(QStringLiteral("trigger")).first()));
+        });
+        const QByteArray before = digest(path);
+        const QString problem = Database::checkSchema(path);
+        QVERIFY2(problem.contains(QDir::toNativeSeparators(path)), qPrintable(problem));
+        QVERIFY2(problem.contains(QStringLiteral("efface")), qPrintable(problem));
+        QCOMPARE(digest(path), before);
     }
 
     // A copy of the folder taken in the middle of a write is what a power cut leaves.
