@@ -11,7 +11,14 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStorageInfo>
 #include <QUuid>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -34,10 +41,12 @@ bool looksLikeDatabase(const QString &path)
 
 QStringList durabilitySettings()
 {
-    // A rollback journal, deleted at commit, and a full sync of file and journal: once a
+    // A rollback journal, deleted at commit, and a full sync of file, journal and folder: once a
     // statement has returned, the database file alone holds every committed change. A write
     // waits for the background page check, which reads a large file for some seconds.
-    return {QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("PRAGMA synchronous=FULL"),
+    // EXTRA also syncs the folder once the journal is deleted: a power cut right after a
+    // commit cannot bring the journal back to roll the commit back.
+    return {QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("PRAGMA synchronous=EXTRA"),
             QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA busy_timeout=15000")};
 }
 
@@ -47,6 +56,109 @@ QString integrityCheck() { return QStringLiteral("PRAGMA quick_check"); }
 QString tableCount() { return QStringLiteral("SELECT COUNT(*) FROM sqlite_master"); }
 
 } // namespace Sqlite
+
+constexpr auto othersRights = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// Takes away the rights of everyone but the owner and never gives the owner any: a folder or
+// file that the user made read-only stays read-only. Where the file system keeps no rights
+// (FAT, exFAT), this does nothing.
+void keepToOwner(const QString &path)
+{
+    const QFileDevice::Permissions rights = QFile::permissions(path);
+    const QFileDevice::Permissions ownerOnly =
+        rights & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if ((rights & othersRights) && ownerOnly)
+        QFile::setPermissions(path, ownerOnly);
+}
+
+bool isReadOnly(const QString &path)
+{
+    return !(QFile::permissions(path) & QFileDevice::WriteOwner);
+}
+
+// Puts a file's content, and its name in its folder, on the disk before going on.
+void syncToDisk(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    for (const QString &each : {path, QFileInfo(path).absolutePath()}) {
+        const int fd = ::open(QFile::encodeName(each).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+#else
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.flush();
+#endif
+}
+
+// A lock file that tells no running copy: empty or unreadable (a power cut right after it
+// was made), not held by any process, and not just made by a copy starting at this instant.
+bool isAbandonedLock(const QLockFile &lock, const QString &path)
+{
+    qint64 pid = 0;
+    QString host, app;
+    if (lock.getLockInfo(&pid, &host, &app))
+        return false; // the engine of the lock tells a running copy from a dead one itself
+    const qint64 age = QFileInfo(path).lastModified().msecsTo(QDateTime::currentDateTime());
+    if (qAbs(age) < 3000)
+        return false;
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return !held;
+#else
+    return true;
+#endif
+}
+
+// The lock that keeps a second copy of the program off the folder, with the true reason when
+// it cannot be had.
+std::unique_ptr<QLockFile> lockFolder(const QString &folder)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    const QString path = folder + QStringLiteral("/tavolix.lock");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto lock = std::make_unique<QLockFile>(path);
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            keepToOwner(path);
+            syncToDisk(path);
+            return lock;
+        }
+        switch (lock->error()) {
+        case QLockFile::LockFailedError:
+            if (attempt == 0 && isAbandonedLock(*lock, path) && QFile::remove(path))
+                continue; // left by a copy that is gone: taken over
+            throw DataError(QStringLiteral("Tavolix est déjà ouvert sur les données du dossier :\n%1\n\n"
+                                           "Fermez l'autre fenêtre de Tavolix avant d'en ouvrir une nouvelle.")
+                                .arg(shown));
+        case QLockFile::PermissionError:
+            throw DataError(QStringLiteral("Le dossier des données ne peut pas être modifié :\n%1\n\n"
+                                           "Tavolix doit pouvoir y écrire. Donnez-vous le droit d'écrire dans ce "
+                                           "dossier, ou ouvrez Tavolix avec le compte auquel il appartient.")
+                                .arg(shown));
+        default:
+            break;
+        }
+        const QStorageInfo disk(folder);
+        if (disk.isValid() && disk.bytesAvailable() < 64 * 1024)
+            throw DataError(QStringLiteral("Le disque du dossier des données est plein :\n%1\n\n"
+                                           "Libérez de la place sur ce disque, puis relancez Tavolix.")
+                                .arg(shown));
+        throw DataError(QStringLiteral("Le dossier des données ne peut pas être modifié :\n%1\n\n"
+                                       "Vérifiez que le disque est branché et qu'il accepte l'écriture, "
+                                       "puis relancez Tavolix.")
+                            .arg(shown));
+    }
+    return nullptr; // not reached: the second attempt returns or throws
+}
 
 int testTargetVersion = 0;
 Database::UpgradeStep testUpgradeStep;
@@ -162,20 +274,29 @@ void Database::open(const QString &folder, Check check)
     close();
     m_folder = QDir::cleanPath(QDir(folder).absolutePath());
     QDir dir(m_folder);
-    if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
-        throw DataError(QStringLiteral("Impossible de créer le dossier des données :\n%1")
+    if (!dir.exists()) {
+        if (!dir.mkpath(QStringLiteral(".")))
+            throw DataError(QStringLiteral("Impossible de créer le dossier des données :\n%1\n\n"
+                                           "Vérifiez que vous avez le droit d'écrire dans le dossier qui le "
+                                           "contient.")
+                                .arg(QDir::toNativeSeparators(m_folder)));
+        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    if (isReadOnly(m_folder))
+        throw DataError(QStringLiteral("Le dossier des données est en lecture seule :\n%1\n"
+                                       "Tavolix ne l'a pas modifié.\n\n"
+                                       "Rendez-le modifiable, puis relancez Tavolix.")
                             .arg(QDir::toNativeSeparators(m_folder)));
-    QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    keepToOwner(m_folder);
 
-    auto lock = std::make_unique<QLockFile>(m_folder + QStringLiteral("/tavolix.lock"));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        throw DataError(QStringLiteral("Tavolix est déjà ouvert sur les données du dossier :\n%1\n\n"
-                                       "Fermez l'autre fenêtre de Tavolix avant d'en ouvrir une nouvelle.")
-                            .arg(QDir::toNativeSeparators(m_folder)));
-    QFile::setPermissions(m_folder + QStringLiteral("/tavolix.lock"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto lock = lockFolder(m_folder);
 
     const QString path = filePath();
+    if (QFileInfo::exists(path) && isReadOnly(path))
+        throw DataError(QStringLiteral("Le fichier de données :\n%1\nest en lecture seule. "
+                                       "Tavolix ne l'a pas modifié.\n\n"
+                                       "Rendez-le modifiable, puis relancez Tavolix.")
+                            .arg(QDir::toNativeSeparators(path)));
     const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
     const int target = testTargetVersion > 0 ? testTargetVersion : Schema::Version;
     // Every check that can refuse the file reads it only; nothing is written before.
@@ -208,7 +329,10 @@ void Database::open(const QString &folder, Check check)
         }
         for (const QString &sql : Sqlite::durabilitySettings())
             exec(sql);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (isNew)
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        else
+            keepToOwner(path);
         if (current == 0)
             create();
         else if (current < target)

@@ -300,6 +300,86 @@ private Q_SLOTS:
         QVERIFY(second.isOpen());
     }
 
+    // A folder or file that the user made read-only is left so, and the program says why it stops.
+    void readOnlyIsLeftReadOnly_data()
+    {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::newRow("read-only folder") << true;
+        QTest::newRow("read-only file") << false;
+    }
+    void readOnlyIsLeftReadOnly()
+    {
+        QFETCH(bool, wholeFolder);
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 3);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        const QString target = wholeFolder ? dir.path() : path;
+        const auto readOnly = wholeFolder ? (QFileDevice::ReadOwner | QFileDevice::ExeOwner)
+                                          : QFileDevice::Permissions(QFileDevice::ReadOwner);
+        QVERIFY(QFile::setPermissions(target, readOnly));
+        const QByteArray before = digest(path);
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        try {
+            db.open(dir.path());
+            QFAIL("opened");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("lecture seule")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(target)), qPrintable(e.message()));
+        }
+        QVERIFY(!db.isOpen());
+        QCOMPARE(QFile::permissions(target) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 readOnly);
+        QVERIFY(QFile::setPermissions(target, readOnly | QFileDevice::WriteOwner));
+        QCOMPARE(digest(path), before);
+    }
+
+    // A lock file that no running copy holds is taken over; one that a copy holds is not.
+    void abandonedLockIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty, after a power cut") << QByteArray();
+        QTest::newRow("unreadable") << QByteArray("\0\0\0\0", 4);
+    }
+    void abandonedLockIsTakenOver()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 1);
+        const QString lockPath = dir.path() + QStringLiteral("/tavolix.lock");
+        {
+            QFile lock(lockPath);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(content);
+            lock.close();
+            QVERIFY(lock.open(QIODevice::ReadWrite));
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+        }
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        db.open(dir.path());
+        QVERIFY(db.isOpen());
+        // Taken over, the lock now tells this running copy to the next one.
+        Database second(clock);
+        try {
+            second.open(dir.path());
+            QFAIL("opened twice");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("déjà ouvert")), qPrintable(e.message()));
+        }
+        QVERIFY(QFileInfo(lockPath).size() > 0);
+    }
+
+    void everyCommitSyncsFileJournalAndFolder()
+    {
+        TempDataSet data;
+        QSqlQuery q(data.db.connection());
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("delete"));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA synchronous")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 3); // EXTRA
+    }
+
     void upgradeIsAllOrNothing()
     {
         QTemporaryDir dir;
