@@ -14,6 +14,9 @@
 #include <QStorageInfo>
 #include <QUuid>
 
+#include <filesystem>
+#include <system_error>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/file.h>
@@ -370,14 +373,8 @@ int Database::checkReadable(const QString &path, Check whole)
                                        "Restaurez une sauvegarde pour continuer.").arg(shown));
     // A write cut short (power cut, crash) leaves a hot journal that only a writing
     // connection can roll back; the engine restores the last committed state first.
-    if (QFileInfo(path + QStringLiteral("-journal")).size() > 0) {
-        // A file that cannot be opened here is refused by the check below.
-        onOwnConnection(path, m_connectionName + QStringLiteral("-recover"), QString(), [](const QSqlDatabase &db) {
-            QSqlQuery read(db);
-            read.exec(Sqlite::tableCount());
-            read.finish();
-        });
-    }
+    if (QFileInfo(path + QStringLiteral("-journal")).size() > 0)
+        recoverJournal(path);
     // Open read-only for the check, so that a damaged file is left exactly as it is.
     QString problem;
     int version = 0;
@@ -409,6 +406,87 @@ int Database::checkReadable(const QString &path, Check whole)
             throw DataError(schemaProblem);
     }
     return version;
+}
+
+void Database::recoverJournal(const QString &path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    // A journal can come from another data set (a backup copied in by hand after a crash):
+    // played back, it would write that set's pages into this file. The file and its journal
+    // are kept as they were before the engine plays anything back.
+    const QString keepFolder = m_folder + QStringLiteral("/Récupération");
+    QDir keepDir(keepFolder);
+    if (!keepDir.exists()) {
+        keepDir.mkpath(QStringLiteral("."));
+        QFile::setPermissions(keepFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // Named by the time, so that an earlier copy is never overwritten.
+    const QString stamped = keepFolder + u'/' + QFileInfo(path).completeBaseName() + u'-'
+                            + m_clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString keptFile = stamped + QStringLiteral(".db");
+    for (int n = 2; QFileInfo::exists(keptFile); ++n)
+        keptFile = stamped + QStringLiteral("_%1.db").arg(n);
+    const QString keptJournal = keptFile + QStringLiteral("-journal");
+    const bool kept = QFile::copy(path, keptFile) && QFile::copy(journal, keptJournal);
+    if (!kept) {
+        QFile::remove(keptFile);
+        QFile::remove(keptJournal);
+        throw DataError(QStringLiteral("Le fichier de données :\n%1\na été interrompu en pleine écriture. Avant de "
+                                       "le remettre en état, Tavolix doit en garder une copie dans le dossier :\n%2\n"
+                                       "mais cette copie n'a pas pu être faite. Il n'a pas été modifié.\n\n"
+                                       "Libérez de la place sur le disque, puis relancez Tavolix.")
+                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(keepFolder)));
+    }
+    for (const QString &copy : {keptFile, keptJournal}) {
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        syncToDisk(copy);
+    }
+
+    // A file that cannot be opened here is refused by the checks that follow.
+    QString problem;
+    const QString openProblem =
+        onOwnConnection(path, m_connectionName + QStringLiteral("-recover"), QString(), [&](const QSqlDatabase &db) {
+            QSqlQuery check(db);
+            // The full check: the quick one passes pages played back from another file.
+            if (!check.exec(QStringLiteral("PRAGMA integrity_check")))
+                problem = check.lastError().text();
+            else if (!check.next() || check.value(0).toString() != QStringLiteral("ok"))
+                problem = check.value(0).toString();
+            check.finish();
+        });
+    if (problem.isEmpty() && openProblem.isEmpty() && !QFileInfo::exists(journal))
+        return;
+    if (problem.isEmpty())
+        problem = openProblem.isEmpty() ? QStringLiteral("journal non relu") : openProblem;
+
+    // Played back, the file does not check out: it is put back exactly as it was found.
+    auto putBack = [](const QString &from, const QString &to) {
+        const QString partial = to + QStringLiteral(".remis");
+        QFile::remove(partial);
+        if (!QFile::copy(from, partial))
+            return false;
+        QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        syncToDisk(partial);
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(partial.toStdU16String()),
+                                std::filesystem::path(to.toStdU16String()), error);
+        if (error)
+            QFile::remove(partial);
+        return !error;
+    };
+    const bool restored = putBack(keptFile, path) && putBack(keptJournal, journal);
+    syncToDisk(path);
+    const QString where = QDir::toNativeSeparators(keepFolder);
+    throw DataError(
+        QStringLiteral("Le fichier de données :\n%1\na été interrompu en pleine écriture, et le journal trouvé à côté "
+                       "de lui ne lui correspond pas : le reprendre l'aurait endommagé.\n%2"
+                       "Une copie du fichier et de son journal est gardée dans le dossier :\n%3\n\n"
+                       "Restaurez une sauvegarde pour continuer.")
+            .arg(QDir::toNativeSeparators(path),
+                 restored ? QStringLiteral("Il a été remis tel qu'il était.\n")
+                          : QStringLiteral("Il n'a pas pu être remis tel qu'il était.\n"),
+                 where),
+        problem);
 }
 
 void Database::close()

@@ -93,6 +93,7 @@ private:
     void commit();
     void rollback();
     int checkReadable(const QString &path, Check check);
+    void recoverJournal(const QString &path);
     void create();
     void upgrade(int fromVersion, int toVersion);
     void seed();

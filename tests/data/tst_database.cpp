@@ -69,6 +69,13 @@ QHash<QString, QStringList> schemaChanges()
     };
 }
 
+QFileDevice::Permissions ownerOnlyMask()
+{
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+           | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+           | QFileDevice::ExeOther;
+}
+
 } // namespace
 
 class TestDatabase : public QObject
@@ -273,6 +280,7 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(path + QStringLiteral("-journal"), copied + QStringLiteral("-journal")));
             QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
         });
+        const QByteArray fileBefore = digest(copied), journalBefore = digest(copied + QStringLiteral("-journal"));
         FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
         Database db(clock);
         db.open(copy.path());
@@ -281,6 +289,52 @@ private Q_SLOTS:
         QCOMPARE(pa.recordCount(), 200);
         QCOMPARE(pa.text(QStringLiteral("NOM")), QStringLiteral("Patient0"));
         QCOMPARE(pa.text(QStringLiteral("ATCDMED")).size(), 300);
+        QVERIFY(!QFile::exists(copied + QStringLiteral("-journal")));
+
+        // What was there before the journal was played back is kept, for the owner only.
+        const QString kept = copy.path() + QStringLiteral("/Récupération");
+        QCOMPARE(QFile::permissions(kept) & ownerOnlyMask(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(QDir(kept).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("Tavolix-20250615-100000.db"), QStringLiteral("Tavolix-20250615-100000.db-journal")}));
+        QCOMPARE(digest(kept + QStringLiteral("/Tavolix-20250615-100000.db")), fileBefore);
+        QCOMPARE(digest(kept + QStringLiteral("/Tavolix-20250615-100000.db-journal")), journalBefore);
+        for (const QFileInfo &file : QDir(kept).entryInfoList(QDir::Files))
+            QCOMPARE(file.permissions() & ownerOnlyMask(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // The journal of another data set beside a sound file (a backup copied in by hand after a
+    // crash) is not played back into it for good: the file is put back as it was.
+    void foreignJournalIsUndone()
+    {
+        QTemporaryDir dir, other;
+        makeDataSet(dir.path(), 600);
+        makeDataSet(other.path(), 20);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        const QString otherPath = other.path() + u'/' + Database::fileName();
+        withConnection(otherPath, [&](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA cache_size=1")));
+            QVERIFY(q.exec(QStringLiteral("BEGIN")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE PaBase SET NOM = 'Autre', ATCDMED = ATCDMED || ATCDMED")));
+            QVERIFY(QFile::copy(otherPath + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        });
+        const QByteArray fileBefore = digest(path), journalBefore = digest(path + QStringLiteral("-journal"));
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        try {
+            db.open(dir.path());
+            QFAIL("opened");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("remis tel qu'il était")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("Récupération")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("Restaurez une sauvegarde")), qPrintable(e.message()));
+        }
+        QVERIFY(!db.isOpen());
+        QCOMPARE(digest(path), fileBefore);
+        QCOMPARE(digest(path + QStringLiteral("-journal")), journalBefore);
+        QCOMPARE(QDir(dir.path() + QStringLiteral("/Récupération")).entryList(QDir::Files).size(), 2);
     }
 
     void secondOpenIsRefused()
