@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <QWindow>
@@ -49,6 +50,9 @@ void Program::start()
     QGuiApplication::setApplicationDisplayName(QString());
     QCoreApplication::setApplicationName(QStringLiteral("Tavolix"));
     m_database = std::make_unique<Database>(m_clock);
+    connect(m_database.get(), &Database::checkWaitStarted, this, &Program::showCheckWait);
+    connect(m_database.get(), &Database::checkWaitProgress, this, &Program::keepCheckWaitAlive);
+    connect(m_database.get(), &Database::checkWaitFinished, this, &Program::hideCheckWait);
     // The pages of a large file are read while the doctor types the access code.
     m_database->open(m_folder, Database::Check::StructureFirst);
 
@@ -86,6 +90,36 @@ void Program::focusWindowChanged(QWindow *window)
             return;
         }
     }
+}
+
+// A save asked for while the data file is still being checked waits for the check: the
+// doctor sees why, and cannot start anything else meanwhile.
+void Program::showCheckWait()
+{
+    m_checkWait = std::make_unique<QProgressDialog>(
+        QStringLiteral("Vérification du fichier de données en cours…\n"
+                       "L'enregistrement sera fait dès la fin de la vérification."),
+        QString(), 0, 0);
+    m_checkWait->setObjectName(QStringLiteral("ProgressVerification"));
+    m_checkWait->setWindowTitle(QStringLiteral("Tavolix"));
+    m_checkWait->setCancelButton(nullptr);
+    m_checkWait->setWindowModality(Qt::ApplicationModal);
+    m_checkWait->setMinimumDuration(0);
+    m_checkWait->show();
+    keepCheckWaitAlive();
+}
+
+void Program::keepCheckWaitAlive()
+{
+    if (m_checkWait)
+        m_checkWait->setValue(0);
+    // Paints the dialog; the user's clicks and keys wait for the end of the save.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Program::hideCheckWait()
+{
+    m_checkWait.reset();
 }
 
 void Program::end(int exitStatus)

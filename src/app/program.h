@@ -14,6 +14,7 @@ class TFicheOrd;
 class TFicheClip;
 class TFicheLivre;
 class TFicheActe;
+class QProgressDialog;
 class QWidget;
 class QWindow;
 
@@ -54,6 +55,9 @@ Q_SIGNALS:
 
 private:
     void focusWindowChanged(QWindow *window);
+    void showCheckWait();
+    void keepCheckWaitAlive();
+    void hideCheckWait();
 
     const Clock &m_clock;
     QString m_folder;
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<TFicheLivre> m_ficheLivre;
     std::unique_ptr<TFicheActe> m_ficheActe;
     QPointer<QWidget> m_activeForm;
+    std::unique_ptr<QProgressDialog> m_checkWait; // while a save waits for the file's check
 };
 
 // Loads the French translations of Qt's own dialogs ("Oui", "Non", "Annuler").

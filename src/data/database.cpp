@@ -11,8 +11,14 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QStorageInfo>
 #include <QUuid>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <system_error>
@@ -45,8 +51,8 @@ bool looksLikeDatabase(const QString &path)
 QStringList durabilitySettings()
 {
     // A rollback journal, deleted at commit, and a full sync of file, journal and folder: once a
-    // statement has returned, the database file alone holds every committed change. A write
-    // waits for the background page check, which reads a large file for some seconds.
+    // statement has returned, the database file alone holds every committed change. Writes
+    // wait for the background page check before they start (Database::waitForCheck).
     // EXTRA also syncs the folder once the journal is deleted: a power cut right after a
     // commit cannot bring the journal back to roll the commit back.
     return {QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("PRAGMA synchronous=EXTRA"),
@@ -165,6 +171,18 @@ std::unique_ptr<QLockFile> lockFolder(const QString &folder)
 
 int testTargetVersion = 0;
 Database::UpgradeStep testUpgradeStep;
+int testPageCheckDelay = 0;
+
+// Whether a prepared statement can change the file (a statement the engine cannot tell about
+// counts as a write).
+bool changesTheFile(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return true;
+    sqlite3_stmt *statement = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    return !statement || !sqlite3_stmt_readonly(statement);
+}
 
 QString defaultList(std::initializer_list<const char *> lines)
 {
@@ -330,16 +348,26 @@ void Database::open(const QString &folder, Check check)
                 throw DataError(QStringLiteral("Le fichier de données ne peut pas être modifié :\n%1\n\n%2")
                                     .arg(QDir::toNativeSeparators(path), probe.lastError().text()));
         }
-        for (const QString &sql : Sqlite::durabilitySettings())
-            exec(sql);
+        for (const QString &sql : Sqlite::durabilitySettings()) {
+            QSqlQuery setting(connection());
+            if (!setting.exec(sql))
+                throw EngineError::fromQuery(setting, sql);
+        }
         if (isNew)
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         else
             keepToOwner(path);
         if (current == 0)
             create();
-        else if (current < target)
+        else if (current < target) {
+            // An upgrade writes: every page is read back first, whatever the check asked for.
+            if (check == Check::StructureFirst) {
+                const QString problem = pageProblem(path, m_connectionName + QStringLiteral("-pages"));
+                if (!problem.isEmpty())
+                    throw DataError(damagedMessage(path, problem));
+            }
             upgrade(current, target);
+        }
     } catch (...) {
         close();
         throw;
@@ -347,15 +375,46 @@ void Database::open(const QString &folder, Check check)
     m_pageProblem.clear();
     if (check == Check::StructureFirst && !isNew) {
         const QString name = m_connectionName + QStringLiteral("-pages");
-        m_pageCheck = std::async(std::launch::async, [path, name] { return pageProblem(path, name); });
+        const int delay = testPageCheckDelay;
+        m_pageCheck = std::async(std::launch::async, [path, name, delay] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            return pageProblem(path, name);
+        });
     }
+}
+
+void Database::finishPageCheck() const
+{
+    if (!m_pageCheck.valid())
+        return;
+    using namespace std::chrono_literals;
+    if (m_pageCheck.wait_for(0ms) != std::future_status::ready) {
+        Q_EMIT checkWaitStarted();
+        while (m_pageCheck.wait_for(100ms) != std::future_status::ready)
+            Q_EMIT checkWaitProgress();
+        Q_EMIT checkWaitFinished();
+    }
+    m_pageProblem = m_pageCheck.get();
+}
+
+// Every write goes through here first: it waits for the pages' check as long as it runs,
+// and never writes to a file that did not pass it.
+void Database::waitForCheck() const
+{
+    finishPageCheck();
+    if (!m_pageProblem.isEmpty())
+        throw DataError(damagedMessage(filePath(), m_pageProblem));
 }
 
 QString Database::integrityProblem()
 {
-    if (m_pageCheck.valid())
-        m_pageProblem = m_pageCheck.get();
+    finishPageCheck();
     return m_pageProblem.isEmpty() ? QString() : damagedMessage(filePath(), m_pageProblem);
+}
+
+void Database::setPageCheckDelayForTests(int milliseconds)
+{
+    testPageCheckDelay = milliseconds;
 }
 
 void Database::setUpgradeForTests(int targetVersion, UpgradeStep step)
@@ -508,6 +567,8 @@ QSqlQuery Database::prepare(const QString &sql) const
     QSqlQuery query(connection());
     if (!query.prepare(sql))
         throw EngineError::fromQuery(query, sql);
+    if (changesTheFile(query))
+        waitForCheck();
     return query;
 }
 
@@ -519,13 +580,14 @@ void Database::exec(QSqlQuery &query)
 
 void Database::exec(const QString &sql) const
 {
-    QSqlQuery query(connection());
-    if (!query.exec(sql))
+    QSqlQuery query = prepare(sql);
+    if (!query.exec())
         throw EngineError::fromQuery(query, sql);
 }
 
 void Database::begin()
 {
+    waitForCheck();
     if (!connection().transaction())
         throw EngineError::fromError(connection().lastError(), filePath());
 }

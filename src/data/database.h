@@ -35,6 +35,9 @@ public:
     void open(const QString &folder, Check check = Check::Full);
     // Empty when every page of the file reads back sound; otherwise the French message that
     // names the file. Waits for the background reading when it has not finished.
+    // Nothing is written to the file before that reading has found it sound: a write asked
+    // for meanwhile waits for it (see checkWaitStarted), and once it has found damage every
+    // write is refused with that message.
     QString integrityProblem();
     void close();
     bool isOpen() const;
@@ -85,14 +88,24 @@ public:
     using UpgradeStep = std::function<void(Database &, int fromVersion)>;
     static void setUpgradeForTests(int targetVersion, UpgradeStep step);
 
+    // Tests: the background reading of the pages starts only after this delay.
+    static void setPageCheckDelayForTests(int milliseconds);
+
 Q_SIGNALS:
     void tableWritten(const QString &table, const QObject *writer);
+    // A write (or the access code) waits for the background reading of the pages: started,
+    // then about ten times a second while it lasts, then finished. The windows show it.
+    void checkWaitStarted() const;
+    void checkWaitProgress() const;
+    void checkWaitFinished() const;
 
 private:
     void begin();
     void commit();
     void rollback();
     int checkReadable(const QString &path, Check check);
+    void finishPageCheck() const;
+    void waitForCheck() const;
     void recoverJournal(const QString &path);
     void create();
     void upgrade(int fromVersion, int toVersion);
@@ -102,6 +115,6 @@ private:
     QString m_folder;
     QString m_connectionName;
     std::unique_ptr<QLockFile> m_lock;
-    std::future<QString> m_pageCheck; // the background reading of every page
-    QString m_pageProblem;
+    mutable std::future<QString> m_pageCheck; // the background reading of every page
+    mutable QString m_pageProblem;
 };

@@ -384,6 +384,29 @@ private Q_SLOTS:
         QCOMPARE(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), before);
     }
 
+    // The access code waits for the check of every page of the file, with a progress dialog.
+    void unlockingWaitsForTheCheckInView()
+    {
+        ProgramFixture f;
+        f.start();
+        f.program.reset();
+        Database::setPageCheckDelayForTests(1200);
+        Program &p = f.start();
+        Database::setPageCheckDelayForTests(0);
+        bool shown = false;
+        connect(&p.database(), &Database::checkWaitProgress, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("ProgressVerification") && w->isVisible())
+                    shown = true;
+        });
+        f.unlock();
+        QVERIFY(shown);
+        QVERIFY(p.ficheMenu().SpeedButtonPa->isEnabled());
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(w->objectName() != QStringLiteral("ProgressVerification"));
+        QVERIFY(MessageBox::asked().isEmpty());
+    }
+
     void aSecondCopyIsRefused()
     {
         ProgramFixture first;

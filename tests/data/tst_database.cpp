@@ -43,6 +43,8 @@ void makeDataSet(const QString &folder, int patients)
     FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
     Database db(clock);
     db.open(folder);
+    // Made to be read back, not to survive a power cut: no sync, for speed.
+    QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA synchronous=OFF"));
     Cursor pa(db, QStringLiteral("PaBase"));
     pa.open();
     for (int i = 0; i < patients; ++i) {
@@ -422,6 +424,84 @@ private Q_SLOTS:
             QVERIFY2(e.message().contains(QStringLiteral("déjà ouvert")), qPrintable(e.message()));
         }
         QVERIFY(QFileInfo(lockPath).size() > 0);
+    }
+
+    // A damaged page that only the background reading finds: nothing was written before it,
+    // and nothing is written after it.
+    void noWriteBeforeThePagesAreChecked()
+    {
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 400);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        withConnection(path, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("UPDATE ListBase SET POLICE4 = ''")));
+        });
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 pages = f.size() / 4096;
+            QByteArray garbage(4096, '\0');
+            QRandomGenerator rng(7);
+            for (char &c : garbage)
+                c = char(rng.bounded(256));
+            f.seek((pages * 2 / 3) * 4096);
+            f.write(garbage);
+        }
+        const QByteArray before = digest(path);
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        db.open(dir.path(), Database::Check::StructureFirst);
+        Cursor list(db, QStringLiteral("ListBase"));
+        list.open();
+        QCOMPARE(list.text(QStringLiteral("POLICE4")), QString());
+        list.edit();
+        list.setText(QStringLiteral("POLICE4"), QStringLiteral("€"));
+        try {
+            list.post();
+            QFAIL("written");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("endommagé")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        }
+        list.cancel();
+        QVERIFY_THROWS_EXCEPTION(DataError, db.exec(QStringLiteral("UPDATE ListBase SET POLICE4 = '$'")));
+        QVERIFY(!db.integrityProblem().isEmpty());
+        db.close();
+        QCOMPARE(digest(path), before);
+    }
+
+    // A save asked for while the pages are still being read waits for the end, says so, and
+    // is then made.
+    void writeWaitsForTheCheck()
+    {
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 20);
+        Database::setPageCheckDelayForTests(1200);
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        db.open(dir.path(), Database::Check::StructureFirst);
+        Database::setPageCheckDelayForTests(0);
+        int started = 0, progress = 0, finished = 0;
+        connect(&db, &Database::checkWaitStarted, this, [&] { ++started; });
+        connect(&db, &Database::checkWaitProgress, this, [&] { ++progress; });
+        connect(&db, &Database::checkWaitFinished, this, [&] { ++finished; });
+        Cursor pa(db, QStringLiteral("PaBase"));
+        pa.open();
+        pa.edit();
+        pa.setText(QStringLiteral("NOM"), QStringLiteral("Attendu"));
+        pa.post();
+        QCOMPARE(started, 1);
+        QVERIFY(progress > 0);
+        QCOMPARE(finished, 1);
+        pa.edit();
+        pa.setText(QStringLiteral("PRENOM"), QStringLiteral("Ensuite"));
+        pa.post();
+        QCOMPARE(started, 1);
+        Cursor check(db, QStringLiteral("PaBase"));
+        check.open();
+        QCOMPARE(check.text(QStringLiteral("NOM")), QStringLiteral("Attendu"));
+        QCOMPARE(check.text(QStringLiteral("PRENOM")), QStringLiteral("Ensuite"));
     }
 
     void everyCommitSyncsFileJournalAndFolder()
