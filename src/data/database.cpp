@@ -192,11 +192,11 @@ QString defaultList(std::initializer_list<const char *> lines)
     return out.join(u'\n');
 }
 
-QString damagedMessage(const QString &path, const QString &problem)
+QString damagedMessage(const QString &path)
 {
     return QStringLiteral("Le fichier de données :\n%1\nest endommagé. Il n'a pas été modifié.\n\n"
-                          "Restaurez une sauvegarde pour continuer.\n\n(%2)")
-        .arg(QDir::toNativeSeparators(path), problem);
+                          "Restaurez une sauvegarde pour continuer.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 // Runs work on a connection of its own to the file, which is closed and removed afterwards.
@@ -335,8 +335,11 @@ void Database::open(const QString &folder, Check check)
             const QString why = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
-            throw DataError(QStringLiteral("Impossible d'ouvrir le fichier de données :\n%1\n\n%2")
-                                .arg(QDir::toNativeSeparators(path), why));
+            throw DataError(QStringLiteral("Impossible d'ouvrir le fichier de données :\n%1\n\n"
+                                           "Vérifiez que le disque est branché et que le dossier existe, "
+                                           "puis relancez Tavolix.")
+                                .arg(QDir::toNativeSeparators(path)),
+                            why);
         }
     }
     m_lock = std::move(lock);
@@ -345,8 +348,7 @@ void Database::open(const QString &folder, Check check)
             // Writable? A write lock taken and given back changes nothing in the file.
             QSqlQuery probe(connection());
             if (!probe.exec(QStringLiteral("BEGIN IMMEDIATE")) || !probe.exec(QStringLiteral("ROLLBACK")))
-                throw DataError(QStringLiteral("Le fichier de données ne peut pas être modifié :\n%1\n\n%2")
-                                    .arg(QDir::toNativeSeparators(path), probe.lastError().text()));
+                throw EngineError::fromQuery(probe);
         }
         for (const QString &sql : Sqlite::durabilitySettings()) {
             QSqlQuery setting(connection());
@@ -364,7 +366,7 @@ void Database::open(const QString &folder, Check check)
             if (check == Check::StructureFirst) {
                 const QString problem = pageProblem(path, m_connectionName + QStringLiteral("-pages"));
                 if (!problem.isEmpty())
-                    throw DataError(damagedMessage(path, problem));
+                    throw DataError(damagedMessage(path), problem);
             }
             upgrade(current, target);
         }
@@ -403,13 +405,13 @@ void Database::waitForCheck() const
 {
     finishPageCheck();
     if (!m_pageProblem.isEmpty())
-        throw DataError(damagedMessage(filePath(), m_pageProblem));
+        throw DataError(damagedMessage(filePath()), m_pageProblem);
 }
 
 QString Database::integrityProblem()
 {
     finishPageCheck();
-    return m_pageProblem.isEmpty() ? QString() : damagedMessage(filePath(), m_pageProblem);
+    return m_pageProblem.isEmpty() ? QString() : damagedMessage(filePath());
 }
 
 void Database::setPageCheckDelayForTests(int milliseconds)
@@ -454,7 +456,7 @@ int Database::checkReadable(const QString &path, Check whole)
     if (!openProblem.isEmpty())
         problem = openProblem;
     if (!problem.isEmpty())
-        throw DataError(damagedMessage(path, problem));
+        throw DataError(damagedMessage(path), problem);
     if (foreign)
         throw DataError(QStringLiteral("Le fichier de données :\n%1\nn'est pas une base de données de Tavolix. "
                                        "Il n'a pas été modifié.").arg(shown));
