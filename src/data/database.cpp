@@ -48,6 +48,17 @@ bool looksLikeDatabase(const QString &path)
     return file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
+// A journal that the engine would play back: it starts with the journal's magic number. One
+// whose header is zeroed (cut before its header was written) is ignored by the engine.
+bool isHotJournal(const QString &journalPath)
+{
+    QFile file(journalPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    static const char magic[] = {'\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
+    return file.read(8) == QByteArray(magic, sizeof magic);
+}
+
 QStringList durabilitySettings()
 {
     // A rollback journal, deleted at commit, and a full sync of file, journal and folder: once a
@@ -434,7 +445,7 @@ int Database::checkReadable(const QString &path, Check whole)
                                        "Restaurez une sauvegarde pour continuer.").arg(shown));
     // A write cut short (power cut, crash) leaves a hot journal that only a writing
     // connection can roll back; the engine restores the last committed state first.
-    if (QFileInfo(path + QStringLiteral("-journal")).size() > 0)
+    if (Sqlite::isHotJournal(path + QStringLiteral("-journal")))
         recoverJournal(path);
     // Open read-only for the check, so that a damaged file is left exactly as it is.
     QString problem;
@@ -515,7 +526,7 @@ void Database::recoverJournal(const QString &path)
                 problem = check.value(0).toString();
             check.finish();
         });
-    if (problem.isEmpty() && openProblem.isEmpty() && !QFileInfo::exists(journal))
+    if (problem.isEmpty() && openProblem.isEmpty() && !Sqlite::isHotJournal(journal))
         return;
     if (problem.isEmpty())
         problem = openProblem.isEmpty() ? QStringLiteral("journal non relu") : openProblem;

@@ -304,6 +304,27 @@ private Q_SLOTS:
             QCOMPARE(file.permissions() & ownerOnlyMask(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
+    // A journal cut before its header was written holds nothing to play back: the file opens
+    // as it is, and no copy is made.
+    void journalWithoutHeaderIsIgnored()
+    {
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 5);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        {
+            QFile journal(path + QStringLiteral("-journal"));
+            QVERIFY(journal.open(QIODevice::WriteOnly));
+            journal.write(QByteArray(4096, '\0'));
+        }
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        db.open(dir.path());
+        Cursor pa(db, QStringLiteral("PaBase"));
+        pa.open();
+        QCOMPARE(pa.recordCount(), 5);
+        QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/Récupération")));
+    }
+
     // The journal of another data set beside a sound file (a backup copied in by hand after a
     // crash) is not played back into it for good: the file is put back as it was.
     void foreignJournalIsUndone()
