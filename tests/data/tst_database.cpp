@@ -71,6 +71,13 @@ QHash<QString, QStringList> schemaChanges()
     };
 }
 
+// The engine plays back only a journal whose header was written (it starts with its magic).
+bool startsAsAJournalToPlayBack(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("\xd9\xd5\x05\xf9", 4);
+}
+
 QFileDevice::Permissions ownerOnlyMask()
 {
     return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
@@ -282,6 +289,7 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(path + QStringLiteral("-journal"), copied + QStringLiteral("-journal")));
             QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
         });
+        QVERIFY(startsAsAJournalToPlayBack(copied + QStringLiteral("-journal")));
         const QByteArray fileBefore = digest(copied), journalBefore = digest(copied + QStringLiteral("-journal"));
         FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
         Database db(clock);
@@ -331,7 +339,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir, other;
         makeDataSet(dir.path(), 600);
-        makeDataSet(other.path(), 20);
+        makeDataSet(other.path(), 150);
         const QString path = dir.path() + u'/' + Database::fileName();
         const QString otherPath = other.path() + u'/' + Database::fileName();
         withConnection(otherPath, [&](QSqlDatabase &db) {
@@ -342,6 +350,7 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(otherPath + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
             QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
         });
+        QVERIFY(startsAsAJournalToPlayBack(path + QStringLiteral("-journal")));
         const QByteArray fileBefore = digest(path), journalBefore = digest(path + QStringLiteral("-journal"));
         FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
         Database db(clock);
