@@ -8,6 +8,7 @@
 #include "documents/fiche_ord.h"
 #include "journal/fiche_livre.h"
 #include "patients/fiche_pa.h"
+#include "widgets/guard.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -82,10 +83,14 @@ void Program::focusWindowChanged(QWindow *window)
         if (form && form->windowHandle() == window) {
             if (m_activeForm != form) {
                 m_activeForm = form;
-                if (form == m_ficheMenu.get())
-                    m_ficheMenu->FormActivate();
-                else if (form == m_fichePa.get())
-                    m_fichePa->FormActivate();
+                // An error met here (a save refused on a damaged file) is told, not thrown
+                // through the event loop.
+                guarded(form, [&] {
+                    if (form == m_ficheMenu.get())
+                        m_ficheMenu->FormActivate();
+                    else if (form == m_fichePa.get())
+                        m_fichePa->FormActivate();
+                });
             }
             return;
         }

@@ -386,6 +386,18 @@ private Q_SLOTS:
         QVERIFY(second.isOpen());
     }
 
+    void backupCopyIsForTheOwnerOnly()
+    {
+        TempDataSet data;
+        QTemporaryDir target;
+        QVERIFY(QFile::setPermissions(target.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                         | QFileDevice::ExeOther));
+        const QString copy = target.path() + u'/' + Database::fileName();
+        data.db.backupTo(copy);
+        QCOMPARE(QFile::permissions(copy) & ownerOnlyMask(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
     // A folder or file that the user made read-only is left so, and the program says why it stops.
     void readOnlyIsLeftReadOnly_data()
     {
