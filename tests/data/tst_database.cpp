@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSysInfo>
 #include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
@@ -438,6 +439,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("empty, after a power cut") << QByteArray();
         QTest::newRow("unreadable") << QByteArray("\0\0\0\0", 4);
+        QTest::newRow("of a copy that is gone")
+            << (QByteArray("2147480000\ntst_database\n") + QSysInfo::machineHostName().toUtf8() + '\n');
     }
     void abandonedLockIsTakenOver()
     {
