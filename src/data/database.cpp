@@ -115,26 +115,28 @@ void syncToDisk(const QString &path)
 #endif
 }
 
-// A lock file that tells no running copy: empty or unreadable (a power cut right after it
-// was made), not held by any process, and not just made by a copy starting at this instant.
-bool isAbandonedLock(const QLockFile &lock, const QString &path)
+// Removes a lock file that tells no running copy: empty or unreadable (a power cut right
+// after it was made), held by no process, and not just made by a copy starting at this
+// instant. True when it was removed.
+bool removeAbandonedLock(const QLockFile &lock, const QString &path)
 {
     qint64 pid = 0;
     QString host, app;
     if (lock.getLockInfo(&pid, &host, &app))
-        return false; // the engine of the lock tells a running copy from a dead one itself
+        return false; // the lock tells a running copy from a dead one by itself
     const qint64 age = QFileInfo(path).lastModified().msecsTo(QDateTime::currentDateTime());
     if (qAbs(age) < 3000)
         return false;
 #ifdef Q_OS_UNIX
+    // Removed while held here, so that no copy can take it in between.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && QFile::remove(path);
     ::close(fd);
-    return !held;
+    return removed;
 #else
-    return true;
+    return QFile::remove(path);
 #endif
 }
 
@@ -154,7 +156,7 @@ std::unique_ptr<QLockFile> lockFolder(const QString &folder)
         }
         switch (lock->error()) {
         case QLockFile::LockFailedError:
-            if (attempt == 0 && isAbandonedLock(*lock, path) && QFile::remove(path))
+            if (attempt == 0 && removeAbandonedLock(*lock, path))
                 continue; // left by a copy that is gone: taken over
             throw DataError(QStringLiteral("Tavolix est déjà ouvert sur les données du dossier :\n%1\n\n"
                                            "Fermez l'autre fenêtre de Tavolix avant d'en ouvrir une nouvelle.")
