@@ -21,7 +21,10 @@ ProgramFixture::~ProgramFixture()
 Program &ProgramFixture::start()
 {
     program = std::make_unique<Program>(dir.path(), clock);
-    program->openUrl = [this](const QUrl &url) { openedUrls << url; };
+    program->openUrl = [this](const QUrl &url) {
+        openedUrls << url;
+        return urlsOpen;
+    };
     program->start();
     return *program;
 }

@@ -23,6 +23,8 @@ struct ProgramFixture
     FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 30))};
     std::unique_ptr<Program> program;
     QList<QUrl> openedUrls;
+    // What the desktop answers: false as when no program can open an address.
+    bool urlsOpen = true;
 };
 
 // Prepares a test program: headless French translations and scripted message boxes.

@@ -20,7 +20,7 @@
 #include <QWindow>
 
 Program::Program(const QString &dataFolder, const Clock &clock, QObject *parent)
-    : QObject(parent), openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); }), m_clock(clock),
+    : QObject(parent), openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); }), m_clock(clock),
       m_folder(dataFolder)
 {
 }
@@ -90,6 +90,8 @@ void Program::focusWindowChanged(QWindow *window)
                         m_ficheMenu->FormActivate();
                     else if (form == m_fichePa.get())
                         m_fichePa->FormActivate();
+                    else if (form == m_ficheClip.get())
+                        m_ficheClip->FormActivate();
                 });
             }
             return;

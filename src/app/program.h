@@ -47,8 +47,9 @@ public:
     // Ends the run (after the main window has closed its tables), with the exit status.
     void end(int exitStatus = 0);
 
-    // Hands an address (a "mailto:" message, a file) to the desktop; tests replace it.
-    std::function<void(const QUrl &)> openUrl;
+    // Hands an address (a "mailto:" message, a file) to the desktop: false when no program
+    // could open it. Tests replace it.
+    std::function<bool(const QUrl &)> openUrl;
 
 Q_SIGNALS:
     void ended(int exitStatus);

@@ -255,10 +255,7 @@ void TFichePa::ToolButtonLivreClick()
 
 void TFichePa::ToolButtonVoirClick()
 {
-    TFicheClip &clip = m_program.ficheClip();
-    clip.show();
-    clip.raise();
-    clip.activateWindow();
+    m_program.ficheClip().showCapture();
 }
 
 // --- function keys ------------------------------------------------------------------------
