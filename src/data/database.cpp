@@ -405,11 +405,13 @@ void Database::finishPageCheck() const
     using namespace std::chrono_literals;
     if (m_pageCheck.wait_for(0ms) != std::future_status::ready) {
         Q_EMIT checkWaitStarted();
-        while (m_pageCheck.wait_for(100ms) != std::future_status::ready)
+        // The windows run events meanwhile: a write they start may take the outcome first.
+        while (m_pageCheck.valid() && m_pageCheck.wait_for(100ms) != std::future_status::ready)
             Q_EMIT checkWaitProgress();
         Q_EMIT checkWaitFinished();
     }
-    m_pageProblem = m_pageCheck.get();
+    if (m_pageCheck.valid())
+        m_pageProblem = m_pageCheck.get();
 }
 
 // Every write goes through here first: it waits for the pages' check as long as it runs,

@@ -522,31 +522,52 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         makeDataSet(dir.path(), 20);
-        Database::setPageCheckDelayForTests(1200);
         FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        {
+            Database::setPageCheckDelayForTests(1200);
+            Database db(clock);
+            db.open(dir.path(), Database::Check::StructureFirst);
+            Database::setPageCheckDelayForTests(0);
+            int started = 0, progress = 0, finished = 0;
+            connect(&db, &Database::checkWaitStarted, this, [&] { ++started; });
+            connect(&db, &Database::checkWaitProgress, this, [&] { ++progress; });
+            connect(&db, &Database::checkWaitFinished, this, [&] { ++finished; });
+            Cursor pa(db, QStringLiteral("PaBase"));
+            pa.open();
+            pa.edit();
+            pa.setText(QStringLiteral("NOM"), QStringLiteral("Attendu"));
+            pa.post();
+            QCOMPARE(started, 1);
+            QVERIFY(progress > 0);
+            QCOMPARE(finished, 1);
+            pa.edit();
+            pa.setText(QStringLiteral("PRENOM"), QStringLiteral("Ensuite"));
+            pa.post();
+            QCOMPARE(started, 1);
+            Cursor check(db, QStringLiteral("PaBase"));
+            check.open();
+            QCOMPARE(check.text(QStringLiteral("NOM")), QStringLiteral("Attendu"));
+            QCOMPARE(check.text(QStringLiteral("PRENOM")), QStringLiteral("Ensuite"));
+        }
+
+        // A write started while another waits (from an event run meanwhile) waits with it.
+        Database::setPageCheckDelayForTests(1200);
         Database db(clock);
         db.open(dir.path(), Database::Check::StructureFirst);
         Database::setPageCheckDelayForTests(0);
-        int started = 0, progress = 0, finished = 0;
-        connect(&db, &Database::checkWaitStarted, this, [&] { ++started; });
-        connect(&db, &Database::checkWaitProgress, this, [&] { ++progress; });
-        connect(&db, &Database::checkWaitFinished, this, [&] { ++finished; });
-        Cursor pa(db, QStringLiteral("PaBase"));
-        pa.open();
-        pa.edit();
-        pa.setText(QStringLiteral("NOM"), QStringLiteral("Attendu"));
-        pa.post();
-        QCOMPARE(started, 1);
-        QVERIFY(progress > 0);
-        QCOMPARE(finished, 1);
-        pa.edit();
-        pa.setText(QStringLiteral("PRENOM"), QStringLiteral("Ensuite"));
-        pa.post();
-        QCOMPARE(started, 1);
-        Cursor check(db, QStringLiteral("PaBase"));
-        check.open();
-        QCOMPARE(check.text(QStringLiteral("NOM")), QStringLiteral("Attendu"));
-        QCOMPARE(check.text(QStringLiteral("PRENOM")), QStringLiteral("Ensuite"));
+        bool nested = false;
+        connect(&db, &Database::checkWaitProgress, this, [&] {
+            if (!nested) {
+                nested = true;
+                db.exec(QStringLiteral("UPDATE PaBase SET ASSNOM = 'Imbriqué'"));
+            }
+        });
+        db.exec(QStringLiteral("UPDATE PaBase SET ASSPRENOM = 'Dehors'"));
+        QVERIFY(nested);
+        QSqlQuery q(db.connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM PaBase WHERE ASSNOM = 'Imbriqué' AND ASSPRENOM = 'Dehors'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 20);
     }
 
     void everyCommitSyncsFileJournalAndFolder()
