@@ -494,7 +494,7 @@ private Q_SLOTS:
         });
         f.unlock();
         QVERIFY(shown);
-        QVERIFY(p.ficheMenu().SpeedButtonPa->isEnabled());
+        QVERIFY(child<QToolButton>(p.ficheMenu(), "SpeedButtonPa")->isEnabled());
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY(w->objectName() != QStringLiteral("ProgressVerification"));
         QVERIFY(MessageBox::asked().isEmpty());

@@ -1,6 +1,6 @@
 #include "data/dataerror.h"
 #include "data/engineerror.h"
-#include "tempdataset.h"
+#include "data/tempdataset.h"
 #include "widgets/guard.h"
 #include "widgets/messagebox.h"
 
