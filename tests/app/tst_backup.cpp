@@ -111,7 +111,9 @@ struct NewFolderCleanup
     QString path;
     ~NewFolderCleanup()
     {
-        QDir(path).removeRecursively();
+        // A link is removed itself, never what it leads to.
+        if (!QFileInfo(QDir::cleanPath(path)).isSymLink())
+            QDir(path).removeRecursively();
         QFile::remove(QDir::cleanPath(path));
     }
 };
@@ -794,6 +796,34 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération non réussie"));
         QVERIFY(isRed(child<QLabel>(menu, "LabelOperation")));
         QVERIFY(!QFileInfo::exists(cleanup.path));
+        QVERIFY(menu.isVisible());
+    }
+
+    // The folder a restore fills is the data folder under another name: the doctor is told,
+    // nothing is written and the program stays open.
+    void restoreThroughALinkToTheDataIsRefused()
+    {
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
+        QTemporaryDir backup;
+        menu.setSauvFolder(backup.path());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(child<QPushButton>(menu, "ButtonSauv"));
+        QVERIFY(QFile::link(f.dir.path(), QDir::cleanPath(cleanup.path)));
+        const QByteArray live = readFile(f.dir.path() + QStringLiteral("/Tavolix.db"));
+
+        menu.setSauvFolder(backup.path());
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(child<QPushButton>(menu, "ButtonRest"));
+
+        const QList<MessageBox::Asked> asked = MessageBox::asked();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[1].caption, QStringLiteral("RESTAURATION IMPOSSIBLE"));
+        QVERIFY2(asked[1].text.contains(QStringLiteral("est un lien")), qPrintable(asked[1].text));
+        QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération non réussie"));
+        QCOMPARE(readFile(f.dir.path() + QStringLiteral("/Tavolix.db")), live);
         QVERIFY(menu.isVisible());
     }
 
