@@ -1,0 +1,209 @@
+// The prescription editor's layouts and printing, and what it reads of the other windows.
+#include "documents/fiche_ord.h"
+
+#include "app/fiche_menu.h"
+#include "app/program.h"
+#include "data/clock.h"
+#include "data/cursor.h"
+#include "data/dates.h"
+#include "patients/fiche_pa.h"
+#include "widgets/dbcheckbox.h"
+#include "widgets/dbcombobox.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbmemo.h"
+#include "widgets/memolines.h"
+#include "widgets/messagebox.h"
+
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString Untitled = QStringLiteral("Ordonnance");
+// Print job names are cut to what the print spooler keeps.
+constexpr int jobNameLength = 31;
+
+} // namespace
+
+// --- layouts ----------------------------------------------------------------------------------
+
+void TFicheOrd::setLayoutButtons(const PrescriptionLayout::Buttons &buttons)
+{
+    m_layoutButtons = buttons;
+    ToolButtonOrdoSingl->setEnabled(buttons.simpleEnabled);
+    ToolButtonOrdoSingl->setChecked(buttons.simplePressed);
+    ToolButtonOrdoDoub->setEnabled(buttons.doubleEnabled);
+    ToolButtonOrdoDoub->setChecked(buttons.doublePressed);
+}
+
+void TFicheOrd::runLayout(const PrescriptionLayout::Result &result)
+{
+    if (!result.layout) {
+        // Nothing changes, the buttons included (a click has toggled the one clicked).
+        setLayoutButtons(m_layoutButtons);
+        MessageBox::error(this, QStringLiteral("Tavolix"), result.error);
+        return;
+    }
+    setLayoutButtons(result.layout->buttons());
+    PrescriptionLayout::apply(*result.layout, *Editor->document());
+    // A fresh prescription is a new document: saving it never overwrites the file shown before.
+    setFileName(Untitled);
+    Editor->setReadOnly(false);
+    Editor->moveCursor(QTextCursor::Start);
+    SelectionChange();
+    RichEditChange();
+}
+
+void TFicheOrd::ToolButtonOrdoSinglClick()
+{
+    runLayout(PrescriptionLayout::simpleOrAld(currentSettings(), currentConsultation()));
+}
+
+void TFicheOrd::ToolButtonOrdoDoubClick()
+{
+    runLayout(PrescriptionLayout::doubleForm(currentSettings(), currentConsultation()));
+}
+
+// --- printing ---------------------------------------------------------------------------------
+
+void TFicheOrd::printDocument(QPrinter &printer, const QTextDocument &document, const QString &name)
+{
+    printer.setDocName(name.left(jobNameLength));
+    // The whole document, whatever range the dialog offered.
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
+    // Laid out again on pages of the printable area's size (in the document's units of 1/96
+    // inch), then scaled by Qt onto the printer's pages.
+    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Point);
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->setDocumentMargin(0);
+    copy->setPageSize(area.size() * (96.0 / 72.0));
+    copy->print(&printer);
+}
+
+void TFicheOrd::FilePrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setCopyCount(1);
+    printer.setCollateCopies(true);
+    if (!choosePrinter(printer))
+        return;
+    // Printed means changed: closing a named document afterwards asks whether to save it.
+    Editor->document()->setModified(true);
+    RichEditChange();
+    printDocument(printer, *Editor->document(), DocumentName);
+}
+
+void TFicheOrd::FilePrintPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("PrintPreviewOrd"));
+    preview.setWindowTitle(QStringLiteral("Aperçu avant impression"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter *target) { printDocument(*target, *Editor->document(), DocumentName); });
+    preview.exec();
+}
+
+void TFicheOrd::FileCalibrationPage()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setCopyCount(1);
+    if (!choosePrinter(printer))
+        return;
+    QTextDocument page;
+    page.setDefaultFont(PrescriptionLayout::layoutFont());
+    PrescriptionLayout::buildCalibrationPage(page, printer.pageLayout().paintRect(QPageLayout::Point).width());
+    printDocument(printer, page, QStringLiteral("Page d'étalonnage"));
+}
+
+// --- what the window reads of the others ------------------------------------------------------
+
+PrescriptionLayout::Settings TFicheOrd::currentSettings() const
+{
+    const TFicheMenu &menu = m_program.ficheMenu();
+    // The texts the settings boxes show, pending changes included.
+    auto shown = [&menu](const char *field) {
+        const QString name = QStringLiteral("DBEdit") + QLatin1String(field);
+        if (const auto *edit = menu.findChild<QLineEdit *>(name))
+            return edit->text();
+        return menu.TableImp->text(QLatin1String(field));
+    };
+    PrescriptionLayout::Settings s;
+    s.sd = shown("SD");
+    s.sn = shown("SN");
+    s.sm = shown("SM");
+    s.sq = shown("SQ");
+    s.sg = shown("SG");
+    s.dd = shown("DD");
+    s.dm = shown("DM");
+    s.dq = shown("DQ");
+    s.dg = shown("DG");
+    s.de = shown("DE");
+    s.ad = shown("AD");
+    s.an = shown("AN");
+    s.am = shown("AM");
+    s.aq = shown("AQ");
+    s.ag = shown("AG");
+    s.ae = shown("AE");
+    return s;
+}
+
+PrescriptionLayout::Consultation TFicheOrd::currentConsultation() const
+{
+    const TFichePa &pa = m_program.fichePa();
+    // The treatment boxes share one column: the width of the one on screen is the width of all.
+    int width = 0;
+    for (const DBMemo *memo : {pa.DBMemoConTTT, pa.DBMemoConTTTALD, pa.DBMemoConTTTHALD})
+        if (memo->isVisibleTo(&pa) || width == 0)
+            width = std::max(width, memo->width());
+    auto lines = [width](const DBMemo *memo) {
+        return MemoLines::displayedLines(memo->toPlainText(), memo->font(), MemoLines::textWidth(*memo, width));
+    };
+    PrescriptionLayout::Consultation c;
+    c.date = pa.DBEditDateCon->text();
+    c.name = pa.EditPaNom->text();
+    c.firstName = pa.EditPaPrenom->text();
+    c.ald = pa.CheckBoxPaALD->isChecked();
+    c.treatment = lines(c.ald ? pa.DBMemoConTTTHALD : pa.DBMemoConTTT);
+    c.treatmentAld = lines(pa.DBMemoConTTTALD);
+    c.qsp = pa.DBComboBoxQSPCon->currentText();
+    return c;
+}
+
+QStringList TFicheOrd::practitionerParticulars() const
+{
+    const TFicheMenu &menu = m_program.ficheMenu();
+    // The texts the practitioner's boxes show, pending changes included.
+    auto shown = [&menu](const char *box, const char *field) {
+        if (const auto *edit = menu.findChild<QLineEdit *>(QString::fromLatin1(box)))
+            return edit->text();
+        return menu.TablePrat->text(QString::fromLatin1(field));
+    };
+    return {
+        QStringLiteral(" ") + shown("DBEditNomduCab", "CABINET"),
+        QStringLiteral(" Dr ") + shown("DBEditNomduPrat", "NOM") + QStringLiteral(" ") + shown("DBEditPrenomduPrat", "PRENOM"),
+        QStringLiteral(" ") + shown("DBEditAdresseduPrat", "ADRESSE") + QStringLiteral("  ") + shown("DBEditCPduPrat", "CP")
+            + QStringLiteral(" ") + shown("DBEditVilleduPrat", "VILLE"),
+        QStringLiteral(" Tél : ") + shown("DBEditTel1duPrat", "TEL1") + QStringLiteral("  -  ")
+            + shown("DBEditTel2duPrat", "TEL2"),
+    };
+}
+
+QString TFicheOrd::patientName() const
+{
+    const Cursor &patients = *m_program.fichePa().TablePa;
+    return patients.text(QStringLiteral("NOM")) + QLatin1Char(' ') + patients.text(QStringLiteral("PRENOM"));
+}
+
+QString TFicheOrd::todayText() const
+{
+    return Dates::toText(m_program.clock().today());
+}
