@@ -18,6 +18,8 @@
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -118,9 +120,18 @@ void TFicheOrd::FileCalibrationPage()
     printer.setCopyCount(1);
     if (!choosePrinter(printer))
         return;
+    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Point);
     QTextDocument page;
     page.setDefaultFont(PrescriptionLayout::layoutFont());
-    PrescriptionLayout::buildCalibrationPage(page, printer.pageLayout().paintRect(QPageLayout::Point).width());
+    PrescriptionLayout::buildCalibrationPage(page, area.width());
+    // One sheet: the rows past its foot could not be printed on a form either.
+    const int rowsThatFit = int(area.height() / PrescriptionLayout::lineHeightPoints);
+    if (rowsThatFit > 0 && rowsThatFit < page.blockCount()) {
+        QTextCursor cursor(page.findBlockByNumber(rowsThatFit - 1));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
     printDocument(printer, page, QStringLiteral("Page d'étalonnage"));
 }
 
