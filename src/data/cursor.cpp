@@ -43,7 +43,7 @@ struct Finished
 Cursor::Cursor(Database &db, const QString &table, QObject *parent)
     : QObject(parent), m_db(db), m_def(Schema::table(table)), m_buffer(&m_def)
 {
-    connect(&m_db, &Database::tableWritten, this, &Cursor::tableWritten);
+    connect(&m_db, &Database::rowChanged, this, &Cursor::rowChanged);
     setIndexName(QString());
 }
 
@@ -69,7 +69,7 @@ void Cursor::open()
     m_modified = false;
     m_viewLoaded = false;
     m_unreadCount = -1;
-    if (m_master || m_filtered) {
+    if (hasRestriction()) {
         loadView(0);
         setPlace(m_view.empty() ? -1 : 0);
     } else {
@@ -117,11 +117,27 @@ QVariant Cursor::linkValue() const
     return m_master->value(m_masterField);
 }
 
-bool Cursor::belongs(const Record &r) const
+bool Cursor::admitsInView(const Record &r) const
 {
-    if (m_master && Fields::compare(r.value(m_detailField), linkValue()) != 0)
+    if (m_master && (!m_loadedLink.isValid() || Fields::compare(r.value(m_detailField), m_loadedLink) != 0))
+        return false;
+    if (!m_compiled.admits(r))
         return false;
     return !(m_filtered && m_filter) || m_filter(r);
+}
+
+QString Cursor::whereClause(QVariantList &values) const
+{
+    QStringList parts;
+    if (m_master) {
+        parts << QStringLiteral("%1 = ?").arg(m_detailField);
+        values << Fields::toSql(m_def.fields[m_def.fieldIndex(m_detailField)], linkValue());
+    }
+    if (!m_compiled.isEmpty()) {
+        parts << m_compiled.whereSql();
+        values << m_compiled.values();
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
 void Cursor::ensureView() const
@@ -145,15 +161,13 @@ void Cursor::loadView(qint64 keepRowId) const
                                         .arg(m_def.rowKey,
                                              m_orderFields.isEmpty() ? QString() : QStringLiteral(", ") + m_orderFields.join(u", "),
                                              m_def.name);
-        if (m_master)
-            sql += QStringLiteral(" WHERE %1 = ?").arg(m_detailField);
+        QVariantList values;
+        sql += whereClause(values);
         sql += QStringLiteral(" ORDER BY ") + orderList();
         QSqlQuery &q = prepared(sql);
         const Finished finished{q};
-        if (m_master) {
-            const int link = m_def.fieldIndex(m_detailField);
-            q.bindValue(0, Fields::toSql(m_def.fields[link], linkValue()));
-        }
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
         Database::exec(q);
         if (needRecords) {
             const int rowCol = m_def.fieldIndex(m_def.rowKey) >= 0 ? m_def.fieldIndex(m_def.rowKey)
@@ -200,6 +214,17 @@ int Cursor::compareKeys(const QVariantList &a, const QVariantList &b, int count)
         if (const int c = Fields::compare(a.value(i), b.value(i)))
             return c;
     return 0;
+}
+
+int Cursor::findEntry(const Record &known, qint64 rowId) const
+{
+    if (!known.def())
+        return placeOf(rowId);
+    const int place = insertionPlace(keyOf(known), rowId);
+    if (place < int(m_view.size()) && m_view[size_t(place)].rowId == rowId)
+        return place;
+    // Not where its key says: the view holds it only if it took it, then it was misplaced.
+    return admitsInView(known) ? placeOf(rowId) : -1;
 }
 
 int Cursor::placeOf(qint64 rowId) const
@@ -313,7 +338,7 @@ int Cursor::recordCount() const
 {
     if (!isOpen())
         return 0;
-    if (!m_viewLoaded && !m_master && !m_filtered) {
+    if (!m_viewLoaded && !hasRestriction()) {
         // Counted once until the list is read: every write reads the list first.
         if (m_unreadCount < 0) {
             QSqlQuery q = m_db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_def.name));
@@ -535,6 +560,18 @@ void Cursor::post()
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(m_def.name, sets.join(u", "), m_def.rowKey);
         values << rowId;
     }
+    // The other cursors find the row in their views by its former key.
+    RowChange change;
+    change.table = m_def.name;
+    change.writer = this;
+    change.kind = inserting ? RowChange::Kind::Inserted : RowChange::Kind::Updated;
+    if (!inserting) {
+        change.before = readRow(rowId);
+        // Removed by another cursor meanwhile: the changes would be lost without a word.
+        if (change.before.rowId() != rowId)
+            throw DataError(QStringLiteral("L'enregistrement a été supprimé entre-temps : les modifications ne "
+                                           "peuvent pas être enregistrées (%1)").arg(m_def.name));
+    }
     {
         QSqlQuery &q = prepared(sql);
         const Finished finished{q};
@@ -555,7 +592,14 @@ void Cursor::post()
     if (!inserting)
         old = m_place >= 0 && m_place < int(m_view.size()) && m_view[size_t(m_place)].rowId == rowId ? m_place
                                                                                                  : placeOf(rowId);
-    if (old >= 0 && compareKeys(m_view[size_t(old)].key, key, int(m_orderColumns.size())) == 0) {
+    // A record that the view no longer admits leaves it at once; the cursor goes on to the
+    // next record, as after a delete.
+    int leftFrom = -1;
+    if (!admitsInView(m_buffer)) {
+        leftFrom = inserting ? m_insertPlace : (old >= 0 ? old : m_place);
+        if (old >= 0)
+            m_view.erase(m_view.begin() + old);
+    } else if (old >= 0 && compareKeys(m_view[size_t(old)].key, key, int(m_orderColumns.size())) == 0) {
         m_place = old;
     } else {
         if (old >= 0)
@@ -567,11 +611,15 @@ void Cursor::post()
     m_bof = m_eof = false;
     m_modified = false;
     m_insertPlace = -1;
+    change.rowId = rowId;
+    change.after = m_buffer;
     setState(State::Browse);
     if (m_stale)
-        loadView(rowId); // another cursor wrote while this one was editing
+        loadView(leftFrom < 0 ? rowId : 0); // another cursor wrote while this one was editing
+    if (leftFrom >= 0 || m_place < 0)
+        setPlace(std::min(std::max(leftFrom, 0), int(m_view.size()) - 1));
     Q_EMIT viewChanged();
-    m_db.notifyWritten(m_def.name, this);
+    m_db.notifyChanged(change);
     afterMove();
     fire(events.afterPost);
 }
@@ -610,13 +658,22 @@ void Cursor::remove()
     if (m_place < 0)
         throw DataError(QStringLiteral("Impossible d'effectuer cette opération sur un ensemble de données vide"));
     fire(events.beforeDelete);
-    QSqlQuery q = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_def.name, m_def.rowKey));
-    q.addBindValue(m_view[size_t(m_place)].rowId);
-    Database::exec(q);
+    RowChange change;
+    change.table = m_def.name;
+    change.writer = this;
+    change.kind = RowChange::Kind::Deleted;
+    change.rowId = m_view[size_t(m_place)].rowId;
+    change.before = m_buffer.rowId() == change.rowId ? m_buffer : readRow(change.rowId);
+    {
+        QSqlQuery &q = prepared(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_def.name, m_def.rowKey));
+        const Finished finished{q};
+        q.bindValue(0, change.rowId);
+        Database::exec(q);
+    }
     m_view.erase(m_view.begin() + m_place);
     setPlace(std::min(m_place, int(m_view.size()) - 1));
     Q_EMIT viewChanged();
-    m_db.notifyWritten(m_def.name, this);
+    m_db.notifyChanged(change);
     afterMove();
     fire(events.afterDelete);
 }
@@ -718,13 +775,13 @@ bool Cursor::locate(const QStringList &fields, const QVariantList &values, Locat
         return true;
     };
     // Read the searched columns of the whole view in one query, then keep the view's order.
-    QString sql = QStringLiteral("SELECT %1, %2 FROM %3").arg(m_def.rowKey, fields.join(u", "), m_def.name);
-    if (m_master)
-        sql += QStringLiteral(" WHERE %1 = ?").arg(m_detailField);
+    QVariantList whereValues;
+    const QString sql = QStringLiteral("SELECT %1, %2 FROM %3").arg(m_def.rowKey, fields.join(u", "), m_def.name)
+                        + whereClause(whereValues);
     QSqlQuery q = m_db.prepare(sql);
     q.setForwardOnly(true);
-    if (m_master)
-        q.addBindValue(Fields::toSql(m_def.fields[m_def.fieldIndex(m_detailField)], linkValue()));
+    for (const QVariant &v : whereValues)
+        q.addBindValue(v);
     Database::exec(q);
     QSet<qint64> found;
     Record probe(&m_def);
@@ -782,6 +839,17 @@ void Cursor::reloadFromFirst()
     afterMove();
 }
 
+void Cursor::setCondition(const Condition &condition)
+{
+    CompiledCondition compiled(condition, m_def, m_db.clock().today()); // throws before any change
+    if (isOpen())
+        checkBrowseMode();
+    m_condition = condition;
+    m_compiled = std::move(compiled);
+    if (isOpen())
+        reloadFromFirst();
+}
+
 void Cursor::setFilter(Filter filter)
 {
     m_filter = std::move(filter);
@@ -798,15 +866,184 @@ void Cursor::setFiltered(bool on)
         reloadFromFirst();
 }
 
-void Cursor::tableWritten(const QString &table, const QObject *writer)
+// --- other cursors' writes ----------------------------------------------------------------
+
+void Cursor::rowChanged(const RowChange &change)
 {
-    if (writer == this || table != m_def.name || !isOpen())
+    if (change.writer == this || change.table != m_def.name || !isOpen())
         return;
+    m_unreadCount = -1;
     if (isEditing()) {
-        m_stale = true;
+        m_stale = true; // placed when this cursor posts or cancels
         return;
     }
+    if (change.kind == RowChange::Kind::Wholesale)
+        tableRewritten();
+    else
+        placeChangedRow(change);
+}
+
+void Cursor::tableRewritten()
+{
     const qint64 before = m_buffer.rowId();
     refresh();
     afterMove(m_buffer.rowId() != before);
+}
+
+void Cursor::placeChangedRow(const RowChange &change)
+{
+    const qint64 current = m_buffer.rowId();
+    const bool removed = change.kind == RowChange::Kind::Deleted;
+    if (!m_viewLoaded) {
+        // Opened on the first record of the whole table and not moved since: only a change of
+        // that record, or a row coming before it, needs the list.
+        bool before = current == 0 || change.rowId == current;
+        if (!before && !removed) {
+            const int c = compareKeys(keyOf(change.after), keyOf(m_buffer), int(m_orderColumns.size()));
+            before = c < 0 || (c == 0 && change.rowId < current);
+        }
+        if (!before) {
+            Q_EMIT viewChanged();
+            return;
+        }
+        loadView(current);
+        setPlace(m_place >= 0 ? m_place : (m_view.empty() ? -1 : 0));
+        Q_EMIT viewChanged();
+        afterMove();
+        return;
+    }
+
+    const int old = change.kind == RowChange::Kind::Inserted ? -1 : findEntry(change.before, change.rowId);
+    const bool admitted = !removed && change.after.def() && admitsInView(change.after);
+    if (old < 0 && !admitted)
+        return; // outside this view before and after
+    const QVariantList key = admitted ? keyOf(change.after) : QVariantList();
+    int place = -1;
+    if (old >= 0 && admitted && compareKeys(m_view[size_t(old)].key, key, int(m_orderColumns.size())) == 0) {
+        place = old; // same key, same place: no shift of a long view
+    } else {
+        if (old >= 0)
+            m_view.erase(m_view.begin() + old);
+        if (admitted) {
+            place = insertionPlace(key, change.rowId);
+            m_view.insert(m_view.begin() + place, Entry{change.rowId, key});
+        }
+    }
+    if (place == old && change.rowId != current) {
+        Q_EMIT viewChanged(); // a grid shows the row's new values
+        return;
+    }
+
+    if (change.rowId == current) {
+        // This cursor's own record: read again where it went, or, gone from the view, the
+        // next one as after a delete.
+        setPlace(place >= 0 ? place : std::min(old, int(m_view.size()) - 1));
+        Q_EMIT viewChanged();
+        afterMove();
+        return;
+    }
+    if (m_place < 0) {
+        // An empty view receives its first record.
+        setPlace(m_view.empty() ? -1 : 0);
+        Q_EMIT viewChanged();
+        afterMove();
+        return;
+    }
+    const int was = m_place;
+    if (old >= 0 && old < m_place)
+        --m_place;
+    if (place >= 0 && place <= m_place)
+        ++m_place;
+    Q_EMIT viewChanged();
+    if (m_place != was)
+        afterMove(false);
+}
+
+// --- figures computed by the database ------------------------------------------------------
+
+int Cursor::sqlSumColumn(const QString &field) const
+{
+    const int i = m_def.fieldIndex(field);
+    if (i < 0)
+        throw DataError(QStringLiteral("Champ '%1' non trouvé").arg(field));
+    const FieldType type = m_def.fields[i].type;
+    if (type != FieldType::Integer && type != FieldType::Money && type != FieldType::AutoInc)
+        throw DataError(QStringLiteral("Le champ %1 ne peut pas être totalisé").arg(m_def.fields[i].name));
+    return i;
+}
+
+qint64 Cursor::count() const
+{
+    return totalsBy(QString(), {}).front().count;
+}
+
+qint64 Cursor::sum(const QString &field) const
+{
+    return totalsBy(QString(), {field}).front().sums.front();
+}
+
+std::vector<Cursor::GroupTotal> Cursor::totalsBy(const QString &groupField, const QStringList &sumFields) const
+{
+    requireOpen();
+    QList<int> sumColumns;
+    for (const QString &f : sumFields)
+        sumColumns << sqlSumColumn(f);
+    const int groupColumn = groupField.isEmpty() ? -1 : m_def.fieldIndex(groupField);
+    if (!groupField.isEmpty() && groupColumn < 0)
+        throw DataError(QStringLiteral("Champ '%1' non trouvé").arg(groupField));
+    const bool grouped = groupColumn >= 0;
+    const GroupTotal zero{QVariant(), 0, std::vector<qint64>(size_t(sumColumns.size()), 0)};
+    std::vector<GroupTotal> totals;
+    if (!grouped)
+        totals.push_back(zero);
+    if (m_master && !linkValue().isValid())
+        return totals; // a master without a key has no detail records
+
+    if (m_filtered && m_filter) {
+        // The filter is code, not SQL: the records of the view are read one by one.
+        ensureView();
+        for (const Entry &e : m_view) {
+            const Record r = readRow(e.rowId);
+            const QVariant key = grouped ? r.value(groupColumn) : QVariant();
+            auto it = std::lower_bound(totals.begin(), totals.end(), key, [](const GroupTotal &t, const QVariant &k) {
+                return Fields::compare(t.key, k) < 0;
+            });
+            if (grouped && (it == totals.end() || Fields::compare(it->key, key) != 0)) {
+                it = totals.insert(it, zero);
+                it->key = key;
+            }
+            ++it->count;
+            for (size_t k = 0; k < size_t(sumColumns.size()); ++k)
+                it->sums[k] += r.value(sumColumns[qsizetype(k)]).toLongLong();
+        }
+        return totals;
+    }
+
+    QStringList columns{QStringLiteral("COUNT(*)")};
+    for (int c : sumColumns)
+        columns << QStringLiteral("COALESCE(SUM(%1), 0)").arg(m_def.fields[c].name);
+    if (grouped)
+        columns << groupField;
+    QVariantList values;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), m_def.name) + whereClause(values);
+    if (grouped)
+        sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(groupField);
+    QSqlQuery &q = prepared(sql);
+    const Finished finished{q};
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    Database::exec(q);
+    while (q.next()) {
+        GroupTotal t = zero;
+        t.count = q.value(0).toLongLong();
+        for (int k = 0; k < sumColumns.size(); ++k)
+            t.sums[size_t(k)] = q.value(k + 1).toLongLong();
+        if (grouped) {
+            t.key = Fields::fromSql(m_def.fields[groupColumn], q.value(int(sumColumns.size()) + 1));
+            totals.push_back(std::move(t));
+        } else {
+            totals.front() = std::move(t);
+        }
+    }
+    return totals;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "condition.h"
 #include "record.h"
+#include "rowchange.h"
 
 #include <QHash>
 #include <QObject>
@@ -18,7 +20,7 @@ struct LocateOptions
 };
 
 // A cursor over one table: the table component of the program. It reads the records of its
-// view (detail range and filter applied) in the order of its current index, holds the
+// view (detail range, condition and filter applied) in the order of its current index, holds the
 // current record in a buffer and writes it back on post. Every write is on disk when the
 // call returns. Errors are thrown as DataError; a handler may throw Abort to stop an
 // operation silently.
@@ -107,9 +109,33 @@ public:
     void setMaster(Cursor *master, const QString &masterField, const QString &detailField);
     Cursor *master() const { return m_master; }
 
+    // Only the records the condition admits, read through the database; an empty condition
+    // admits every record. Like a change of filter, it reads the view again and moves to its
+    // first record. Throws DataError, with nothing changed, for a field the table lacks.
+    void setCondition(const Condition &condition);
+    void clearCondition() { setCondition(Condition()); }
+    const Condition &condition() const { return m_condition; }
+
+    // For what a condition cannot say; slow on a large table, as every record is read.
     void setFilter(Filter filter);
     void setFiltered(bool on);
     bool isFiltered() const { return m_filtered; }
+
+    // Figures over the records of the view as written (range, condition and filter), computed
+    // by the database without moving the cursor. Sums are of whole-number and money fields
+    // (money in ten-thousandths), exact; an empty field counts 0.
+    struct GroupTotal
+    {
+        QVariant key; // the value of the grouping field, null for the empty ones
+        qint64 count = 0;
+        std::vector<qint64> sums; // one per field asked, in their order
+    };
+    qint64 count() const;
+    qint64 sum(const QString &field) const;
+    Money sumMoney(const QString &field) const { return Money::fromUnits(sum(field)); }
+    // One line per value of groupField, in the order of the values (texts byte by byte); an
+    // empty groupField gives one line for the whole view. One SELECT.
+    std::vector<GroupTotal> totalsBy(const QString &groupField, const QStringList &sumFields) const;
 
     // Reads the record at a place of the view without moving (for grids).
     Record recordAt(int place) const;
@@ -147,13 +173,22 @@ private:
     int placeOf(qint64 rowId) const;
     int insertionPlace(const QVariantList &key, qint64 rowId) const;
     QVariant linkValue() const;
-    bool belongs(const Record &r) const;
+    // Whether the loaded view takes the record: its range, condition and filter.
+    bool admitsInView(const Record &r) const;
+    bool hasRestriction() const { return m_master || m_filtered || !m_compiled.isEmpty(); }
+    // " WHERE ..." of the view as the database reads it (range and condition), its values added.
+    QString whereClause(QVariantList &values) const;
+    // Place of a row that the view holds, found by its key when the record is known.
+    int findEntry(const Record &known, qint64 rowId) const;
+    int sqlSumColumn(const QString &field) const;
     Record readRow(qint64 rowId) const;
     void setState(State s);
     void masterMoved();
     // After a change of master record or filter: the new view, on its first record.
     void reloadFromFirst();
-    void tableWritten(const QString &table, const QObject *writer);
+    void rowChanged(const RowChange &change);
+    void tableRewritten();
+    void placeChangedRow(const RowChange &change);
     void fire(const Handler &h) { if (h) h(*this); }
 
     Database &m_db;
@@ -180,6 +215,8 @@ private:
     std::vector<Cursor *> m_details;
     Filter m_filter;
     bool m_filtered = false;
+    Condition m_condition;
+    CompiledCondition m_compiled;
     mutable std::optional<QSqlQuery> m_readQuery;
     // Statements used at every move or post, prepared once.
     mutable QHash<QString, QSqlQuery> m_prepared;

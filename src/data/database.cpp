@@ -337,7 +337,16 @@ void Database::rollback()
 
 void Database::notifyWritten(const QString &table, const QObject *writer)
 {
-    Q_EMIT tableWritten(table, writer);
+    RowChange change;
+    change.table = table;
+    change.writer = writer;
+    change.kind = RowChange::Kind::Wholesale;
+    Q_EMIT rowChanged(change);
+}
+
+void Database::notifyChanged(const RowChange &change)
+{
+    Q_EMIT rowChanged(change);
 }
 
 void Database::create()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rowchange.h"
+
 #include <QLockFile>
 #include <QObject>
 #include <QSqlDatabase>
@@ -71,8 +73,10 @@ public:
     // else what is wrong with it, in French.
     static QString checkIntegrity(const QString &filePath);
 
-    // Another cursor on the table wrote to it; cursors on the same table refresh their view.
+    // The table was written outside the cursors; its cursors read their views again.
     void notifyWritten(const QString &table, const QObject *writer);
+    // A cursor wrote one row; the other cursors of that table update their views in place.
+    void notifyChanged(const RowChange &change);
 
     // Opening an older data set runs the steps from its version up to the current one, all
     // in one transaction. Tests put their own steps and target version here; a target of 0
@@ -81,7 +85,7 @@ public:
     static void setUpgradeForTests(int targetVersion, UpgradeStep step);
 
 Q_SIGNALS:
-    void tableWritten(const QString &table, const QObject *writer);
+    void rowChanged(const RowChange &change);
 
 private:
     void begin();

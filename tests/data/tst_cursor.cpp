@@ -1,12 +1,14 @@
 #include "data/cursor.h"
 #include "data/dataerror.h"
 #include "data/datasource.h"
+#include "journalfixture.h"
 #include "tempdataset.h"
 
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QRandomGenerator>
 #include <QUuid>
 
 namespace {
@@ -59,6 +61,50 @@ void fill(Cursor &c, const QString &field, const QStringList &values)
         c.setText(field, v);
         c.post();
     }
+}
+
+// Two cursors over the sample journal in date order: one writes, the other shows the cheque lines.
+struct TwoJournalCursors
+{
+    TempDataSet data;
+    Cursor writer{data.db, QStringLiteral("LivreBase")};
+    Cursor cheques{data.db, QStringLiteral("LivreBase")};
+
+    TwoJournalCursors()
+    {
+        writeJournal(data.db, sampleJournal());
+        for (Cursor *c : {&writer, &cheques}) {
+            c->setIndexName(QStringLiteral("INDDAT"));
+            c->open();
+        }
+        cheques.setCondition(Condition().equal(QStringLiteral("MOYREG"), QStringLiteral("CHQ")));
+    }
+
+    void addLine(const QDate &dat, const QString &nom, const QString &moyreg)
+    {
+        writer.append();
+        writer.setDate(QStringLiteral("DAT"), dat);
+        writer.setText(QStringLiteral("NOM"), nom);
+        writer.setText(QStringLiteral("MOYREG"), moyreg);
+        writer.post();
+    }
+
+    void change(const QString &nom, const QString &field, const QVariant &value)
+    {
+        QVERIFY(writer.locate({QStringLiteral("NOM")}, {nom}));
+        writer.edit();
+        writer.setValue(field, value);
+        writer.post();
+    }
+};
+
+// The record numbers of a view, in its order.
+QList<qint64> rowIds(const Cursor &c)
+{
+    QList<qint64> ids;
+    for (int i = 0; i < c.recordCount(); ++i)
+        ids << c.recordAt(i).rowId();
+    return ids;
 }
 
 } // namespace
@@ -728,6 +774,262 @@ private Q_SLOTS:
         pa.cancel();
         QCOMPARE(pa.recordCount(), 1);
         QCOMPARE(pa.text(QStringLiteral("NOM")), QStringLiteral("A"));
+    }
+    // --- writes seen by the other cursors of a table, placed in their views ---------------
+
+    void otherCursorsPlaceAnInsertedRow()
+    {
+        TwoJournalCursors j;
+        QVERIFY(j.cheques.locate({QStringLiteral("NOM")}, {QStringLiteral("DUPé")}));
+        DataSource grid(&j.cheques);
+        QSignalSpy gridView(&grid, &DataSource::viewChanged);
+        j.addLine(QDate(2025, 1, 11), QStringLiteral("NEW"), QStringLiteral("CHQ"));
+        QCOMPARE(namesInView(j.cheques), QStringList({QStringLiteral("DUPONT"), QStringLiteral("NEW"),
+                                                      QStringLiteral("DUPé"), QStringLiteral("MARTIN")}));
+        QCOMPARE(j.cheques.text(QStringLiteral("NOM")), QStringLiteral("DUPé"));
+        QCOMPARE(j.cheques.recNo(), 2);
+        QCOMPARE(gridView.count(), 1);
+        // Equal keys keep the order of the record numbers, as the database reads them.
+        j.addLine(QDate(2025, 1, 12), QStringLiteral("SAME DAY"), QStringLiteral("CHQ"));
+        QCOMPARE(namesInView(j.cheques).mid(2, 2), QStringList({QStringLiteral("DUPé"), QStringLiteral("SAME DAY")}));
+        QCOMPARE(j.cheques.recNo(), 2);
+    }
+
+    void rowOutsideTheViewLeavesItAlone()
+    {
+        TwoJournalCursors j;
+        j.cheques.next();
+        QSignalSpy view(&j.cheques, &Cursor::viewChanged);
+        QSignalSpy data(&j.cheques, &Cursor::dataChanged);
+        j.addLine(QDate(2025, 1, 1), QStringLiteral("CASH"), QStringLiteral("ESP"));
+        j.addLine(QDate(2025, 1, 1), QStringLiteral("LOWER"), QStringLiteral("chq"));
+        j.change(QStringLiteral("CASH"), QStringLiteral("NOM"), QStringLiteral("CASH 2"));
+        QCOMPARE(view.count(), 0);
+        QCOMPARE(data.count(), 0);
+        QCOMPARE(j.cheques.recordCount(), 3);
+        QCOMPARE(j.cheques.text(QStringLiteral("NOM")), QStringLiteral("DUPé"));
+    }
+
+    void changedKeyMovesTheRow()
+    {
+        TwoJournalCursors j;
+        j.cheques.next(); // on DUPé, second
+        j.change(QStringLiteral("DUPONT"), QStringLiteral("DAT"), QDate(2025, 1, 20));
+        QCOMPARE(namesInView(j.cheques), QStringList({QStringLiteral("DUPé"), QStringLiteral("DUPONT"),
+                                                      QStringLiteral("MARTIN")}));
+        QCOMPARE(j.cheques.text(QStringLiteral("NOM")), QStringLiteral("DUPé"));
+        QCOMPARE(j.cheques.recNo(), 0);
+        // The current record itself moves and stays current, read again.
+        j.change(QStringLiteral("DUPé"), QStringLiteral("DAT"), QDate(2025, 3, 1));
+        QCOMPARE(j.cheques.text(QStringLiteral("NOM")), QStringLiteral("DUPé"));
+        QCOMPARE(j.cheques.asDate(QStringLiteral("DAT")), QDate(2025, 3, 1));
+        QCOMPARE(j.cheques.recNo(), 2);
+    }
+
+    void changedRowEntersTheView()
+    {
+        TwoJournalCursors j;
+        j.change(QStringLiteral("DUPUIS"), QStringLiteral("MOYREG"), QStringLiteral("CHQ"));
+        QCOMPARE(namesInView(j.cheques), QStringList({QStringLiteral("DUPONT"), QStringLiteral("DUPUIS"),
+                                                      QStringLiteral("DUPé"), QStringLiteral("MARTIN")}));
+        QCOMPARE(j.cheques.text(QStringLiteral("NOM")), QStringLiteral("DUPONT"));
+    }
+
+    void currentRecordChangedByAnotherIsReadAgain()
+    {
+        TwoJournalCursors j;
+        QSignalSpy data(&j.cheques, &Cursor::dataChanged);
+        j.change(QStringLiteral("DUPONT"), QStringLiteral("ACTE"), QStringLiteral("V"));
+        QCOMPARE(j.cheques.text(QStringLiteral("ACTE")), QStringLiteral("V"));
+        QVERIFY(data.count() >= 1);
+    }
+
+    void currentRecordLeavingTheViewGoesToTheNext_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("changed, next") << QStringLiteral("DUPé") << false << QStringLiteral("MARTIN");
+        QTest::newRow("deleted, next") << QStringLiteral("DUPé") << true << QStringLiteral("MARTIN");
+        QTest::newRow("changed, last: previous") << QStringLiteral("MARTIN") << false << QStringLiteral("DUPé");
+        QTest::newRow("deleted, last: previous") << QStringLiteral("MARTIN") << true << QStringLiteral("DUPé");
+    }
+
+    void currentRecordLeavingTheViewGoesToTheNext()
+    {
+        QFETCH(QString, current);
+        QFETCH(bool, deleted);
+        QFETCH(QString, after);
+        TwoJournalCursors j;
+        QVERIFY(j.cheques.locate({QStringLiteral("NOM")}, {current}));
+        QSignalSpy data(&j.cheques, &Cursor::dataChanged);
+        if (deleted) {
+            QVERIFY(j.writer.locate({QStringLiteral("NOM")}, {current}));
+            j.writer.remove();
+        } else {
+            j.change(current, QStringLiteral("MOYREG"), QStringLiteral("ESP"));
+        }
+        QCOMPARE(j.cheques.recordCount(), 2);
+        QCOMPARE(j.cheques.text(QStringLiteral("NOM")), after);
+        QVERIFY(data.count() >= 1);
+    }
+
+    void lastRecordOfAViewRemovedByAnother()
+    {
+        TwoJournalCursors j;
+        j.cheques.setCondition(Condition().equal(QStringLiteral("MOYREG"), QStringLiteral("TP")));
+        QCOMPARE(j.cheques.text(QStringLiteral("NOM")), QStringLiteral("DU{"));
+        QVERIFY(j.writer.locate({QStringLiteral("NOM")}, {QStringLiteral("DU{")}));
+        j.writer.remove();
+        QVERIFY(j.cheques.isEmpty());
+        QVERIFY(j.cheques.bof() && j.cheques.eof());
+        QVERIFY(j.cheques.text(QStringLiteral("NOM")).isEmpty());
+        j.addLine(QDate(2025, 5, 5), QStringLiteral("PAYER"), QStringLiteral("TP"));
+        QCOMPARE(j.cheques.text(QStringLiteral("NOM")), QStringLiteral("PAYER"));
+    }
+
+    void postingARecordTheViewRefusesLeavesTheView()
+    {
+        TwoJournalCursors j;
+        j.cheques.next();
+        j.cheques.edit();
+        j.cheques.setText(QStringLiteral("MOYREG"), QStringLiteral("CB"));
+        j.cheques.post();
+        QCOMPARE(namesInView(j.cheques), QStringList({QStringLiteral("DUPONT"), QStringLiteral("MARTIN")}));
+        QCOMPARE(j.cheques.text(QStringLiteral("NOM")), QStringLiteral("MARTIN"));
+        QCOMPARE(j.writer.recordCount(), 8);
+    }
+
+    void detailsOfTheSameMasterSeeEachOther()
+    {
+        PatientFile f;
+        const qint64 first = addPatient(f.pa, QStringLiteral("A"));
+        const qint64 second = addPatient(f.pa, QStringLiteral("B"));
+        Cursor other(f.data.db, QStringLiteral("ConBase"));
+        other.open();
+        QVERIFY(f.pa.locate({QStringLiteral("NUMPATIENT")}, {first}));
+        for (qint64 patient : {first, second, first}) {
+            other.insert();
+            other.setInt(QStringLiteral("NUMPATIENT"), patient);
+            other.setText(QStringLiteral("MOTIFCON"), QString::number(patient));
+            other.post();
+        }
+        QCOMPARE(f.con.recordCount(), 2);
+        QCOMPARE(f.con.count(), 2);
+        other.first();
+        other.edit();
+        other.setInt(QStringLiteral("NUMPATIENT"), second); // moved to the other patient
+        other.post();
+        QCOMPARE(f.con.recordCount(), 1);
+    }
+
+    void lazyCursorFollowsOtherWrites()
+    {
+        TempDataSet data;
+        writeJournal(data.db, sampleJournal());
+        Cursor writer(data.db, QStringLiteral("LivreBase"));
+        Cursor unread(data.db, QStringLiteral("LivreBase"));
+        for (Cursor *c : {&writer, &unread}) {
+            c->setIndexName(QStringLiteral("INDDAT"));
+            c->open();
+        }
+        QCOMPARE(unread.text(QStringLiteral("NOM")), QStringLiteral("DURAND"));
+        writer.last();
+        writer.edit();
+        writer.setText(QStringLiteral("NOM"), QStringLiteral("MARTINE"));
+        writer.post();
+        QCOMPARE(unread.recordCount(), 8);
+        writer.insert(); // no date: before every dated line, after DURAND by its number
+        writer.setText(QStringLiteral("NOM"), QStringLiteral("UNDATED"));
+        writer.post();
+        QCOMPARE(unread.recordCount(), 9);
+        QCOMPARE(unread.text(QStringLiteral("NOM")), QStringLiteral("DURAND"));
+        QCOMPARE(unread.recNo(), 0);
+        QVERIFY(writer.locate({QStringLiteral("NOM")}, {QStringLiteral("DURAND")}));
+        writer.remove();
+        QCOMPARE(unread.text(QStringLiteral("NOM")), QStringLiteral("UNDATED"));
+        QCOMPARE(unread.recordCount(), 8);
+    }
+
+    void postOfARecordRemovedMeanwhileIsRefused()
+    {
+        TwoJournalCursors j;
+        j.cheques.edit();
+        j.cheques.setText(QStringLiteral("ACTE"), QStringLiteral("V"));
+        QVERIFY(j.writer.locate({QStringLiteral("NOM")}, {QStringLiteral("DUPONT")}));
+        j.writer.remove();
+        QVERIFY_THROWS_EXCEPTION(DataError, j.cheques.post());
+        QCOMPARE(j.cheques.state(), Cursor::State::Edit);
+        QCOMPARE(j.cheques.text(QStringLiteral("ACTE")), QStringLiteral("V"));
+        j.cheques.cancel();
+        QCOMPARE(namesInView(j.cheques), QStringList({QStringLiteral("DUPé"), QStringLiteral("MARTIN")}));
+        QCOMPARE(j.cheques.text(QStringLiteral("NOM")), QStringLiteral("DUPé"));
+    }
+
+    void tableWrittenOutsideTheCursorsIsReadAgain()
+    {
+        TwoJournalCursors j;
+        QSqlQuery q = j.data.db.prepare(QStringLiteral("DELETE FROM LivreBase WHERE NOM = 'DUPONT'"));
+        Database::exec(q);
+        j.data.db.notifyWritten(QStringLiteral("LivreBase"), nullptr);
+        QCOMPARE(namesInView(j.cheques), QStringList({QStringLiteral("DUPé"), QStringLiteral("MARTIN")}));
+        QCOMPARE(j.writer.recordCount(), 7);
+    }
+
+    // Many writes of every kind through one cursor: each other view, placed in memory, holds
+    // what the database reads for it afresh.
+    void placedViewsMatchTheDatabase()
+    {
+        TwoJournalCursors j;
+        Cursor byName(j.data.db, QStringLiteral("LivreBase"));
+        byName.setIndexFields({QStringLiteral("NOM")});
+        byName.setCondition(Condition().notIn(QStringLiteral("POINT"), {QStringLiteral("P"), QStringLiteral("A")}));
+        byName.open();
+        Cursor all(j.data.db, QStringLiteral("LivreBase"));
+        all.setIndexName(QStringLiteral("INDDAT"));
+        all.open();
+        all.last();
+        QRandomGenerator rng(11);
+        const QStringList codes{QStringLiteral("CHQ"), QStringLiteral("ESP"), QStringLiteral("chq")};
+        const QStringList marks{QString(), QStringLiteral("P"), QStringLiteral("A")};
+        // Names whose byte order differs from a case- or accent-blind one.
+        const QStringList names{QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("É"), QStringLiteral("E"),
+                                QStringLiteral("Ea"), QStringLiteral("{"), QStringLiteral("Z "), QString(),
+                                QStringLiteral("😀"), QStringLiteral("\uFFFD")};
+        for (int i = 0; i < 300; ++i) {
+            const int kind = rng.bounded(3);
+            if (kind == 0 || j.writer.isEmpty()) {
+                j.writer.append();
+            } else {
+                j.writer.moveTo(rng.bounded(j.writer.recordCount()));
+                if (kind == 2) {
+                    j.writer.remove();
+                    continue;
+                }
+                j.writer.edit();
+            }
+            const int day = rng.bounded(6); // 0: no date
+            j.writer.setDate(QStringLiteral("DAT"), day ? QDate(2025, 1, day) : QDate());
+            j.writer.setText(QStringLiteral("NOM"), names[rng.bounded(int(names.size()))]);
+            j.writer.setText(QStringLiteral("MOYREG"), codes[rng.bounded(3)]);
+            j.writer.setText(QStringLiteral("POINT"), marks[rng.bounded(3)]);
+            j.writer.post();
+        }
+        for (Cursor *placed : {&j.cheques, &byName, &all}) {
+            Cursor fresh(j.data.db, QStringLiteral("LivreBase"));
+            fresh.setIndexFields(placed->indexFields());
+            fresh.setCondition(placed->condition());
+            fresh.open();
+            const QList<qint64> ids = rowIds(fresh);
+            QCOMPARE(rowIds(*placed), ids);
+            if (ids.isEmpty())
+                continue;
+            // The current record is where the view says, and holds what was written last.
+            QCOMPARE(placed->record().rowId(), ids.value(placed->recNo()));
+            fresh.moveTo(placed->recNo());
+            QCOMPARE(fresh.record().rowId(), placed->record().rowId());
+            QCOMPARE(placed->text(QStringLiteral("NOM")), fresh.text(QStringLiteral("NOM")));
+        }
     }
 };
 
