@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -547,6 +548,74 @@ private Q_SLOTS:
         w.CenterAlign->click();
         QVERIFY(w.Editor->alignment() & Qt::AlignHCenter);
         QVERIFY(!w.LeftAlign->isChecked());
+    }
+
+    void droppedFileAfterTheSaveCheck()
+    {
+        Open o;
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        const QString first = writeFile(o.folder(QStringLiteral("premier.rtf")), "{\\rtf1 Premier\\par}");
+        const QString second = writeFile(o.folder(QStringLiteral("second.txt")), "Second");
+        auto drop = [&](const QString &path) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w.Editor->viewport(), &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w.Editor->viewport(), &event);
+        };
+        // An untitled document is dropped without a question.
+        drop(first);
+        QVERIFY(MessageBox::asked().isEmpty());
+        QCOMPARE(w.DocumentName, first);
+        QCOMPARE(w.Editor->toPlainText(), QStringLiteral("Premier"));
+        // A modified file: Cancel keeps it.
+        QTest::keyClicks(w.Editor, QStringLiteral("Le "));
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        drop(second);
+        QCOMPARE(w.DocumentName, first);
+        QCOMPARE(w.Editor->toPlainText(), QStringLiteral("Le Premier"));
+        MessageBox::setNextAnswer(QMessageBox::No);
+        drop(second);
+        QCOMPARE(w.DocumentName, second);
+        QCOMPARE(w.Editor->toPlainText(), QStringLiteral("Second"));
+        QCOMPARE(w.statusPanel(1)->text(), QString());
+    }
+
+    void fontDialogAndBullets()
+    {
+        Open o;
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        o.setText(QStringLiteral("un\ndeux"));
+        w.Editor->selectAll();
+        QFont offered;
+        w.chooseFont = [&offered](const QFont &initial) -> std::optional<QFont> {
+            offered = initial;
+            QFont font(QStringLiteral("Courier New"));
+            font.setPointSize(14);
+            font.setItalic(true);
+            return font;
+        };
+        w.EditFontItem->trigger();
+        QCOMPARE(offered.pointSize(), 12);
+        QTextCursor cursor(w.Editor->document());
+        cursor.setPosition(5);
+        w.Editor->setTextCursor(cursor);
+        QCOMPARE(w.FontSize->text(), QStringLiteral("14"));
+        QCOMPARE(w.FontName->currentText(), QStringLiteral("Courier New"));
+        QVERIFY(w.ItalicButton->isChecked());
+
+        w.BulletsButton->click();
+        QVERIFY(w.Editor->textCursor().currentList());
+        QVERIFY(w.BulletsButton->isChecked());
+        w.BulletsButton->click();
+        QVERIFY(!w.Editor->textCursor().currentList());
+        cursor.setPosition(0);
+        w.Editor->setTextCursor(cursor);
+        QVERIFY(!w.BulletsButton->isChecked());
     }
 
     void printingToPdf()
