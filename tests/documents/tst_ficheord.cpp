@@ -199,6 +199,20 @@ private Q_SLOTS:
         QCOMPARE(o.lines().at(3), header);
     }
 
+    // The fresh layout replaces the retouches, but a single undo gives them back.
+    void undoGivesBackTheRetouches()
+    {
+        Open o;
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        QTest::keyClicks(w.Editor, QStringLiteral("retouche"));
+        w.FormActivate();
+        QVERIFY(!w.Editor->toPlainText().contains(QStringLiteral("retouche")));
+        QVERIFY(w.UndoButton->isEnabled());
+        w.UndoButton->click();
+        QVERIFY(w.Editor->toPlainText().startsWith(QStringLiteral("retouche")));
+    }
+
     void aldPatientGetsTheTwoZoneForm()
     {
         Open o(true);
