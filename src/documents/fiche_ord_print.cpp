@@ -7,11 +7,6 @@
 #include "data/cursor.h"
 #include "data/dates.h"
 #include "patients/fiche_pa.h"
-#include "widgets/dbcheckbox.h"
-#include "widgets/dbcombobox.h"
-#include "widgets/dbedit.h"
-#include "widgets/dbmemo.h"
-#include "widgets/memolines.h"
 #include "widgets/messagebox.h"
 
 #include <QLineEdit>
@@ -169,24 +164,7 @@ PrescriptionLayout::Settings TFicheOrd::currentSettings() const
 
 PrescriptionLayout::Consultation TFicheOrd::currentConsultation() const
 {
-    const TFichePa &pa = m_program.fichePa();
-    // The treatment boxes share one column: the width of the one on screen is the width of all.
-    int width = 0;
-    for (const DBMemo *memo : {pa.DBMemoConTTT, pa.DBMemoConTTTALD, pa.DBMemoConTTTHALD})
-        if (memo->isVisibleTo(&pa) || width == 0)
-            width = std::max(width, memo->width());
-    auto lines = [width](const DBMemo *memo) {
-        return MemoLines::displayedLines(memo->toPlainText(), memo->font(), MemoLines::textWidth(*memo, width));
-    };
-    PrescriptionLayout::Consultation c;
-    c.date = pa.DBEditDateCon->text();
-    c.name = pa.EditPaNom->text();
-    c.firstName = pa.EditPaPrenom->text();
-    c.ald = pa.CheckBoxPaALD->isChecked();
-    c.treatment = lines(c.ald ? pa.DBMemoConTTTHALD : pa.DBMemoConTTT);
-    c.treatmentAld = lines(pa.DBMemoConTTTALD);
-    c.qsp = pa.DBComboBoxQSPCon->currentText();
-    return c;
+    return m_program.fichePa().shownConsultation();
 }
 
 QStringList TFicheOrd::practitionerParticulars() const
