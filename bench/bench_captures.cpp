@@ -129,7 +129,7 @@ int main(int argc, char **argv)
             const double cpu = threadCpuMs();
             clip.showCapture();
             waitUntil([&] { return exposed(clip); }, "notepad never shown");
-            clip.RichEditClipBoard->viewport()->repaint();
+            clip.findChild<QTextEdit *>(QStringLiteral("RichEditClipBoard"))->viewport()->repaint();
             opening.push_back(msSince(t));
             openingCpu.push_back(threadCpuMs() - cpu);
         }

@@ -4,9 +4,8 @@
 // Usage: bench_documents   (headless; nothing is written to disk). Each figure is a median.
 #include "benchsupport.h"
 
-#include "app/fiche_menu.h"
 #include "data/cursor.h"
-#include "data/database.h"
+#include "data/datamodule.h"
 #include "documents/fiche_ord.h"
 #include "documents/prescriptionlayout.h"
 #include "documents/rtf.h"
@@ -115,7 +114,7 @@ double activationMs(const PrescriptionLayout::Consultation &consultation)
     QDir().mkpath(folder);
     std::unique_ptr<Program> program = Bench::startProgram(folder);
     {
-        Cursor &imp = *program->ficheMenu().TableImp;
+        Cursor &imp = *program->data().printing();
         const PrescriptionLayout::Settings s = settings();
         imp.edit();
         const std::pair<const char *, QString> values[] = {{"SD", s.sd}, {"SN", s.sn}, {"SM", s.sm}, {"SQ", s.sq},
@@ -141,8 +140,8 @@ double activationMs(const PrescriptionLayout::Consultation &consultation)
     }
     TFichePa &pa = program->fichePa();
     pa.show();
-    pa.TablePa->first();
-    pa.ToolButtonConsult->click();
+    program->data().patients()->first();
+    pa.findChild<QToolButton *>(QStringLiteral("ToolButtonConsult"))->click();
     TFicheOrd &ord = program->ficheOrd();
     ord.show();
     QCoreApplication::processEvents();

@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "data/clock.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "data/database.h"
 #include "data/dataerror.h"
 #include "patients/fiche_pa.h"
@@ -34,7 +35,7 @@ std::unique_ptr<Program> startUnlocked(const QString &folder)
 {
     auto program = startProgram(folder);
     program->database().integrityProblem(); // unlocking waits for the background check
-    program->ficheMenu().EditSecret->setText(QStringLiteral("quimbe"));
+    program->ficheMenu().findChild<QLineEdit *>(QStringLiteral("EditSecret"))->setText(QStringLiteral("quimbe"));
     return program;
 }
 
@@ -80,7 +81,8 @@ int main(int argc, char **argv)
         auto program = startUnlocked(folder);
         TFichePa &pa = program->fichePa();
         openingMs(*program);
-        out << "patients: " << pa.TablePa->recordCount() << Qt::endl;
+        auto *search = pa.findChild<QLineEdit *>(QStringLiteral("EditRecherche"));
+        out << "patients: " << program->data().patients()->recordCount() << Qt::endl;
         // Opened again later in the day, after being closed.
         std::vector<double> again;
         for (int i = 0; i < 15; ++i) {
@@ -97,21 +99,21 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         for (int round = 0; round < 5; ++round) {
             for (const QString &name : typed) {
-                pa.EditRecherche->clear();
+                search->clear();
                 for (QChar c : name) {
                     t.start();
-                    pa.EditRecherche->insert(QString(c));
+                    search->insert(QString(c));
                     keys.push_back(msSince(t));
                 }
             }
         }
 
         // The next patient in the list, every bound control refreshed.
-        pa.TablePa->moveTo(pa.TablePa->recordCount() / 2);
+        program->data().patients()->moveTo(program->data().patients()->recordCount() / 2);
         std::vector<double> moves;
         for (int i = 0; i < 500; ++i) {
             t.start();
-            pa.TablePa->next();
+            program->data().patients()->next();
             moves.push_back(msSince(t));
         }
 

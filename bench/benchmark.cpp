@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "data/clock.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "data/database.h"
 #include "data/dataerror.h"
 #include "patients/fiche_pa.h"
@@ -78,7 +79,7 @@ int memoryChild(const QString &folder)
     program->fichePa().show();
     waitUntil([&] { return exposed(program->fichePa()); }, "patient window never shown");
     QCoreApplication::processEvents();
-    Cursor &pa = *program->fichePa().TablePa;
+    Cursor &pa = *program->data().patients();
     pa.moveBy(0);
     const int patients = pa.recordCount();
     out << started << ' ' << residentKb() << ' ' << patients << Qt::endl;
@@ -153,7 +154,7 @@ int run(const QString &large)
     auto program = startProgram(large);
     // The doctor works only once unlocked, and unlocking waits for the background page check.
     program->database().integrityProblem();
-    Cursor &pa = *program->fichePa().TablePa;
+    Cursor &pa = *program->data().patients();
 
     const QStringList prefixes = {QStringLiteral("MAR"), QStringLiteral("DUR"), QStringLiteral("LEF"),
                                   QStringLiteral("B"),   QStringLiteral("GAR"), QStringLiteral("ROU"),

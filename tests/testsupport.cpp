@@ -38,7 +38,7 @@ Program &ProgramFixture::start(const QString &subfolder)
 void ProgramFixture::unlock()
 {
     TFicheMenu &menu = program->ficheMenu();
-    QTest::keyClicks(menu.EditSecret, QStringLiteral("quimbe"));
+    QTest::keyClicks(child<QLineEdit>(menu, "EditSecret"), QStringLiteral("quimbe"));
 }
 
 void initTestProgram()

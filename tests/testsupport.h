@@ -28,5 +28,22 @@ struct ProgramFixture
     bool urlsOpen = true;
 };
 
+// A control of a window, found by its object name as the doctor points at it. A name that
+// the window does not have ends the test program with that name.
+template<typename Control>
+Control *child(const QObject &window, const QString &name)
+{
+    auto *found = window.findChild<Control *>(name);
+    if (!found)
+        qFatal("%s has no %s named %s", qPrintable(window.objectName()), Control::staticMetaObject.className(),
+               qPrintable(name));
+    return found;
+}
+template<typename Control>
+Control *child(const QObject &window, const char *name)
+{
+    return child<Control>(window, QString::fromLatin1(name));
+}
+
 // Prepares a test program: headless French translations and scripted message boxes.
 void initTestProgram();

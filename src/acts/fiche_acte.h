@@ -11,6 +11,9 @@ class TFicheActe : public QDialog
 public:
     explicit TFicheActe(Program &program);
 
+    // The act codes offered by the code lists.
+    void setActCodes(const QStringList &codes);
+
 private:
     Program &m_program;
 };

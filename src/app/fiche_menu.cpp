@@ -1,18 +1,14 @@
 #include "app/fiche_menu.h"
 
-#include "acts/fiche_acte.h"
 #include "app/accesscode.h"
-#include "app/picklists.h"
 #include "app/program.h"
 #include "app/systemmemory.h"
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/database.h"
+#include "data/datamodule.h"
 #include "data/datasource.h"
 #include "data/dates.h"
-#include "documents/fiche_ord.h"
-#include "journal/fiche_livre.h"
-#include "patients/fiche_pa.h"
 #include "widgets/guard.h"
 #include "widgets/statuspanels.h"
 
@@ -72,31 +68,25 @@ QLabel *plaqueLine(QWidget *parent, const char *name, int pointSize)
 
 } // namespace
 
-TFicheMenu::TFicheMenu(Program &program) : m_program(program)
+TFicheMenu::TFicheMenu(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FicheMenu"));
     setWindowTitle(QStringLiteral("Tavolix"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    Database &db = program.database();
-    auto table = [&](const char *name, const char *file, DataSource *&source, const char *sourceName) {
-        auto *cursor = new Cursor(db, QString::fromLatin1(file), this);
-        cursor->setObjectName(QString::fromLatin1(name));
-        source = new DataSource(cursor, this);
-        source->setObjectName(QString::fromLatin1(sourceName));
-        return cursor;
-    };
-    TablePrat = table("TablePrat", "PratBase", DataSourcePrat, "DataSourcePrat");
-    TableList = table("TableList", "ListBase", DataSourceList, "DataSourceList");
-    TableList->setIndexFields({QStringLiteral("NUMLIST")});
-    TableImp = table("TableImp", "ImpBase", DataSourceImp, "DataSourceImp");
-    TableOrdo = table("TableOrdo", "OrdoBase", DataSourceOrdo, "DataSourceOrdo");
-    TableOrdo->setIndexName(QStringLiteral("INDNOMORDO"));
-    TableMed = table("TableMed", "MedBase", DataSourceMed, "DataSourceMed");
-    TableMed->setIndexName(QStringLiteral("INDNOMMED"));
-    TableCorresp = table("TableCorresp", "CorrespBase", DataSourceCorresp, "DataSourceCorresp");
-    TableCorresp->setIndexName(QStringLiteral("INDNOM"));
+    TablePrat = m_data.practitioner();
+    TableList = m_data.lists();
+    TableImp = m_data.printing();
+    TableOrdo = m_data.standardPrescriptions();
+    TableMed = m_data.medications();
+    TableCorresp = m_data.correspondents();
+    DataSourcePrat = m_data.practitionerSource();
+    DataSourceList = m_data.listsSource();
+    DataSourceImp = m_data.printingSource();
+    DataSourceOrdo = m_data.standardPrescriptionsSource();
+    DataSourceMed = m_data.medicationsSource();
+    DataSourceCorresp = m_data.correspondentsSource();
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -326,15 +316,14 @@ bool TFicheMenu::eventFilter(QObject *watched, QEvent *event)
 
 // --- life of the window ---------------------------------------------------------------------
 
+// The tables are opened by the data module before the windows are made.
 void TFicheMenu::FormCreate()
 {
-    for (Cursor *table : {TablePrat, TableList, TableCorresp, TableImp, TableOrdo, TableMed})
-        table->open();
 }
 
 void TFicheMenu::FormShow()
 {
-    statusPanel(1)->setText(QStringLiteral("Patients = %1").arg(m_program.fichePa().TablePa->recordCount()));
+    statusPanel(1)->setText(QStringLiteral("Patients = %1").arg(m_program.patientCount()));
 }
 
 void TFicheMenu::FormActivate()
@@ -349,16 +338,13 @@ void TFicheMenu::FormActivate()
     statusPanel(2)->setText(SystemMemory::totalText(memory));
     statusPanel(3)->setText(SystemMemory::loadText(memory));
 
-    LabelCabinetPrat->setText(TablePrat->text(QStringLiteral("CABINET")));
-    LabelNomPrat->setText(QStringLiteral("Dr. ") + TablePrat->text(QStringLiteral("NOM")) + u' '
-                          + TablePrat->text(QStringLiteral("PRENOM")));
-    LabelAdressePrat->setText(TablePrat->text(QStringLiteral("ADRESSE")) + u' ' + TablePrat->text(QStringLiteral("CP"))
-                              + u' ' + TablePrat->text(QStringLiteral("VILLE")));
-    const QString tel1 = TablePrat->text(QStringLiteral("TEL1"));
-    const QString tel2 = TablePrat->text(QStringLiteral("TEL2"));
-    LabelTel1Prat->setText(tel1.isEmpty() ? QString() : QStringLiteral("Tél1 : ") + tel1);
-    LabelTel2Prat->setText(tel2.isEmpty() ? QString() : QStringLiteral("Tél2 : ") + tel2);
-    setWindowTitle(TablePrat->text(QStringLiteral("CABINET")));
+    const Practitioner prat = m_data.practitionerParticulars();
+    LabelCabinetPrat->setText(prat.cabinet);
+    LabelNomPrat->setText(QStringLiteral("Dr. ") + prat.surname + u' ' + prat.firstName);
+    LabelAdressePrat->setText(prat.address + u' ' + prat.postalCode + u' ' + prat.town);
+    LabelTel1Prat->setText(prat.phone1.isEmpty() ? QString() : QStringLiteral("Tél1 : ") + prat.phone1);
+    LabelTel2Prat->setText(prat.phone2.isEmpty() ? QString() : QStringLiteral("Tél2 : ") + prat.phone2);
+    setWindowTitle(prat.cabinet);
 
     const std::pair<QLabel *, QComboBox *> previews[] = {
         {LabelMenuFontNameCourrier, DBComboBoxMenuFontNameCourrier},
@@ -372,7 +358,7 @@ void TFicheMenu::FormActivate()
         }
     }
 
-    if (TableList->text(QStringLiteral("POLICE4")).isEmpty()) {
+    if (m_data.currencySymbol().isEmpty()) {
         TableList->edit();
         TableList->setText(QStringLiteral("POLICE4"), QStringLiteral("€"));
         TableList->post();
@@ -395,7 +381,6 @@ bool TFicheMenu::FormClose()
 {
     if (ModeMenu == 1)
         savePractitionerPage();
-    TFichePa &pa = m_program.fichePa();
     const std::pair<Cursor *, const char *> pending[] = {
         {TablePrat, " Enregistrer les données 'Praticien' ?"},
         {TableList, " Enregistrer les données 'Paramètres' ?"},
@@ -403,16 +388,14 @@ bool TFicheMenu::FormClose()
         {TableImp, " Enregistrer les données 'Impression' ?"},
         {TableOrdo, " Enregistrer les données 'Ordonnances' ?"},
         {TableMed, " Enregistrer les données 'Médicaments' ?"},
-        {pa.TablePa, " Enregistrer les données 'Patient' ?"},
-        {pa.TableCon, " Enregistrer les données 'Consultation' ?"},
-        {pa.TableCour, " Enregistrer les données 'Courrier' ?"},
-        {pa.TableLabo, " Enregistrer les données 'Laboratoire' ?"},
+        {m_data.patients(), " Enregistrer les données 'Patient' ?"},
+        {m_data.consultations(), " Enregistrer les données 'Consultation' ?"},
+        {m_data.letters(), " Enregistrer les données 'Courrier' ?"},
+        {m_data.results(), " Enregistrer les données 'Laboratoire' ?"},
     };
     for (const auto &[table, question] : pending)
         askToSave(table, QString::fromUtf8(question));
-    for (Cursor *table : {TablePrat, TableList, TableImp, TableOrdo, TableMed, pa.TablePa, pa.TableCon, pa.TableCour,
-                          pa.TableLabo, TableCorresp})
-        table->close();
+    m_data.close();
     return true;
 }
 
@@ -457,79 +440,29 @@ void TFicheMenu::SpeedButtonQuitClick()
     close();
 }
 
-void TFicheMenu::setComboItems(QWidget *window, const QString &name, const QStringList &items)
-{
-    if (auto *combo = window->findChild<QComboBox *>(name)) {
-        const QString text = combo->currentText();
-        const QSignalBlocker blocker(combo);
-        combo->clear();
-        combo->addItems(items);
-        combo->setCurrentText(text);
-    }
-}
-
-void TFicheMenu::fillActLists()
-{
-    const QStringList acts = PickLists::names(TableList->text(QStringLiteral("ACTE")));
-    for (int i = 1; i <= 5; ++i)
-        setComboItems(&m_program.ficheActe(), QStringLiteral("ComboBoxActeCode%1").arg(i), acts);
-    setComboItems(&m_program.ficheLivre(), QStringLiteral("ComboBoxLivreActe"), acts);
-}
-
 void TFicheMenu::SpeedButtonPaClick()
 {
-    if (!plaqueOnShow())
-        return;
-    TFichePa &pa = m_program.fichePa();
-    const QStringList towns = PickLists::towns(TableList->text(QStringLiteral("VILLE")));
-    for (const char *name : {"DBComboBoxPaVille", "DBComboBoxCorrespCourVille", "DBComboBoxCorrespLaboVille"})
-        setComboItems(&pa, QString::fromLatin1(name), towns);
-    setComboItems(&pa, QStringLiteral("ComboBoxMasqCon"), PickLists::names(TableList->text(QStringLiteral("MASQUES"))));
-    fillActLists();
-    setComboItems(&pa, QStringLiteral("DBComboBoxPaProf"), PickLists::lines(TableList->text(QStringLiteral("PROF"))));
-    setComboItems(&pa, QStringLiteral("DBComboBoxCourType"),
-                  PickLists::lines(TableList->text(QStringLiteral("LETTRES"))));
-    setComboItems(&pa, QStringLiteral("DBComboBoxLaboType"),
-                  PickLists::lines(TableList->text(QStringLiteral("EXAMENS"))));
-    const QString author = TableCorresp->text(QStringLiteral("NOM"));
-    for (const char *name : {"DBComboBoxCourAuteur", "DBComboBoxLaboAuteur"})
-        if (auto *combo = pa.findChild<QComboBox *>(QString::fromLatin1(name)))
-            combo->addItem(author);
-    pa.DataSourceLabo->setEnabled(false);
-    pa.DataSourceCour->setEnabled(true);
-    pa.TableCour->first();
-    pa.show();
-    pa.raise();
-    pa.activateWindow();
+    if (plaqueOnShow())
+        m_program.showPatients();
 }
 
 void TFicheMenu::SpeedButtonOrdoClick()
 {
-    if (!plaqueOnShow())
-        return;
-    TFicheOrd &ord = m_program.ficheOrd();
-    ord.show();
-    ord.raise();
-    ord.activateWindow();
+    if (plaqueOnShow())
+        m_program.showPrescription();
 }
 
 void TFicheMenu::SpeedButtonLivreClick()
 {
-    if (!plaqueOnShow())
-        return;
-    fillActLists();
-    TFicheLivre &livre = m_program.ficheLivre();
-    livre.show();
-    livre.raise();
-    livre.activateWindow();
+    if (plaqueOnShow())
+        m_program.showJournal();
 }
 
 void TFicheMenu::StatusBarMenuClick()
 {
     // The count of the patient list as it is ordered and filtered, left on its first record.
-    Cursor *pa = m_program.fichePa().TablePa;
-    pa->first();
-    statusPanel(1)->setText(QStringLiteral("Patients = %1").arg(pa->recordCount()));
+    m_data.patients()->first();
+    statusPanel(1)->setText(QStringLiteral("Patients = %1").arg(m_program.patientCount()));
 }
 
 void TFicheMenu::MenuSiteInternetClick()

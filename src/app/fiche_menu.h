@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class DataModule;
 class Program;
 class Cursor;
 class DataSource;
@@ -14,6 +15,7 @@ class QStatusBar;
 class QTextBrowser;
 class QToolButton;
 class QComboBox;
+class QFileSystemModel;
 class DBComboBox;
 class QPlainTextEdit;
 class QScrollArea;
@@ -21,6 +23,7 @@ class QTabWidget;
 class QListWidget;
 class QPushButton;
 class QTreeView;
+struct Practitioner;
 
 // The main window: the practitioner's door plate, the buttons that open the other windows
 // and the settings pages, the access-code lock, and the end of the program.
@@ -28,27 +31,16 @@ class TFicheMenu : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TFicheMenu(Program &program);
+    TFicheMenu(Program &program, DataModule &dataModule);
     ~TFicheMenu() override;
 
     Program &program() const { return m_program; }
 
-    // Settings tables, read and bound by every window.
-    Cursor *TablePrat = nullptr;
-    Cursor *TableList = nullptr;
-    Cursor *TableImp = nullptr;
-    Cursor *TableOrdo = nullptr;
-    Cursor *TableMed = nullptr;
-    Cursor *TableCorresp = nullptr;
-    DataSource *DataSourcePrat = nullptr;
-    DataSource *DataSourceList = nullptr;
-    DataSource *DataSourceImp = nullptr;
-    DataSource *DataSourceOrdo = nullptr;
-    DataSource *DataSourceMed = nullptr;
-    DataSource *DataSourceCorresp = nullptr;
-
     // The page on show: 0 plaque, 1 practitioner, 2 lists, 3 printing or medications, 4 backup.
-    int ModeMenu = 0;
+    int modeMenu() const { return ModeMenu; }
+
+    // The practitioner's particulars as the practitioner page shows them, typed changes included.
+    Practitioner practitionerAsShown() const;
 
     // Handlers.
     void FormCreate();
@@ -75,9 +67,6 @@ public:
     // Yes posts, No cancels, when the table has a pending record.
     void askToSave(Cursor *table, const QString &question);
 
-    // Status bar panels 0 to 3.
-    QLabel *statusPanel(int index) const;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -90,20 +79,39 @@ private:
     void buildSettingsPages();
     void showOnly(QWidget *page);
     bool plaqueOnShow() const;
-    void fillActLists();
-    void setComboItems(QWidget *window, const QString &name, const QStringList &items);
+    QLabel *statusPanel(int index) const; // panels 0 to 3
 
     // The settings pages, each built in its own file.
     void buildPanelPrat();
     void buildPanelList();
+    QPushButton *buildListTownsTab();         // each tab returns its OK button
+    QPushButton *buildListActsTab();
+    QPushButton *buildListMasksTab();
+    QPushButton *buildListFontsTab();
+    QPushButton *buildListCorrespondentsTab();
+    void onMemoClick(QWidget *memo, void (TFicheMenu::*handler)());
     void buildPanelImp();
     void buildPanelOrdoMed();
     void buildPanelSauv();
 
     Program &m_program;
+    DataModule &m_data;
+    int ModeMenu = 0;
+    // Settings tables of the data module, bound by the settings pages.
+    Cursor *TablePrat = nullptr;
+    Cursor *TableList = nullptr;
+    Cursor *TableImp = nullptr;
+    Cursor *TableOrdo = nullptr;
+    Cursor *TableMed = nullptr;
+    Cursor *TableCorresp = nullptr;
+    DataSource *DataSourcePrat = nullptr;
+    DataSource *DataSourceList = nullptr;
+    DataSource *DataSourceImp = nullptr;
+    DataSource *DataSourceOrdo = nullptr;
+    DataSource *DataSourceMed = nullptr;
+    DataSource *DataSourceCorresp = nullptr;
 
-public:
-    // Controls, named as the user and the other windows know them.
+    // Controls, named as the user knows them.
     QMenu *MenuAfficher = nullptr;
     QAction *MenuSiteInternet = nullptr;
     QAction *MenuEmail = nullptr;
@@ -144,6 +152,7 @@ public:
     QLabel *LabelMenuFontNameLabo = nullptr;
     QLabel *LabelMenuFontNameCaptures = nullptr;
 
+public:
     // The settings pages (fiche_menu_prat.cpp, fiche_menu_list.cpp, fiche_menu_imp.cpp,
     // fiche_menu_ordomed.cpp).
     void BitBtnMenuOKPratClick();
@@ -164,6 +173,8 @@ public:
     void TableCorrespBeforeInsert();
     // The access code in clear, from the stored (scrambled) one.
     QString clearCode() const;
+
+private:
     QTabWidget *PageControlMenuList = nullptr;
     QTabWidget *PageControlMenuImp = nullptr;
     QTabWidget *PageControlOrdoMed = nullptr;
@@ -176,6 +187,7 @@ public:
     QLineEdit *DBEditMedLibel = nullptr;
     QLineEdit *DBEditOrdoLibel = nullptr;
 
+public:
     // The backup page (fiche_menu_sauv.cpp).
     void DirectoryListBoxSauvChange();
     void ButtonSauvClick();
@@ -184,6 +196,10 @@ public:
     // The folder that its buttons act on, and moving the folder list to another one.
     QString sauvFolder() const;
     void setSauvFolder(const QString &folder);
+
+private:
+    QFileSystemModel *sauvFolderModel() const;
+    void sauvFolderChanged();
     QComboBox *DriveComboBoxSauv = nullptr;
     QTreeView *DirectoryListBoxSauv = nullptr;
     QListWidget *FileListBoxSauv = nullptr;
@@ -194,7 +210,6 @@ public:
     QPushButton *ButtonRest = nullptr;
     QPushButton *BitBtnMenuOKSauv = nullptr;
 
-private:
     QWidget *m_pageArea = nullptr;
     QList<QLabel *> m_statusPanels;
 };

@@ -163,8 +163,8 @@ void TFicheMenu::buildPanelImp()
         auto *fields = new QFormLayout;
         for (const Position &position : form.positions) {
             const QByteArray field = QByteArray(1, form.prefix) + position.field;
-            const QByteArray name = "DBEdit" + field;
-            DBEdit *edit = MenuPages::addEdit(fields, QString::fromUtf8(position.caption), name.constData(),
+            const QByteArray editName = "DBEdit" + field;
+            DBEdit *edit = MenuPages::addEdit(fields, QString::fromUtf8(position.caption), editName.constData(),
                                               DataSourceImp, field.constData(), QString::fromUtf8(position.hint));
             edit->setFixedWidth(60);
             MenuPages::digitsOnly(edit);

@@ -3,9 +3,9 @@
 
 #include "app/communes.h"
 #include "app/fiche_menu_pages.h"
-#include "app/picklists.h"
 #include "app/settingstexts.h"
 #include "data/cursor.h"
+#include "data/picklists.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
@@ -77,199 +77,203 @@ void TFicheMenu::buildPanelList()
     PageControlMenuList = new QTabWidget(PanelList);
     PageControlMenuList->setObjectName(QStringLiteral("PageControlMenuList"));
     PanelList->layout()->addWidget(PageControlMenuList);
-    QList<QPushButton *> oks;
-    const auto memoClick = [this](QWidget *m, void (TFicheMenu::*handler)()) {
-        MenuPages::onClick(static_cast<QPlainTextEdit *>(m)->viewport(),
-                           [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
-    };
-
-    // Professions and towns, with the communes of a département added on demand.
-    {
-        QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Professions/Communes"));
-        QWidget *w = column->parentWidget();
-        auto *row = new QHBoxLayout;
-        column->addLayout(row, 1);
-        DBMemo *prof = memo(w, "DBMemoProf", DataSourceList, "PROF", QStringLiteral("Liste des professions"));
-        titled(row, w, QStringLiteral("Professions :"), prof);
-        DBMemo *ville = memo(w, "DBMemoVille", DataSourceList, "VILLE", QStringLiteral("Liste des communes"));
-        DBMemoVille = ville;
-        QVBoxLayout *villeColumn = titled(row, w, QStringLiteral("Communes (code postal, espace, nom) :"), ville);
-        memoClick(prof, &TFicheMenu::DBMemoProfClick);
-        memoClick(ville, &TFicheMenu::DBMemoVilleClick);
-
-        auto *add = new QHBoxLayout;
-        add->addWidget(new QLabel(QStringLiteral("Ajouter les communes du département :"), w));
-        EditAjoutCommunes = new QLineEdit(w);
-        EditAjoutCommunes->setObjectName(QStringLiteral("EditAjoutCommunes"));
-        EditAjoutCommunes->setMaxLength(3);
-        EditAjoutCommunes->setFixedWidth(50);
-        EditAjoutCommunes->setToolTip(QStringLiteral("Numéro du département : 01 à 95, 2A, 2B, 971 à 976"));
-        add->addWidget(EditAjoutCommunes);
-        auto *addButton = new QPushButton(QStringLiteral("Ajouter"), w);
-        addButton->setObjectName(QStringLiteral("ButtonAjoutCommunes"));
-        addButton->setToolTip(QStringLiteral("Ajouter à la liste toutes les communes de ce département"));
-        addButton->setAutoDefault(false);
-        add->addWidget(addButton);
-        add->addStretch(1);
-        villeColumn->addLayout(add);
-        connect(addButton, &QPushButton::clicked, this,
-                [this] { guarded(this, [this] { ButtonAjoutCommunesClick(); }); });
-        connect(EditAjoutCommunes, &QLineEdit::returnPressed, this,
-                [this] { guarded(this, [this] { ButtonAjoutCommunesClick(); }); });
-        oks << addOkButton(column, "BitBtnMenuOKList");
-    }
-
-    // Acts, letter types and examination types.
-    {
-        QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Actes/Lettres/Examens"));
-        QWidget *w = column->parentWidget();
-        auto *row = new QHBoxLayout;
-        column->addLayout(row, 1);
-        DBMemo *acte = memo(w, "DBMemoActe", DataSourceList, "ACTE", QStringLiteral("Liste des actes"));
-        titled(row, w, QStringLiteral("Actes (code$tarif) :"), acte);
-        titled(row, w, QStringLiteral("Types de courriers :"), memo(w, "DBMemoLettres", DataSourceList, "LETTRES"));
-        titled(row, w, QStringLiteral("Types d'examens :"), memo(w, "DBMemoExamens", DataSourceList, "EXAMENS"));
-        memoClick(acte, &TFicheMenu::DBMemoActeClick);
-        oks << addOkButton(column, "BitBtnMenuOKActes");
-    }
-
-    // Examination masks.
-    {
-        QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Masques"));
-        QWidget *w = column->parentWidget();
-        DBMemo *masq = memo(w, "DBMemoMasq", DataSourceList, "MASQUES", QStringLiteral("Liste des masques"));
-        column->addWidget(new QLabel(QStringLiteral("Masques (nom$texte) :"), w));
-        column->addWidget(masq, 1);
-        memoClick(masq, &TFicheMenu::DBMemoMasqClick);
-        oks << addOkButton(column, "BitBtnMenuOKMasques");
-    }
-
-    // Fonts of three windows and the currency symbol.
-    {
-        QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Polices/Symboles"));
-        QWidget *w = column->parentWidget();
-        auto *grid = new QGridLayout;
-        column->addLayout(grid);
-        const QStringList families = QFontDatabase::families();
-        auto font = [&](int row, const QString &caption, const char *name, const char *field, const char *labelName,
-                        QComboBox *&combo, QLabel *&label, void (TFicheMenu::*handler)()) {
-            auto *box = new DBComboBox(w);
-            box->setObjectName(QString::fromLatin1(name));
-            box->setSorted(true);
-            box->setItems(families);
-            box->setDataField(QString::fromLatin1(field));
-            box->setDataSource(DataSourceList);
-            combo = box;
-            label = new QLabel(QStringLiteral("Aa Bb Cc 123 éèà"), w);
-            label->setObjectName(QString::fromLatin1(labelName));
-            label->setMinimumWidth(160);
-            grid->addWidget(new QLabel(caption, w), row, 0);
-            grid->addWidget(box, row, 1);
-            grid->addWidget(label, row, 2);
-            connect(box, &QComboBox::currentTextChanged, this, [this, handler] { (this->*handler)(); });
-            (this->*handler)();
-        };
-        font(0, QStringLiteral("Police de la fenêtre des courriers :"), "DBComboBoxMenuFontNameCourrier", "POLICE1",
-             "LabelMenuFontNameCourrier", DBComboBoxMenuFontNameCourrier, LabelMenuFontNameCourrier,
-             &TFicheMenu::DBComboBoxMenuFontNameCourrierChange);
-        font(1, QStringLiteral("Police de la fenêtre des captures :"), "DBComboBoxMenuFontNameCaptures", "POLICE3",
-             "LabelMenuFontNameCaptures", DBComboBoxMenuFontNameCaptures, LabelMenuFontNameCaptures,
-             &TFicheMenu::DBComboBoxMenuFontNameCapturesChange);
-        font(2, QStringLiteral("Police de la fenêtre des examens :"), "DBComboBoxMenuFontNameLabo", "POLICE2",
-             "LabelMenuFontNameLabo", DBComboBoxMenuFontNameLabo, LabelMenuFontNameLabo,
-             &TFicheMenu::DBComboBoxMenuFontNameLaboChange);
-
-        auto *devise = new DBComboBox(w);
-        devise->setObjectName(QStringLiteral("DBComboBoxMenuFontDevise"));
-        devise->setItems({QStringLiteral("F"), QStringLiteral("€"), QStringLiteral("$"), QStringLiteral("£")});
-        // Only one of the four symbols can be stored.
-        devise->lineEdit()->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[F€$£]?")), devise));
-        devise->setDataField(QStringLiteral("POLICE4"));
-        devise->setDataSource(DataSourceList);
-        devise->setFixedWidth(60);
-        grid->addWidget(new QLabel(QStringLiteral("Symbole monétaire utilisé :"), w), 3, 0);
-        grid->addWidget(devise, 3, 1, Qt::AlignLeft);
-        grid->setColumnStretch(1, 1);
-
-        // The program writes dates and amounts itself: the system's settings do not matter.
-        column->addSpacing(12);
-        for (const char *line : {"Les montants sont toujours affichés avec le symbole monétaire choisi ci-dessus :",
-                                 "celui du système n'est pas utilisé.",
-                                 "Les dates sont affichées et saisies au format  jj/mm/aa  par le programme lui-même :",
-                                 "le format de date courte du système n'a pas à être modifié."})
-            column->addWidget(new QLabel(QString::fromUtf8(line), w));
-        column->addStretch(1);
-        oks << addOkButton(column, "BitBtnMenuOKPolices");
-    }
-
-    // Correspondents: the list on the left, the record on the right.
-    {
-        QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Correspondants"));
-        QWidget *w = column->parentWidget();
-        auto *row = new QHBoxLayout;
-        column->addLayout(row, 1);
-
-        auto *left = new QVBoxLayout;
-        auto *grid = new DBGrid(w);
-        grid->setObjectName(QStringLiteral("DBGridCorresp"));
-        grid->setDataSource(DataSourceCorresp);
-        grid->setColumns({{QStringLiteral("NOM"), QStringLiteral("Nom/Etablissement")}});
-        grid->setReadOnly(true);
-        grid->setToolTip(QStringLiteral("Choisir un nom"));
-        grid->horizontalHeader()->setStretchLastSection(true);
-        left->addWidget(grid, 1);
-        auto *navigator = new DBNavigator(w);
-        navigator->setObjectName(QStringLiteral("DBNavigatorCorresp"));
-        navigator->setDataSource(DataSourceCorresp);
-        navigator->setHints({QStringLiteral("Premier correspondant"), QStringLiteral("Correspondant précédent"),
-                             QStringLiteral("Correspondant suivant"), QStringLiteral("Dernier correspondant"),
-                             QStringLiteral("Insérer correspondant"), QStringLiteral("Supprimer correspondant"),
-                             QStringLiteral("Modifier correspondant"), QStringLiteral("Valider modifications"),
-                             QStringLiteral("Annuler modifications")});
-        left->addWidget(navigator);
-        row->addLayout(left, 2);
-
-        auto *form = new QFormLayout;
-        const QString address = QStringLiteral("Adresse du correspondant");
-        using MenuPages::addEdit;
-        DBEditCorrespNom = addEdit(form, QStringLiteral("Nom/Etablissement"), "DBEditCorrespNom", DataSourceCorresp,
-                                   "NOM", QStringLiteral("Nom/Etablissement du correspondant"));
-        addEdit(form, QStringLiteral("Adresse"), "DBEditCorrespAdresse", DataSourceCorresp, "ADRESSE", address);
-        DBEditCorrespCP = addEdit(form, QStringLiteral("CP"), "DBEditCorrespCP", DataSourceCorresp, "CP", address);
-        auto *ville = new DBComboBox(w);
-        ville->setObjectName(QStringLiteral("DBComboBoxCorrespVille"));
-        ville->setSorted(true);
-        ville->setMaxVisibleItems(16);
-        ville->setToolTip(address);
-        ville->setDataField(QStringLiteral("VILLE"));
-        ville->setDataSource(DataSourceCorresp);
-        DBComboBoxCorrespVille = ville;
-        form->addRow(QStringLiteral("Ville"), ville);
-        // What the user types or chooses; the combo itself has written the town just before.
-        connect(ville->lineEdit(), &QLineEdit::textEdited, this,
-                [this] { guarded(this, [this] { DBComboBoxCorrespVilleChange(); }); });
-        connect(ville, &QComboBox::activated, this,
-                [this] { guarded(this, [this] { DBComboBoxCorrespVilleChange(); }); });
-        addEdit(form, QStringLiteral("Tél. 1"), "DBEditCorrespTel1", DataSourceCorresp, "TEL1",
-                QStringLiteral("Premier n° de tél."));
-        addEdit(form, QStringLiteral("Tél. 2"), "DBEditCorrespTel2", DataSourceCorresp, "TEL2",
-                QStringLiteral("Deuxième n° de tél."));
-        addEdit(form, QStringLiteral("Fax."), "DBEditCorrespTel3", DataSourceCorresp, "TEL3",
-                QStringLiteral("N° de fax."));
-        addEdit(form, QStringLiteral("Port."), "DBEditCorrespTel4", DataSourceCorresp, "TEL4",
-                QStringLiteral("N° de portable"));
-        addEdit(form, QStringLiteral("Spécialité/Unité"), "DBEditCorrespSpe", DataSourceCorresp, "SPECIALITE",
-                QStringLiteral("Spécialité/Unité du correspondant"));
-        addEdit(form, QStringLiteral("E-mail"), "DBEditCorrespMail", DataSourceCorresp, "EMAIL",
-                QStringLiteral("Adresse E-Mail du correspondant"));
-        row->addLayout(form, 3);
-        TableCorresp->events.beforeInsert = [this](Cursor &) { TableCorrespBeforeInsert(); };
-        oks << addOkButton(column, "BitBtnMenuOKCorresp");
-    }
-
-    for (QPushButton *button : oks)
+    const QPushButton *oks[] = {buildListTownsTab(), buildListActsTab(), buildListMasksTab(), buildListFontsTab(),
+                                buildListCorrespondentsTab()};
+    for (const QPushButton *button : oks)
         connect(button, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtnMenuOKListClick(); }); });
+}
+
+// A click in a list memo runs its handler.
+void TFicheMenu::onMemoClick(QWidget *memo, void (TFicheMenu::*handler)())
+{
+    MenuPages::onClick(static_cast<QPlainTextEdit *>(memo)->viewport(),
+                       [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
+}
+
+// Professions and towns, with the communes of a département added on demand.
+QPushButton *TFicheMenu::buildListTownsTab()
+{
+    QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Professions/Communes"));
+    QWidget *w = column->parentWidget();
+    auto *row = new QHBoxLayout;
+    column->addLayout(row, 1);
+    DBMemo *prof = memo(w, "DBMemoProf", DataSourceList, "PROF", QStringLiteral("Liste des professions"));
+    titled(row, w, QStringLiteral("Professions :"), prof);
+    DBMemo *ville = memo(w, "DBMemoVille", DataSourceList, "VILLE", QStringLiteral("Liste des communes"));
+    DBMemoVille = ville;
+    QVBoxLayout *villeColumn = titled(row, w, QStringLiteral("Communes (code postal, espace, nom) :"), ville);
+    onMemoClick(prof, &TFicheMenu::DBMemoProfClick);
+    onMemoClick(ville, &TFicheMenu::DBMemoVilleClick);
+
+    auto *add = new QHBoxLayout;
+    add->addWidget(new QLabel(QStringLiteral("Ajouter les communes du département :"), w));
+    EditAjoutCommunes = new QLineEdit(w);
+    EditAjoutCommunes->setObjectName(QStringLiteral("EditAjoutCommunes"));
+    EditAjoutCommunes->setMaxLength(3);
+    EditAjoutCommunes->setFixedWidth(50);
+    EditAjoutCommunes->setToolTip(QStringLiteral("Numéro du département : 01 à 95, 2A, 2B, 971 à 976"));
+    add->addWidget(EditAjoutCommunes);
+    auto *addButton = new QPushButton(QStringLiteral("Ajouter"), w);
+    addButton->setObjectName(QStringLiteral("ButtonAjoutCommunes"));
+    addButton->setToolTip(QStringLiteral("Ajouter à la liste toutes les communes de ce département"));
+    addButton->setAutoDefault(false);
+    add->addWidget(addButton);
+    add->addStretch(1);
+    villeColumn->addLayout(add);
+    connect(addButton, &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { ButtonAjoutCommunesClick(); }); });
+    connect(EditAjoutCommunes, &QLineEdit::returnPressed, this,
+            [this] { guarded(this, [this] { ButtonAjoutCommunesClick(); }); });
+    return addOkButton(column, "BitBtnMenuOKList");
+}
+
+// Acts, letter types and examination types.
+QPushButton *TFicheMenu::buildListActsTab()
+{
+    QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Actes/Lettres/Examens"));
+    QWidget *w = column->parentWidget();
+    auto *row = new QHBoxLayout;
+    column->addLayout(row, 1);
+    DBMemo *acte = memo(w, "DBMemoActe", DataSourceList, "ACTE", QStringLiteral("Liste des actes"));
+    titled(row, w, QStringLiteral("Actes (code$tarif) :"), acte);
+    titled(row, w, QStringLiteral("Types de courriers :"), memo(w, "DBMemoLettres", DataSourceList, "LETTRES"));
+    titled(row, w, QStringLiteral("Types d'examens :"), memo(w, "DBMemoExamens", DataSourceList, "EXAMENS"));
+    onMemoClick(acte, &TFicheMenu::DBMemoActeClick);
+    return addOkButton(column, "BitBtnMenuOKActes");
+}
+
+// Examination masks.
+QPushButton *TFicheMenu::buildListMasksTab()
+{
+    QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Masques"));
+    QWidget *w = column->parentWidget();
+    DBMemo *masq = memo(w, "DBMemoMasq", DataSourceList, "MASQUES", QStringLiteral("Liste des masques"));
+    column->addWidget(new QLabel(QStringLiteral("Masques (nom$texte) :"), w));
+    column->addWidget(masq, 1);
+    onMemoClick(masq, &TFicheMenu::DBMemoMasqClick);
+    return addOkButton(column, "BitBtnMenuOKMasques");
+}
+
+// Fonts of three windows and the currency symbol.
+QPushButton *TFicheMenu::buildListFontsTab()
+{
+    QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Polices/Symboles"));
+    QWidget *w = column->parentWidget();
+    auto *grid = new QGridLayout;
+    column->addLayout(grid);
+    const QStringList families = QFontDatabase::families();
+    auto font = [&](int row, const QString &caption, const char *name, const char *field, const char *labelName,
+                    QComboBox *&combo, QLabel *&label, void (TFicheMenu::*handler)()) {
+        auto *box = new DBComboBox(w);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setSorted(true);
+        box->setItems(families);
+        box->setDataField(QString::fromLatin1(field));
+        box->setDataSource(DataSourceList);
+        combo = box;
+        label = new QLabel(QStringLiteral("Aa Bb Cc 123 éèà"), w);
+        label->setObjectName(QString::fromLatin1(labelName));
+        label->setMinimumWidth(160);
+        grid->addWidget(new QLabel(caption, w), row, 0);
+        grid->addWidget(box, row, 1);
+        grid->addWidget(label, row, 2);
+        connect(box, &QComboBox::currentTextChanged, this, [this, handler] { (this->*handler)(); });
+        (this->*handler)();
+    };
+    font(0, QStringLiteral("Police de la fenêtre des courriers :"), "DBComboBoxMenuFontNameCourrier", "POLICE1",
+         "LabelMenuFontNameCourrier", DBComboBoxMenuFontNameCourrier, LabelMenuFontNameCourrier,
+         &TFicheMenu::DBComboBoxMenuFontNameCourrierChange);
+    font(1, QStringLiteral("Police de la fenêtre des captures :"), "DBComboBoxMenuFontNameCaptures", "POLICE3",
+         "LabelMenuFontNameCaptures", DBComboBoxMenuFontNameCaptures, LabelMenuFontNameCaptures,
+         &TFicheMenu::DBComboBoxMenuFontNameCapturesChange);
+    font(2, QStringLiteral("Police de la fenêtre des examens :"), "DBComboBoxMenuFontNameLabo", "POLICE2",
+         "LabelMenuFontNameLabo", DBComboBoxMenuFontNameLabo, LabelMenuFontNameLabo,
+         &TFicheMenu::DBComboBoxMenuFontNameLaboChange);
+
+    auto *devise = new DBComboBox(w);
+    devise->setObjectName(QStringLiteral("DBComboBoxMenuFontDevise"));
+    devise->setItems({QStringLiteral("F"), QStringLiteral("€"), QStringLiteral("$"), QStringLiteral("£")});
+    // Only one of the four symbols can be stored.
+    devise->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[F€$£]?")), devise));
+    devise->setDataField(QStringLiteral("POLICE4"));
+    devise->setDataSource(DataSourceList);
+    devise->setFixedWidth(60);
+    grid->addWidget(new QLabel(QStringLiteral("Symbole monétaire utilisé :"), w), 3, 0);
+    grid->addWidget(devise, 3, 1, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+
+    // The program writes dates and amounts itself: the system's settings do not matter.
+    column->addSpacing(12);
+    for (const char *line : {"Les montants sont toujours affichés avec le symbole monétaire choisi ci-dessus :",
+                             "celui du système n'est pas utilisé.",
+                             "Les dates sont affichées et saisies au format  jj/mm/aa  par le programme lui-même :",
+                             "le format de date courte du système n'a pas à être modifié."})
+        column->addWidget(new QLabel(QString::fromUtf8(line), w));
+    column->addStretch(1);
+    return addOkButton(column, "BitBtnMenuOKPolices");
+}
+
+// Correspondents: the list on the left, the record on the right.
+QPushButton *TFicheMenu::buildListCorrespondentsTab()
+{
+    QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Correspondants"));
+    QWidget *w = column->parentWidget();
+    auto *row = new QHBoxLayout;
+    column->addLayout(row, 1);
+
+    auto *left = new QVBoxLayout;
+    auto *grid = new DBGrid(w);
+    grid->setObjectName(QStringLiteral("DBGridCorresp"));
+    grid->setDataSource(DataSourceCorresp);
+    grid->setColumns({{QStringLiteral("NOM"), QStringLiteral("Nom/Etablissement")}});
+    grid->setReadOnly(true);
+    grid->setToolTip(QStringLiteral("Choisir un nom"));
+    grid->horizontalHeader()->setStretchLastSection(true);
+    left->addWidget(grid, 1);
+    auto *navigator = new DBNavigator(w);
+    navigator->setObjectName(QStringLiteral("DBNavigatorCorresp"));
+    navigator->setDataSource(DataSourceCorresp);
+    navigator->setHints(navigatorHints(QStringLiteral("correspondant"), false));
+    left->addWidget(navigator);
+    row->addLayout(left, 2);
+
+    auto *form = new QFormLayout;
+    const QString address = QStringLiteral("Adresse du correspondant");
+    using MenuPages::addEdit;
+    DBEditCorrespNom = addEdit(form, QStringLiteral("Nom/Etablissement"), "DBEditCorrespNom", DataSourceCorresp,
+                               "NOM", QStringLiteral("Nom/Etablissement du correspondant"));
+    addEdit(form, QStringLiteral("Adresse"), "DBEditCorrespAdresse", DataSourceCorresp, "ADRESSE", address);
+    DBEditCorrespCP = addEdit(form, QStringLiteral("CP"), "DBEditCorrespCP", DataSourceCorresp, "CP", address);
+    auto *ville = new DBComboBox(w);
+    ville->setObjectName(QStringLiteral("DBComboBoxCorrespVille"));
+    ville->setSorted(true);
+    ville->setMaxVisibleItems(16);
+    ville->setToolTip(address);
+    ville->setDataField(QStringLiteral("VILLE"));
+    ville->setDataSource(DataSourceCorresp);
+    DBComboBoxCorrespVille = ville;
+    form->addRow(QStringLiteral("Ville"), ville);
+    // What the user types or chooses; the combo itself has written the town just before.
+    connect(ville->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { guarded(this, [this] { DBComboBoxCorrespVilleChange(); }); });
+    connect(ville, &QComboBox::activated, this,
+            [this] { guarded(this, [this] { DBComboBoxCorrespVilleChange(); }); });
+    addEdit(form, QStringLiteral("Tél. 1"), "DBEditCorrespTel1", DataSourceCorresp, "TEL1",
+            QStringLiteral("Premier n° de tél."));
+    addEdit(form, QStringLiteral("Tél. 2"), "DBEditCorrespTel2", DataSourceCorresp, "TEL2",
+            QStringLiteral("Deuxième n° de tél."));
+    addEdit(form, QStringLiteral("Fax."), "DBEditCorrespTel3", DataSourceCorresp, "TEL3",
+            QStringLiteral("N° de fax."));
+    addEdit(form, QStringLiteral("Port."), "DBEditCorrespTel4", DataSourceCorresp, "TEL4",
+            QStringLiteral("N° de portable"));
+    addEdit(form, QStringLiteral("Spécialité/Unité"), "DBEditCorrespSpe", DataSourceCorresp, "SPECIALITE",
+            QStringLiteral("Spécialité/Unité du correspondant"));
+    addEdit(form, QStringLiteral("E-mail"), "DBEditCorrespMail", DataSourceCorresp, "EMAIL",
+            QStringLiteral("Adresse E-Mail du correspondant"));
+    row->addLayout(form, 3);
+    TableCorresp->events.beforeInsert = [this](Cursor &) { TableCorrespBeforeInsert(); };
+    return addOkButton(column, "BitBtnMenuOKCorresp");
 }
 
 void TFicheMenu::SpeedButtonListClick()

@@ -20,12 +20,6 @@
 
 namespace {
 
-const QStringList LabelHints = {
-    QStringLiteral("Premier libellé"),       QStringLiteral("Libellé précédent"), QStringLiteral("Libellé suivant"),
-    QStringLiteral("Dernier libellé"),       QStringLiteral("Insérer libellé"),   QStringLiteral("Supprimer libellé"),
-    QStringLiteral("Modifier libellé"),      QStringLiteral("Valider modifications"),
-    QStringLiteral("Annuler modifications")};
-
 // The list of labels and its navigator, on the left of a tab.
 QVBoxLayout *labelList(QWidget *tab, const char *gridName, const char *navigatorName, DataSource *source,
                        const char *field)
@@ -42,7 +36,7 @@ QVBoxLayout *labelList(QWidget *tab, const char *gridName, const char *navigator
     auto *navigator = new DBNavigator(tab);
     navigator->setObjectName(QString::fromLatin1(navigatorName));
     navigator->setDataSource(source);
-    navigator->setHints(LabelHints);
+    navigator->setHints(navigatorHints(QStringLiteral("libellé"), false));
     column->addWidget(navigator);
     return column;
 }

@@ -5,6 +5,7 @@
 #include "app/accesscode.h"
 #include "app/fiche_menu_pages.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "widgets/dbedit.h"
 #include "widgets/guard.h"
 
@@ -107,4 +108,17 @@ void TFicheMenu::BitBtnMenuOKPratClick()
     savePractitionerPage();
     ModeMenu = 0;
     FormActivate();
+}
+
+Practitioner TFicheMenu::practitionerAsShown() const
+{
+    auto shown = [this](const char *box, const char *field) {
+        if (const auto *edit = findChild<QLineEdit *>(QString::fromLatin1(box)))
+            return edit->text();
+        return TablePrat->text(QString::fromLatin1(field));
+    };
+    return {shown("DBEditNomduCab", "CABINET"),   shown("DBEditNomduPrat", "NOM"),
+            shown("DBEditPrenomduPrat", "PRENOM"), shown("DBEditAdresseduPrat", "ADRESSE"),
+            shown("DBEditCPduPrat", "CP"),         shown("DBEditVilleduPrat", "VILLE"),
+            shown("DBEditTel1duPrat", "TEL1"),     shown("DBEditTel2duPrat", "TEL2")};
 }

@@ -1,18 +1,15 @@
 // The backup page of the main window: copies of the data folder and their restore.
 #include "app/fiche_menu.h"
 
-#include "app/backupfolders.h"
+#include "app/foldericons.h"
 #include "app/program.h"
-#include "data/clock.h"
-#include "data/cursor.h"
-#include "data/database.h"
-#include "data/dataerror.h"
+#include "data/backupfolders.h"
+#include "data/datamodule.h"
 #include "widgets/guard.h"
 #include "widgets/messagebox.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -88,26 +85,6 @@ struct IconProviderHolder : QObject
     using QObject::QObject;
     BackupFolders::NameOnlyIconProvider provider;
 };
-
-QFileSystemModel *folderModel(const TFicheMenu &menu)
-{
-    return static_cast<QFileSystemModel *>(menu.DirectoryListBoxSauv->model());
-}
-
-// The folder list moved: the path labels and the file list follow.
-void folderChanged(TFicheMenu &menu)
-{
-    const QString folder = menu.sauvFolder();
-    if (menu.DriveComboBoxSauv->currentIndex() >= 0)
-        menu.DriveComboBoxSauv->setItemData(menu.DriveComboBoxSauv->currentIndex(), folder, CurrentFolderRole);
-    menu.LabelSauvPath->setText(QDir::toNativeSeparators(folder));
-    menu.FileListBoxSauv->clear();
-    const BackupFolders::NameOnlyIconProvider icons;
-    const QDir dir(folder);
-    for (const QString &name : BackupFolders::folderFiles(folder))
-        new QListWidgetItem(icons.icon(QFileInfo(dir, name)), name, menu.FileListBoxSauv);
-    menu.DirectoryListBoxSauvChange();
-}
 
 void showOperation(QLabel *label, bool succeeded)
 {
@@ -203,7 +180,7 @@ void TFicheMenu::buildPanelSauv()
         guarded(this, [&] { setSauvFolder(currentFolderOf(DriveComboBoxSauv, index)); });
     });
     connect(DirectoryListBoxSauv->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { guarded(this, [this] { folderChanged(*this); }); });
+            [this] { guarded(this, [this] { sauvFolderChanged(); }); });
     // The folders are read in the background: once the current folder's neighbours are in and
     // sorted, the current folder is brought back into view.
     auto reveal = std::make_shared<bool>(false);
@@ -224,10 +201,30 @@ void TFicheMenu::buildPanelSauv()
             [this] { guarded(this, [this] { BitBtnMenuOKSauvClick(); }); });
 }
 
+QFileSystemModel *TFicheMenu::sauvFolderModel() const
+{
+    return static_cast<QFileSystemModel *>(DirectoryListBoxSauv->model());
+}
+
+// The folder list moved: the path labels and the file list follow.
+void TFicheMenu::sauvFolderChanged()
+{
+    const QString folder = sauvFolder();
+    if (DriveComboBoxSauv->currentIndex() >= 0)
+        DriveComboBoxSauv->setItemData(DriveComboBoxSauv->currentIndex(), folder, CurrentFolderRole);
+    LabelSauvPath->setText(QDir::toNativeSeparators(folder));
+    FileListBoxSauv->clear();
+    const BackupFolders::NameOnlyIconProvider icons;
+    const QDir dir(folder);
+    for (const QString &name : BackupFolders::folderFiles(folder))
+        new QListWidgetItem(icons.icon(QFileInfo(dir, name)), name, FileListBoxSauv);
+    DirectoryListBoxSauvChange();
+}
+
 QString TFicheMenu::sauvFolder() const
 {
     const QModelIndex current = DirectoryListBoxSauv->currentIndex();
-    return current.isValid() ? folderModel(*this)->filePath(current) : QString();
+    return current.isValid() ? sauvFolderModel()->filePath(current) : QString();
 }
 
 void TFicheMenu::setSauvFolder(const QString &folder)
@@ -247,13 +244,13 @@ void TFicheMenu::setSauvFolder(const QString &folder)
         const QSignalBlocker blocker(DriveComboBoxSauv);
         DriveComboBoxSauv->setCurrentIndex(drive);
     }
-    QFileSystemModel *model = folderModel(*this);
+    QFileSystemModel *model = sauvFolderModel();
     const QString root = DriveComboBoxSauv->itemData(drive).toString();
     model->setRootPath(root);
     DirectoryListBoxSauv->setRootIndex(model->index(root));
     const QModelIndex index = model->index(path);
     if (index == DirectoryListBoxSauv->currentIndex())
-        folderChanged(*this);
+        sauvFolderChanged();
     else
         DirectoryListBoxSauv->setCurrentIndex(index);
     DirectoryListBoxSauv->scrollTo(index);
@@ -288,41 +285,21 @@ void TFicheMenu::ButtonSauvClick()
     const QString folder = sauvFolder();
     if (folder.isEmpty())
         return;
-    const QString target = BackupFolders::withSeparator(folder);
-    Database &db = m_program.database();
-    // A copy inside the live folder would be lost with it, and a restore would copy it back.
-    if (BackupFolders::isInside(folder, db.folder())) {
+    if (!m_data.canBackupTo(folder)) {
         showOperation(LabelOperation, false);
         MessageBox::error(this, QStringLiteral("SAUVEGARDE IMPOSSIBLE"),
                           QStringLiteral("Une sauvegarde ne peut pas être faite dans le dossier des données "
                                          "de Tavolix :\n%1\n\nChoisissez un autre dossier, de préférence sur "
                                          "un autre disque ou une clé USB.")
-                              .arg(shown(db.folder())));
+                              .arg(shown(m_data.dataFolder())));
         return;
     }
+    const QString target = BackupFolders::withSeparator(folder);
     if (!MessageBox::askOkCancel(this, QStringLiteral("Sauvegarder dans %1 ?").arg(shown(target))))
         return;
-
-    // The database is copied by the engine, consistent and checked; the other files as they are.
-    bool succeeded = true;
-    try {
-        db.backupTo(target + Database::fileName());
-    } catch (const DataError &) {
-        succeeded = false;
-    }
-    const QString source = BackupFolders::withSeparator(db.folder());
-    for (const QString &name : BackupFolders::folderFiles(db.folder())) {
-        if (name == Database::fileName() || !BackupFolders::isCopied(name))
-            continue;
-        if (!BackupFolders::copyFile(source + name, target + name))
-            succeeded = false;
-    }
-    showOperation(LabelOperation, succeeded);
-    folderChanged(*this);
-
-    TableList->edit();
-    TableList->setDate(QStringLiteral("DATESAV"), m_program.clock().today());
-    TableList->post();
+    const DataModule::CopyResult result = m_data.backupTo(folder);
+    showOperation(LabelOperation, result.succeeded());
+    sauvFolderChanged();
 }
 
 void TFicheMenu::ButtonRestClick()
@@ -330,10 +307,7 @@ void TFicheMenu::ButtonRestClick()
     const QString folder = sauvFolder();
     if (folder.isEmpty())
         return;
-    const QString source = BackupFolders::withSeparator(folder);
-    Database &db = m_program.database();
-    const QString newFolder = BackupFolders::newFolder(db.folder());
-    if (BackupFolders::isInside(folder, db.folder()) || BackupFolders::sameFolder(folder, newFolder)) {
+    if (!m_data.canRestoreFrom(folder)) {
         showOperation(LabelOperation, false);
         MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"),
                           QStringLiteral("Le dossier %1 n'est pas une sauvegarde : c'est le dossier des données "
@@ -342,47 +316,27 @@ void TFicheMenu::ButtonRestClick()
                               .arg(shown(folder)));
         return;
     }
-    if (!MessageBox::askOkCancel(this, QStringLiteral("Restaurer à partir de %1 ?").arg(shown(source))))
+    if (!MessageBox::askOkCancel(
+            this, QStringLiteral("Restaurer à partir de %1 ?").arg(shown(BackupFolders::withSeparator(folder)))))
         return;
 
-    // Only a sound backup is restored: the user is about to put it in place of the live data.
-    const QString problem = Database::checkIntegrity(source + Database::fileName());
-    if (!problem.isEmpty()) {
-        showOperation(LabelOperation, false);
+    const DataModule::CopyResult result = m_data.restoreFrom(folder);
+    showOperation(LabelOperation, result.succeeded());
+    if (result.outcome == DataModule::CopyOutcome::NotABackup) {
         MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"),
                           QStringLiteral("Le dossier %1 ne contient pas une sauvegarde utilisable de Tavolix :\n"
                                          "%2\n\nRien n'a été restauré ; vos données sont inchangées.")
-                              .arg(shown(folder), problem));
+                              .arg(shown(folder), result.problem));
         return;
     }
-
-    QDir().mkpath(newFolder);
-    // A journal left beside an earlier copy would be played back into the new one.
-    for (const char *suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(newFolder + Database::fileName() + QString::fromLatin1(suffix));
-    bool succeeded = true;
-    int copied = 0;
-    for (const QString &name : BackupFolders::folderFiles(folder)) {
-        if (!BackupFolders::isCopied(name))
-            continue;
-        bool ok = BackupFolders::copyFile(source + name, newFolder + name);
-        if (ok && name == Database::fileName())
-            ok = Database::checkIntegrity(newFolder + name).isEmpty();
-        if (ok)
-            ++copied;
-        else
-            succeeded = false;
-    }
-    succeeded = succeeded && copied > 0;
-    showOperation(LabelOperation, succeeded);
-    if (!succeeded) {
+    if (!result.succeeded()) {
         MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"),
                           QStringLiteral("La restauration n'a pas abouti : le dossier %1 est incomplet.\n\n"
                                          "Ne le mettez pas à la place du dossier des données ; "
                                          "vos données sont inchangées.")
-                              .arg(shown(newFolder)));
+                              .arg(shown(m_data.restoreFolder())));
         return;
     }
-    MessageBox::warning(this, QStringLiteral("Tavolix"), BackupFolders::restoreWarning(db.folder()));
+    MessageBox::warning(this, QStringLiteral("Tavolix"), m_data.restoreWarning());
     close();
 }

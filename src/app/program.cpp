@@ -3,6 +3,8 @@
 #include "acts/fiche_acte.h"
 #include "app/fiche_menu.h"
 #include "data/clock.h"
+#include "data/cursor.h"
+#include "data/datamodule.h"
 #include "data/database.h"
 #include "documents/fiche_clip.h"
 #include "documents/fiche_ord.h"
@@ -32,6 +34,7 @@ Program::~Program()
     m_ficheOrd.reset();
     m_fichePa.reset();
     m_ficheMenu.reset();
+    m_data.reset();
     m_database.reset();
 }
 
@@ -51,12 +54,14 @@ void Program::start()
     m_database = std::make_unique<Database>(m_clock);
     // The pages of a large file are read while the doctor types the access code.
     m_database->open(m_folder, Database::Check::StructureFirst);
+    m_data = std::make_unique<DataModule>(*m_database, m_clock);
+    m_data->open();
 
-    m_ficheMenu = std::make_unique<TFicheMenu>(*this);
-    m_fichePa = std::make_unique<TFichePa>(*this);
+    m_ficheMenu = std::make_unique<TFicheMenu>(*this, *m_data);
+    m_fichePa = std::make_unique<TFichePa>(*this, *m_data);
     m_ficheOrd = std::make_unique<TFicheOrd>(*this);
-    m_ficheClip = std::make_unique<TFicheClip>(*this);
-    m_ficheLivre = std::make_unique<TFicheLivre>(*this);
+    m_ficheClip = std::make_unique<TFicheClip>(*this, *m_data);
+    m_ficheLivre = std::make_unique<TFicheLivre>(*this, *m_data);
     m_ficheActe = std::make_unique<TFicheActe>(*this);
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &Program::focusWindowChanged);
@@ -90,6 +95,62 @@ void Program::focusWindowChanged(QWindow *window)
             return;
         }
     }
+}
+
+namespace {
+
+void bringForward(QWidget &window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
+void Program::showPatients()
+{
+    m_fichePa->prepareForShow();
+    bringForward(*m_fichePa);
+}
+
+void Program::showPrescription()
+{
+    bringForward(*m_ficheOrd);
+}
+
+void Program::showJournal()
+{
+    fillActLists();
+    bringForward(*m_ficheLivre);
+}
+
+void Program::showNotepad()
+{
+    m_ficheClip->showCapture();
+}
+
+Practitioner Program::practitionerAsShown() const
+{
+    return m_ficheMenu->practitionerAsShown();
+}
+
+void Program::runActDialog()
+{
+    m_ficheActe->exec();
+}
+
+void Program::fillActLists()
+{
+    const QStringList codes = m_data->actCodes();
+    m_fichePa->setActCodes(codes);
+    m_ficheActe->setActCodes(codes);
+    m_ficheLivre->setActCodes(codes);
+}
+
+int Program::patientCount() const
+{
+    return m_data->patients()->recordCount();
 }
 
 void Program::end(int exitStatus)

@@ -7,6 +7,8 @@
 #include <memory>
 
 class Clock;
+class DataModule;
+struct Practitioner;
 class Database;
 class TFicheMenu;
 class TFichePa;
@@ -35,6 +37,8 @@ public:
     void start();
 
     Database &database() const { return *m_database; }
+    // The tables and shared procedures, open from start() to the end of the run.
+    DataModule &data() const { return *m_data; }
     const Clock &clock() const { return m_clock; }
     TFicheMenu &ficheMenu() const { return *m_ficheMenu; }
     TFichePa &fichePa() const { return *m_fichePa; }
@@ -42,6 +46,19 @@ public:
     TFicheClip &ficheClip() const { return *m_ficheClip; }
     TFicheLivre &ficheLivre() const { return *m_ficheLivre; }
     TFicheActe &ficheActe() const { return *m_ficheActe; }
+
+    // What one window asks of another.
+    void showPatients();     // the patient window, its pick lists filled from the settings
+    void showPrescription(); // the prescription editor
+    void showJournal();      // the receipts journal, its act list filled
+    void showNotepad();      // the notepad of captures and printouts, its text focused
+    void runActDialog();     // the act entry dialog, modal
+    // Puts the act codes of the settings into every act-code list of the windows.
+    void fillActLists();
+    // The practitioner's particulars as the main window shows them, typed changes included.
+    Practitioner practitionerAsShown() const;
+    // The patient list's count, as the main window's status bar shows it.
+    int patientCount() const;
 
     // Ends the run (after the main window has closed its tables), with the exit status.
     void end(int exitStatus = 0);
@@ -59,6 +76,7 @@ private:
     const Clock &m_clock;
     QString m_folder;
     std::unique_ptr<Database> m_database;
+    std::unique_ptr<DataModule> m_data;
     std::unique_ptr<TFicheMenu> m_ficheMenu;
     std::unique_ptr<TFichePa> m_fichePa;
     std::unique_ptr<TFicheOrd> m_ficheOrd;

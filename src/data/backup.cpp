@@ -3,6 +3,7 @@
 #include "database.h"
 
 #include "dataerror.h"
+#include "enginefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,14 +39,6 @@ std::filesystem::path fsPath(const QString &path)
     return std::filesystem::path(path.toStdU16String());
 }
 
-// The journals that SQLite may leave beside a database file. One that does not belong to the
-// file would be played back into it at the next opening.
-void removeJournals(const QString &databasePath)
-{
-    for (const char *suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(databasePath + QString::fromLatin1(suffix));
-}
-
 Connection openFile(const QString &path, int flags)
 {
     sqlite3 *raw = nullptr;
@@ -73,10 +66,10 @@ void Database::backupTo(const QString &filePath) const
     const QString partial = target.absolutePath() + QStringLiteral("/.") + target.fileName()
                             + QStringLiteral(".partial");
     QFile::remove(partial);
-    removeJournals(partial);
+    EngineFiles::removeJournals(partial);
     auto fail = [&](const QString &why) {
         QFile::remove(partial);
-        removeJournals(partial);
+        EngineFiles::removeJournals(partial);
         return DataError(QStringLiteral("La copie des données dans %1 n'a pas pu être faite :\n%2")
                              .arg(shown(filePath), why));
     };
@@ -103,7 +96,7 @@ void Database::backupTo(const QString &filePath) const
     if (!problem.isEmpty())
         throw fail(problem);
 
-    removeJournals(filePath);
+    EngineFiles::removeJournals(filePath);
     std::error_code error;
     std::filesystem::rename(fsPath(partial), fsPath(filePath), error);
     if (error)

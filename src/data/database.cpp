@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "dataerror.h"
 #include "dates.h"
+#include "enginefiles.h"
 #include "schema.h"
 
 #include <QDir>
@@ -166,13 +167,14 @@ void Database::open(const QString &folder, Check check)
                             .arg(QDir::toNativeSeparators(m_folder)));
     QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    auto lock = std::make_unique<QLockFile>(m_folder + QStringLiteral("/tavolix.lock"));
+    auto lock = std::make_unique<QLockFile>(m_folder + u'/' + EngineFiles::lockFileName());
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))
         throw DataError(QStringLiteral("Tavolix est déjà ouvert sur les données du dossier :\n%1\n\n"
                                        "Fermez l'autre fenêtre de Tavolix avant d'en ouvrir une nouvelle.")
                             .arg(QDir::toNativeSeparators(m_folder)));
-    QFile::setPermissions(m_folder + QStringLiteral("/tavolix.lock"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(m_folder + u'/' + EngineFiles::lockFileName(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     const QString path = filePath();
     const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
@@ -245,7 +247,7 @@ int Database::checkReadable(const QString &path, Check whole)
                                        "Restaurez une sauvegarde pour continuer.").arg(shown));
     // A write cut short (power cut, crash) leaves a hot journal that only a writing
     // connection can roll back; the engine restores the last committed state first.
-    if (QFileInfo(path + QStringLiteral("-journal")).size() > 0) {
+    if (QFileInfo(EngineFiles::rollbackJournalOf(path)).size() > 0) {
         // A file that cannot be opened here is refused by the check below.
         onOwnConnection(path, m_connectionName + QStringLiteral("-recover"), QString(), [](const QSqlDatabase &db) {
             QSqlQuery read(db);

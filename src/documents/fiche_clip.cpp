@@ -1,8 +1,8 @@
 #include "documents/fiche_clip.h"
 
-#include "app/fiche_menu.h"
 #include "app/program.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "widgets/guard.h"
 #include "widgets/messagebox.h"
 
@@ -40,7 +40,7 @@ QString trimmedEnd(const QString &line)
 
 } // namespace
 
-TFicheClip::TFicheClip(Program &program) : m_program(program)
+TFicheClip::TFicheClip(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FicheClip"));
     setWindowTitle(QStringLiteral("Edition des captures"));
@@ -346,26 +346,20 @@ void TFicheClip::EditPaste()
 
 QString TFicheClip::capturesFontName() const
 {
-    return m_program.ficheMenu().TableList->text(QStringLiteral("POLICE3"));
+    return m_data.lists()->text(QStringLiteral("POLICE3"));
 }
 
 NotepadRules::Particulars TFicheClip::practiceParticulars() const
 {
-    const TFicheMenu &menu = m_program.ficheMenu();
-    // The texts the practitioner's boxes show, pending changes included.
-    auto shown = [&menu](const char *box, const char *field) {
-        if (const auto *edit = menu.findChild<QLineEdit *>(QString::fromLatin1(box)))
-            return edit->text();
-        return menu.TablePrat->text(QString::fromLatin1(field));
-    };
+    const Practitioner shown = m_program.practitionerAsShown();
     NotepadRules::Particulars p;
-    p.cabinet = shown("DBEditNomduCab", "CABINET");
-    p.nom = shown("DBEditNomduPrat", "NOM");
-    p.prenom = shown("DBEditPrenomduPrat", "PRENOM");
-    p.adresse = shown("DBEditAdresseduPrat", "ADRESSE");
-    p.cp = shown("DBEditCPduPrat", "CP");
-    p.ville = shown("DBEditVilleduPrat", "VILLE");
-    p.tel1 = shown("DBEditTel1duPrat", "TEL1");
-    p.tel2 = shown("DBEditTel2duPrat", "TEL2");
+    p.cabinet = shown.cabinet;
+    p.nom = shown.surname;
+    p.prenom = shown.firstName;
+    p.adresse = shown.address;
+    p.cp = shown.postalCode;
+    p.ville = shown.town;
+    p.tel1 = shown.phone1;
+    p.tel2 = shown.phone2;
     return p;
 }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <functional>
 
+class DataModule;
 class Program;
 class QAction;
 class QMenu;
@@ -19,7 +20,7 @@ class TFicheClip : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TFicheClip(Program &program);
+    TFicheClip(Program &program, DataModule &dataModule);
 
     // --- offered to the other windows ---
     // Empties the text.
@@ -51,16 +52,6 @@ public:
     // Shows the print dialog on the printer; true for OK. Tests choose a file instead.
     std::function<bool(QPrinter &)> choosePrinter;
 
-    // Controls, named as the user and the other windows know them.
-    QToolBar *ToolBarClipBoard = nullptr;
-    QToolButton *ToolButtonQuitter = nullptr;
-    QToolButton *ToolButtonPrat = nullptr;
-    QToolButton *ToolButtonEffacer = nullptr;
-    QToolButton *ToolButtonImprimer = nullptr;
-    QToolButton *ToolButtonMail = nullptr;
-    QTextEdit *RichEditClipBoard = nullptr;
-    QMenu *PopupMenuClipBoard = nullptr;
-
 private:
     void buildToolBar();
     void buildPopupMenu();
@@ -70,4 +61,15 @@ private:
     NotepadRules::Particulars practiceParticulars() const;
 
     Program &m_program;
+    DataModule &m_data;
+
+    // Controls, named as the user knows them.
+    QToolBar *ToolBarClipBoard = nullptr;
+    QToolButton *ToolButtonQuitter = nullptr;
+    QToolButton *ToolButtonPrat = nullptr;
+    QToolButton *ToolButtonEffacer = nullptr;
+    QToolButton *ToolButtonImprimer = nullptr;
+    QToolButton *ToolButtonMail = nullptr;
+    QTextEdit *RichEditClipBoard = nullptr;
+    QMenu *PopupMenuClipBoard = nullptr;
 };

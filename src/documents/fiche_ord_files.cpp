@@ -2,7 +2,7 @@
 #include "documents/fiche_ord.h"
 
 #include "app/program.h"
-#include "data/database.h"
+#include "data/datamodule.h"
 #include "documents/filedialog.h"
 #include "documents/rtf.h"
 #include "widgets/messagebox.h"
@@ -28,8 +28,8 @@ const QString SaveFilter = QStringLiteral("Fichiers textes enrichis (*.RTF *.rtf
 QString TFicheOrd::prescriptionsFolder() const
 {
     // "Ordo" beside the data folder, whatever the data folder is named.
-    QDir data(m_program.database().folder());
-    return QDir::cleanPath(data.absoluteFilePath(QStringLiteral("../Ordo")));
+    const QDir dataFolder(m_program.data().dataFolder());
+    return QDir::cleanPath(dataFolder.absoluteFilePath(QStringLiteral("../Ordo")));
 }
 
 void TFicheOrd::setFileName(const QString &name)

@@ -1,7 +1,7 @@
 // The prescription editor's layouts and printing, and what it reads of the other windows.
 #include "documents/fiche_ord.h"
 
-#include "app/fiche_menu.h"
+#include "data/datamodule.h"
 #include "app/program.h"
 #include "data/clock.h"
 #include "data/cursor.h"
@@ -134,31 +134,25 @@ void TFicheOrd::FileCalibrationPage()
 
 PrescriptionLayout::Settings TFicheOrd::currentSettings() const
 {
-    const TFicheMenu &menu = m_program.ficheMenu();
-    // The texts the settings boxes show, pending changes included.
-    auto shown = [&menu](const char *field) {
-        const QString name = QStringLiteral("DBEdit") + QLatin1String(field);
-        if (const auto *edit = menu.findChild<QLineEdit *>(name))
-            return edit->text();
-        return menu.TableImp->text(QLatin1String(field));
-    };
+    const Cursor &printing = *m_program.data().printing();
+    auto text = [&printing](const char *field) { return printing.text(QLatin1String(field)); };
     PrescriptionLayout::Settings s;
-    s.sd = shown("SD");
-    s.sn = shown("SN");
-    s.sm = shown("SM");
-    s.sq = shown("SQ");
-    s.sg = shown("SG");
-    s.dd = shown("DD");
-    s.dm = shown("DM");
-    s.dq = shown("DQ");
-    s.dg = shown("DG");
-    s.de = shown("DE");
-    s.ad = shown("AD");
-    s.an = shown("AN");
-    s.am = shown("AM");
-    s.aq = shown("AQ");
-    s.ag = shown("AG");
-    s.ae = shown("AE");
+    s.sd = text("SD");
+    s.sn = text("SN");
+    s.sm = text("SM");
+    s.sq = text("SQ");
+    s.sg = text("SG");
+    s.dd = text("DD");
+    s.dm = text("DM");
+    s.dq = text("DQ");
+    s.dg = text("DG");
+    s.de = text("DE");
+    s.ad = text("AD");
+    s.an = text("AN");
+    s.am = text("AM");
+    s.aq = text("AQ");
+    s.ag = text("AG");
+    s.ae = text("AE");
     return s;
 }
 
@@ -169,26 +163,18 @@ PrescriptionLayout::Consultation TFicheOrd::currentConsultation() const
 
 QStringList TFicheOrd::practitionerParticulars() const
 {
-    const TFicheMenu &menu = m_program.ficheMenu();
-    // The texts the practitioner's boxes show, pending changes included.
-    auto shown = [&menu](const char *box, const char *field) {
-        if (const auto *edit = menu.findChild<QLineEdit *>(QString::fromLatin1(box)))
-            return edit->text();
-        return menu.TablePrat->text(QString::fromLatin1(field));
-    };
+    const Practitioner p = m_program.practitionerAsShown();
     return {
-        QStringLiteral(" ") + shown("DBEditNomduCab", "CABINET"),
-        QStringLiteral(" Dr ") + shown("DBEditNomduPrat", "NOM") + QStringLiteral(" ") + shown("DBEditPrenomduPrat", "PRENOM"),
-        QStringLiteral(" ") + shown("DBEditAdresseduPrat", "ADRESSE") + QStringLiteral("  ") + shown("DBEditCPduPrat", "CP")
-            + QStringLiteral(" ") + shown("DBEditVilleduPrat", "VILLE"),
-        QStringLiteral(" Tél : ") + shown("DBEditTel1duPrat", "TEL1") + QStringLiteral("  -  ")
-            + shown("DBEditTel2duPrat", "TEL2"),
+        QStringLiteral(" ") + p.cabinet,
+        QStringLiteral(" Dr ") + p.surname + QLatin1Char(' ') + p.firstName,
+        QStringLiteral(" ") + p.address + QStringLiteral("  ") + p.postalCode + QLatin1Char(' ') + p.town,
+        QStringLiteral(" Tél : ") + p.phone1 + QStringLiteral("  -  ") + p.phone2,
     };
 }
 
 QString TFicheOrd::patientName() const
 {
-    const Cursor &patients = *m_program.fichePa().TablePa;
+    const Cursor &patients = *m_program.data().patients();
     return patients.text(QStringLiteral("NOM")) + QLatin1Char(' ') + patients.text(QStringLiteral("PRENOM"));
 }
 

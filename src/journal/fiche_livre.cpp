@@ -1,16 +1,19 @@
 #include "journal/fiche_livre.h"
 
 #include "app/program.h"
-#include "data/cursor.h"
-#include "data/datasource.h"
+#include "data/datamodule.h"
+#include "widgets/comboitems.h"
 
-TFicheLivre::TFicheLivre(Program &program) : m_program(program)
+TFicheLivre::TFicheLivre(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FicheLivre"));
     setWindowTitle(QStringLiteral("Livre Journal"));
-    TableLivre = new Cursor(program.database(), QStringLiteral("LivreBase"), this);
-    TableLivre->setObjectName(QStringLiteral("TableLivre"));
-    TableLivre->setIndexName(QStringLiteral("INDDAT"));
-    DataSourceLivre = new DataSource(TableLivre, this);
-    TableLivre->open();
+    TableLivre = m_data.journal();
+    DataSourceLivre = m_data.journalSource();
+}
+
+void TFicheLivre::setActCodes(const QStringList &codes)
+{
+    if (auto *box = findChild<QComboBox *>(QStringLiteral("ComboBoxLivreActe")))
+        replaceComboItems(box, codes);
 }

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class DataModule;
 class Program;
 class Cursor;
 class DataSource;
@@ -11,11 +12,14 @@ class TFicheLivre : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TFicheLivre(Program &program);
+    TFicheLivre(Program &program, DataModule &dataModule);
 
-    Cursor *TableLivre = nullptr;
-    DataSource *DataSourceLivre = nullptr;
+    // The act codes offered by the journal's act list.
+    void setActCodes(const QStringList &codes);
 
 private:
     Program &m_program;
+    DataModule &m_data;
+    Cursor *TableLivre = nullptr;
+    DataSource *DataSourceLivre = nullptr;
 };

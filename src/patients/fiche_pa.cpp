@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "data/datasource.h"
 #include "patients/fiche_pa_util.h"
 #include "widgets/dbcheckbox.h"
@@ -29,38 +30,23 @@
 
 using namespace FichePaUtil;
 
-TFichePa::TFichePa(Program &program) : m_program(program)
+TFichePa::TFichePa(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FichePa"));
     setWindowTitle(QStringLiteral("Fiches Patients"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    Database &db = program.database();
-    auto table = [&](const char *name, const char *file) {
-        auto *cursor = new Cursor(db, QString::fromLatin1(file), this);
-        cursor->setObjectName(QString::fromLatin1(name));
-        return cursor;
-    };
-    TablePa = table("TablePa", "PaBase");
-    TablePa->setIndexName(QStringLiteral("INDNOM"));
-    TableCon = table("TableCon", "ConBase");
-    TableCour = table("TableCour", "CourBase");
-    TableLabo = table("TableLabo", "LaboBase");
-    TableCorresp = table("TableCorresp", "CorrespBase");
-    TableCorresp->setIndexName(QStringLiteral("INDNOM"));
-    for (Cursor *detail : {TableCon, TableCour, TableLabo}) {
-        detail->setIndexName(QStringLiteral("INDNUMPATIENT"));
-        detail->setMaster(TablePa, QStringLiteral("NUMPATIENT"), QStringLiteral("NUMPATIENT"));
-    }
-    DataSourcePa = named(new DataSource(TablePa, this), "DataSourcePa");
-    DataSourceCon = named(new DataSource(TableCon, this), "DataSourceCon");
-    DataSourceCour = named(new DataSource(TableCour, this), "DataSourceCour");
-    DataSourceLabo = named(new DataSource(TableLabo, this), "DataSourceLabo");
-    DataSourceCorresp = named(new DataSource(TableCorresp, this), "DataSourceCorresp");
-    for (Cursor *cursor : {TableCour, TableLabo, TableCon, TablePa, TableCorresp})
-        cursor->open();
-    TablePa->first();
+    TablePa = m_data.patients();
+    TableCon = m_data.consultations();
+    TableCour = m_data.letters();
+    TableLabo = m_data.results();
+    TableCorresp = m_data.patientCorrespondents();
+    DataSourcePa = m_data.patientsSource();
+    DataSourceCon = m_data.consultationsSource();
+    DataSourceCour = m_data.lettersSource();
+    DataSourceLabo = m_data.resultsSource();
+    DataSourceCorresp = m_data.patientCorrespondentsSource();
 
     buildMenus();
     buildToolBar();
@@ -305,11 +291,9 @@ QWidget *TFichePa::buildListPanel()
     column->addWidget(DBGridPa, 1);
     DBNavigatorPa = named(new DBNavigator(panel), "DBNavigatorPa");
     DBNavigatorPa->setDataSource(DataSourcePa);
-    DBNavigatorPa->setHints({QStringLiteral("Premier patient"), QStringLiteral("Patient précédent"),
-                             QStringLiteral("Patient suivant"), QStringLiteral("Dernier patient"),
-                             QStringLiteral("Insérer patient (F1)"), QStringLiteral("Supprimer patient"),
-                             QStringLiteral("Modifier patient (F2)"), QStringLiteral("Valider modifications (F3)"),
-                             QStringLiteral("Annuler modifications (F4)")});
+    DBNavigatorPa->setHints(navigatorHints(QStringLiteral("patient"), false,
+                                           {QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F3"),
+                                            QStringLiteral("F4")}));
     // Deleting a patient asks its own question, which names what belongs to the patient.
     QToolButton *remove = DBNavigatorPa->button(DBNavigator::Button::Delete);
     disconnect(remove, &QToolButton::clicked, DBNavigatorPa, nullptr);

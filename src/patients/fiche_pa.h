@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+class DataModule;
 class Program;
 class Cursor;
 class DataSource;
@@ -29,29 +30,24 @@ class QToolBar;
 class QToolButton;
 
 // The patient window: one patient at a time, with the identity panel, the patient list and
-// the five pages of the file. Other windows read its tables and controls directly.
+// the five pages of the file, over the data module's patient tables.
 class TFichePa : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TFichePa(Program &program);
+    TFichePa(Program &program, DataModule &dataModule);
     ~TFichePa() override;
 
     Program &program() const { return m_program; }
 
-    Cursor *TablePa = nullptr;
-    Cursor *TableCon = nullptr;
-    Cursor *TableCour = nullptr;
-    Cursor *TableLabo = nullptr;
-    Cursor *TableCorresp = nullptr;
-    DataSource *DataSourcePa = nullptr;
-    DataSource *DataSourceCon = nullptr;
-    DataSource *DataSourceCour = nullptr;
-    DataSource *DataSourceLabo = nullptr;
-    DataSource *DataSourceCorresp = nullptr;
-
     enum Page { PageATCD, PageConsult, PageCourrier, PageLabo, PageVaccins };
     Page page() const { return m_page; }
+
+    // Before the window is shown from the main window: the pick lists filled from the
+    // settings, the letters' page and its correspondents ready.
+    void prepareForShow();
+    // The act codes offered by the act lists of the consultation page.
+    void setActCodes(const QStringList &codes);
 
     // --- window, pages, search (fiche_pa.cpp, fiche_pa_pages.cpp, fiche_pa_search.cpp) ---
     void FormActivate();
@@ -105,7 +101,6 @@ public:
     // The navigator's delete: the patient with, on request, the records that belong to them.
     void DBNavigatorPaDeleteClick();
 
-    QLabel *statusPanel(int index) const;
     // The current consultation and patient as the window shows them, for the prescription
     // editor: each value as its box displays it, the treatments line by line as their boxes
     // wrap them (fiche_pa_prescription.cpp).
@@ -139,13 +134,30 @@ private:
     void giveShortcutsPriority();
     bool ownsShortcut(QObject *watched, const QKeyEvent &key) const;
     QString cabinet() const;
+    QLabel *statusPanel(int index) const;
+    struct ModeControls;
+    ModeControls modeControls() const;
+    void applyMode(bool writing) const;
+    void fillBox(QComboBox *box, const QStringList &items);
 
     Program &m_program;
+    DataModule &m_data;
     Page m_page = PageATCD;
     QList<QLabel *> m_statusPanels;
 
-public:
-    // Controls, named as the user and the other windows know them.
+    // The patient file's tables of the data module.
+    Cursor *TablePa = nullptr;
+    Cursor *TableCon = nullptr;
+    Cursor *TableCour = nullptr;
+    Cursor *TableLabo = nullptr;
+    Cursor *TableCorresp = nullptr;
+    DataSource *DataSourcePa = nullptr;
+    DataSource *DataSourceCon = nullptr;
+    DataSource *DataSourceCour = nullptr;
+    DataSource *DataSourceLabo = nullptr;
+    DataSource *DataSourceCorresp = nullptr;
+
+    // Controls, named as the user knows them.
     QMenu *MenuAfficher = nullptr;
     QMenu *MenuPrescription = nullptr;
     QMenu *MenuCourrier = nullptr;

@@ -2,7 +2,8 @@
 #include "patients/fiche_pa.h"
 
 #include "data/cursor.h"
-#include "data/database.h"
+#include "app/program.h"
+#include "data/datamodule.h"
 #include "patients/patientrules.h"
 #include "widgets/messagebox.h"
 
@@ -42,43 +43,19 @@ void TFichePa::ComboBoxPaClick(int index)
     }
 }
 
-// Consultations, letters and results belong to their patient only through its number, which
-// is never given again: deleted with the patient, or the patient is kept.
+// Deleting a patient asks its own question, which names what belongs to the patient.
 void TFichePa::DBNavigatorPaDeleteClick()
 {
     if (!TablePa->isOpen() || TablePa->isEmpty() || TablePa->isEditing())
         return;
-    const qint64 number = TablePa->asInt(QStringLiteral("NUMPATIENT"));
-    const int consultations = TableCon->recordCount();
-    const int letters = TableCour->recordCount();
-    const int results = TableLabo->recordCount();
-    const bool owns = consultations + letters + results > 0;
+    const DataModule::PatientRecords records = m_data.currentPatientRecords();
     const QString question =
-        owns ? QStringLiteral("Supprimer le patient et ses %1 consultations, %2 courriers et %3 examens ?")
-                   .arg(consultations)
-                   .arg(letters)
-                   .arg(results)
-             : QStringLiteral("Supprimer l'enregistrement ?");
+        records.any() ? QStringLiteral("Supprimer le patient et ses %1 consultations, %2 courriers et %3 examens ?")
+                            .arg(records.consultations)
+                            .arg(records.letters)
+                            .arg(records.results)
+                      : QStringLiteral("Supprimer l'enregistrement ?");
     if (!MessageBox::askYesNo(this, question))
         return;
-    Database &db = TablePa->database();
-    const QStringList details = {TableCon->tableName(), TableCour->tableName(), TableLabo->tableName()};
-    try {
-        db.transaction([&] {
-            for (const QString &table : details) {
-                QSqlQuery q = db.prepare(QStringLiteral("DELETE FROM %1 WHERE NUMPATIENT = ?").arg(table));
-                q.addBindValue(number);
-                Database::exec(q);
-            }
-            TablePa->remove();
-        });
-    } catch (...) {
-        // Nothing was deleted: the views read the tables again.
-        TablePa->refresh();
-        for (Cursor *detail : {TableCon, TableCour, TableLabo})
-            detail->refresh();
-        throw;
-    }
-    for (const QString &table : details)
-        db.notifyWritten(table, nullptr);
+    m_data.deleteCurrentPatient();
 }

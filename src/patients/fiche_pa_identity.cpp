@@ -3,11 +3,10 @@
 // the social-security key).
 #include "patients/fiche_pa.h"
 
-#include "app/fiche_menu.h"
-#include "app/picklists.h"
 #include "app/program.h"
 #include "data/clock.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "data/datasource.h"
 #include "patients/patientrules.h"
 #include "widgets/dbcheckbox.h"
@@ -84,9 +83,7 @@ void TFichePa::wireTableEvents()
 
 // --- modes ---------------------------------------------------------------------------------
 
-namespace {
-
-struct ModeControls
+struct TFichePa::ModeControls
 {
     QList<QLineEdit *> edits;
     QList<DBCheckBox *> boxes;
@@ -94,21 +91,19 @@ struct ModeControls
     QList<DBMemo *> memos;
 };
 
-} // namespace
-
-static ModeControls modeControls(const TFichePa &w)
+TFichePa::ModeControls TFichePa::modeControls() const
 {
-    return {{w.EditPaNom, w.EditPaPrenom, w.EditPaNaissance, w.EditPaAdresse, w.EditPaCP, w.EditPaTel1, w.EditPaTel2,
-             w.EditPaSecu, w.DBEditAssNom, w.DBEditAssPrenom},
-            {w.CheckBoxPaALD, w.CheckBoxPaCMU},
-            {w.DBComboBoxPaVille, w.DBComboBoxQSP, w.DBComboBoxPaCivil, w.DBComboBoxPaProf},
-            {w.DBMemoChron, w.DBMemoChronALD, w.DBMemoChronHALD, w.DBMemoATCDMed, w.DBMemoATCDChir, w.DBMemoAllergie,
-             w.DBMemoInto, w.DBMemoVaccin, w.DBMemoDivers}};
+    return {{EditPaNom, EditPaPrenom, EditPaNaissance, EditPaAdresse, EditPaCP, EditPaTel1, EditPaTel2,
+             EditPaSecu, DBEditAssNom, DBEditAssPrenom},
+            {CheckBoxPaALD, CheckBoxPaCMU},
+            {DBComboBoxPaVille, DBComboBoxQSP, DBComboBoxPaCivil, DBComboBoxPaProf},
+            {DBMemoChron, DBMemoChronALD, DBMemoChronHALD, DBMemoATCDMed, DBMemoATCDChir, DBMemoAllergie,
+             DBMemoInto, DBMemoVaccin, DBMemoDivers}};
 }
 
-static void applyMode(const TFichePa &w, bool writing)
+void TFichePa::applyMode(bool writing) const
 {
-    const ModeControls c = modeControls(w);
+    const ModeControls c = modeControls();
     auto colour = [writing](QWidget *x) {
         setBaseColour(x, writing ? WriteColour : QApplication::palette(x).color(QPalette::Base));
     };
@@ -128,18 +123,18 @@ static void applyMode(const TFichePa &w, bool writing)
         m->setReadOnly(!writing);
         colour(m);
     }
-    w.DBCheckBoxMas->setReadOnly(!writing);
-    w.DBCheckBoxFem->setReadOnly(!writing);
+    DBCheckBoxMas->setReadOnly(!writing);
+    DBCheckBoxFem->setReadOnly(!writing);
 }
 
 void TFichePa::ModeLecturePa()
 {
-    applyMode(*this, false);
+    applyMode(false);
 }
 
 void TFichePa::ModeEcriturePa()
 {
-    applyMode(*this, true);
+    applyMode(true);
 }
 
 // --- events of the patient table -----------------------------------------------------------
@@ -213,8 +208,7 @@ void TFichePa::updateSecuWarning()
 
 void TFichePa::DBComboBoxPaVilleChange()
 {
-    const QString towns = m_program.ficheMenu().TableList->text(QStringLiteral("VILLE"));
-    const QString code = PickLists::postalCodeOf(towns, DBComboBoxPaVille->currentText());
+    const QString code = m_data.postalCodeOf(DBComboBoxPaVille->currentText());
     if (code.isEmpty())
         return;
     if (TablePa->isEditing())
@@ -229,10 +223,7 @@ void TFichePa::DBComboBoxPaProfExit()
     if (!PatientRules::isLearnedProfession(value, DBComboBoxPaProf->items()))
         return;
     DBComboBoxPaProf->addItem(value);
-    Cursor *list = m_program.ficheMenu().TableList;
-    list->edit();
-    list->setText(QStringLiteral("PROF"), DBComboBoxPaProf->items().join(QLatin1Char('\n')));
-    list->post();
+    m_data.setProfessions(DBComboBoxPaProf->items());
 }
 
 // The window's menu keys (Ctrl+C consultations, Ctrl+V vaccinations, Ctrl+A act...) beat a

@@ -2,18 +2,14 @@
 // other windows.
 #include "patients/fiche_pa.h"
 
-#include "acts/fiche_acte.h"
-#include "app/fiche_menu.h"
-#include "app/picklists.h"
 #include "app/program.h"
 #include "data/clock.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "data/datasource.h"
 #include "data/dates.h"
-#include "documents/fiche_clip.h"
-#include "documents/fiche_ord.h"
-#include "journal/fiche_livre.h"
 #include "patients/patientrules.h"
+#include "widgets/comboitems.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbmemo.h"
@@ -43,7 +39,7 @@ constexpr const char *ModeDisabled = "modeDisabled";
 
 QString TFichePa::cabinet() const
 {
-    return m_program.ficheMenu().TablePrat->text(QStringLiteral("CABINET"));
+    return m_data.practitionerParticulars().cabinet;
 }
 
 void TFichePa::setEntryEnabled(QAction *entry, bool on)
@@ -124,6 +120,41 @@ void TFichePa::TabControlPaChange(int index)
     }
 }
 
+void TFichePa::prepareForShow()
+{
+    const QStringList towns = m_data.towns();
+    for (QComboBox *box : {static_cast<QComboBox *>(DBComboBoxPaVille),
+                           findChild<QComboBox *>(QStringLiteral("DBComboBoxCorrespCourVille")),
+                           findChild<QComboBox *>(QStringLiteral("DBComboBoxCorrespLaboVille"))})
+        fillBox(box, towns);
+    fillBox(findChild<QComboBox *>(QStringLiteral("ComboBoxMasqCon")), m_data.masks());
+    setActCodes(m_data.actCodes());
+    fillBox(DBComboBoxPaProf, m_data.professions());
+    fillBox(findChild<QComboBox *>(QStringLiteral("DBComboBoxCourType")), m_data.letterTypes());
+    fillBox(findChild<QComboBox *>(QStringLiteral("DBComboBoxLaboType")), m_data.examinationTypes());
+    const QString author = m_data.correspondents()->text(QStringLiteral("NOM"));
+    for (const char *name : {"DBComboBoxCourAuteur", "DBComboBoxLaboAuteur"})
+        if (auto *combo = findChild<QComboBox *>(QString::fromLatin1(name)))
+            combo->addItem(author);
+    DataSourceLabo->setEnabled(false);
+    DataSourceCour->setEnabled(true);
+    TableCour->first();
+}
+
+void TFichePa::setActCodes(const QStringList &codes)
+{
+    // The consultation page's act lists, once it has them.
+    for (QComboBox *box : findChildren<QComboBox *>())
+        if (box->objectName().startsWith(QStringLiteral("ComboBoxActe")))
+            fillBox(box, codes);
+}
+
+void TFichePa::fillBox(QComboBox *box, const QStringList &items)
+{
+    if (box)
+        replaceComboItems(box, items);
+}
+
 void TFichePa::DataSourcePaDataChange()
 {
     statusPanel(0)->setText(QStringLiteral("Patient n° ") + TablePa->text(QStringLiteral("NUMPATIENT")));
@@ -140,7 +171,7 @@ void TFichePa::FormActivate()
 {
     guarded(this, [this] {
         CheckBoxPaALDClick();
-        Cursor *list = m_program.ficheMenu().TableList;
+        Cursor *list = m_data.lists();
         statusPanel(3)->setText(QStringLiteral("Date de la dernière sauvegarde des fichiers = ")
                                 + list->text(QStringLiteral("DATESAV")));
         setWindowTitle(cabinet() + QStringLiteral(" - Fiches Patients"));
@@ -226,36 +257,22 @@ void TFichePa::ToolButtonOrdoClick()
     if (DBComboBoxQSPCon->currentText().isEmpty()
         && !MessageBox::askOkCancel(this, QStringLiteral("Pas de QSP indiquée")))
         return;
-    TFicheOrd &ord = m_program.ficheOrd();
-    ord.show();
-    ord.raise();
-    ord.activateWindow();
+    m_program.showPrescription();
 }
 
 void TFichePa::ToolButtonActeClick()
 {
-    m_program.ficheActe().exec();
+    m_program.runActDialog();
 }
 
 void TFichePa::ToolButtonLivreClick()
 {
-    const QStringList acts = PickLists::names(m_program.ficheMenu().TableList->text(QStringLiteral("ACTE")));
-    for (int i = 1; i <= 5; ++i) {
-        if (auto *codes = m_program.ficheActe().findChild<QComboBox *>(QStringLiteral("ComboBoxActeCode%1").arg(i))) {
-            const QSignalBlocker blocker(codes);
-            codes->clear();
-            codes->addItems(acts);
-        }
-    }
-    TFicheLivre &livre = m_program.ficheLivre();
-    livre.show();
-    livre.raise();
-    livre.activateWindow();
+    m_program.showJournal();
 }
 
 void TFichePa::ToolButtonVoirClick()
 {
-    m_program.ficheClip().showCapture();
+    m_program.showNotepad();
 }
 
 // --- function keys ------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 // The five pages of the patient window: their panels, controls and titles.
 #include "patients/fiche_pa.h"
 
-#include "app/fiche_menu.h"
 #include "app/program.h"
+#include "data/datamodule.h"
 #include "data/datasource.h"
 #include "patients/fiche_pa_util.h"
 #include "widgets/dbcheckbox.h"
@@ -134,23 +134,20 @@ QWidget *TFichePa::buildPanelConsulte()
     lists->addWidget(DBGridCon, 1);
     DBNavigatorCon = named(new DBNavigator(panel), "DBNavigatorCon");
     DBNavigatorCon->setDataSource(DataSourceCon);
-    DBNavigatorCon->setHints({QStringLiteral("Première consultation"), QStringLiteral("Consultation précédente"),
-                              QStringLiteral("Consultation suivante"), QStringLiteral("Dernière consultation"),
-                              QStringLiteral("Insérer consultation (F5)"), QStringLiteral("Supprimer consultation"),
-                              QStringLiteral("Modifier consultation (F6)"), QStringLiteral("Valider modifications (F7)"),
-                              QStringLiteral("Annuler modifications (F8)")});
+    DBNavigatorCon->setHints(navigatorHints(QStringLiteral("consultation"), true,
+                                            {QStringLiteral("F5"), QStringLiteral("F6"), QStringLiteral("F7"),
+                                             QStringLiteral("F8")}));
     lists->addWidget(DBNavigatorCon);
-    TFicheMenu &menu = m_program.ficheMenu();
     QLabel *ordoTitle = label(panel, "LabelOrdoCon", "Ordonnances types");
     auto *ordo = hinted(named(new DBGrid(panel), "DBGridOrdoCon"), "Choisir une ordonnance");
     ordo->setReadOnly(true);
-    ordo->setDataSource(menu.DataSourceOrdo);
+    ordo->setDataSource(m_data.standardPrescriptionsSource());
     ordo->setColumns({{QStringLiteral("NOMORDO"), QStringLiteral("Libellé")},
                       {QStringLiteral("PATHOLOGIE"), QStringLiteral("Pathologie")}});
     QLabel *medTitle = label(panel, "LabelMedCon", "Médicaments types");
     auto *med = hinted(named(new DBGrid(panel), "DBGridMedCon"), "Choisir un médicament");
     med->setReadOnly(true);
-    med->setDataSource(menu.DataSourceMed);
+    med->setDataSource(m_data.medicationsSource());
     med->setColumns({{QStringLiteral("LIBELLE"), QStringLiteral("Libellé")}, {QStringLiteral("NOM"), QStringLiteral("Nom/DCI")}});
     for (QWidget *w : std::initializer_list<QWidget *>{ordoTitle, ordo, medTitle, med}) {
         lists->addWidget(w, qobject_cast<DBGrid *>(w) ? 1 : 0);
@@ -209,96 +206,100 @@ QWidget *TFichePa::buildPanelConsulte()
     return panel;
 }
 
-QWidget *TFichePa::buildPanelDocuments(bool letters)
+namespace {
+
+// The letters page and the results page are built alike: their names and fields differ
+// by "Cour"/"Labo" and "COUR"/"LABO".
+struct DocumentKind
 {
-    const QString kind = letters ? QStringLiteral("Cour") : QStringLiteral("Labo");
-    auto n = [&](const char *pattern) { return QString::fromLatin1(pattern).arg(kind); };
-    DataSource *source = letters ? DataSourceCour : DataSourceLabo;
-    auto f = [&](const char *lettersField, const char *laboField) {
-        return QString::fromLatin1(letters ? lettersField : laboField);
-    };
+    bool letters;
+    DataSource *source;
 
-    auto *panel = new QWidget(this);
-    panel->setObjectName(letters ? QStringLiteral("PanelCourrier") : QStringLiteral("PanelLabo"));
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(2, 2, 2, 2);
-    column->setSpacing(2);
+    QString name(const char *pattern) const
+    {
+        return QString::fromLatin1(pattern).arg(letters ? QStringLiteral("Cour") : QStringLiteral("Labo"));
+    }
+    QString field(const char *stem) const
+    {
+        return QString::fromLatin1(stem) + (letters ? QStringLiteral("COUR") : QStringLiteral("LABO"));
+    }
+    const char *text(const char *forLetters, const char *forResults) const { return letters ? forLetters : forResults; }
+};
 
+QWidget *documentToolBar(QWidget *panel, const DocumentKind &kind, QToolButton *&voir)
+{
     auto *bar = new QWidget(panel);
-    bar->setObjectName(n("ToolBar%1"));
+    bar->setObjectName(kind.name("ToolBar%1"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(toolButton(bar, n("ToolButtonCorresp%1"), "Correspondants", "Gestion des correspondants"));
-    row->addWidget(toolButton(bar, n("ToolButtonTexte%1"), "Texte", letters ? "Texte du courrier" : "Texte des examens"));
-    row->addWidget(toolButton(bar, n("ToolButtonCapturer%1"), "Capturer",
-                              letters ? "Capturer le courrier" : "Capturer l'examen"));
-    QToolButton *voir = toolButton(bar, n("ToolButtonVoir%1"), "Capture", "Voir la capture");
-    connect(voir, &QToolButton::clicked, this, [this] { guarded(this, [this] { ToolButtonVoirClick(); }); });
+    row->addWidget(toolButton(bar, kind.name("ToolButtonCorresp%1"), "Correspondants", "Gestion des correspondants"));
+    row->addWidget(toolButton(bar, kind.name("ToolButtonTexte%1"), "Texte",
+                              kind.text("Texte du courrier", "Texte des examens")));
+    row->addWidget(toolButton(bar, kind.name("ToolButtonCapturer%1"), "Capturer",
+                              kind.text("Capturer le courrier", "Capturer l'examen")));
+    voir = toolButton(bar, kind.name("ToolButtonVoir%1"), "Capture", "Voir la capture");
     row->addWidget(voir);
     row->addStretch(1);
-    column->addWidget(bar);
+    return bar;
+}
 
-    auto *body = new QHBoxLayout;
+// The list of documents and its navigator.
+QVBoxLayout *documentList(QWidget *panel, const DocumentKind &kind, DBGrid *&grid)
+{
     auto *left = new QVBoxLayout;
-    auto *grid = new DBGrid(panel);
-    grid->setObjectName(n("DBGrid%1"));
-    hinted(grid, letters ? "Choisir un courrier" : "Choisir un examen");
+    grid = new DBGrid(panel);
+    grid->setObjectName(kind.name("DBGrid%1"));
+    hinted(grid, kind.text("Choisir un courrier", "Choisir un examen"));
     grid->setReadOnly(true);
-    grid->setDataSource(source);
-    grid->setColumns({{f("DATECOUR", "DATELABO"), QStringLiteral("Date")},
-                      {f("TYPECOUR", "TYPELABO"), QStringLiteral("Type")},
-                      {f("AUTEURCOUR", "AUTEURLABO"), QStringLiteral("Auteur")}});
+    grid->setDataSource(kind.source);
+    grid->setColumns({{kind.field("DATE"), QStringLiteral("Date")},
+                      {kind.field("TYPE"), QStringLiteral("Type")},
+                      {kind.field("AUTEUR"), QStringLiteral("Auteur")}});
     grid->horizontalHeader()->setStretchLastSection(true);
     left->addWidget(grid, 1);
     auto *nav = new DBNavigator(panel);
-    nav->setObjectName(n("DBNavigator%1"));
-    nav->setDataSource(source);
-    nav->setHints(letters ? QStringList{QStringLiteral("Premier courrier"), QStringLiteral("Courrier précédent"),
-                                        QStringLiteral("Courrier suivant"), QStringLiteral("Dernier courrier"),
-                                        QStringLiteral("Insérer courrier"), QStringLiteral("Supprimer courrier"),
-                                        QStringLiteral("Modifier courrier (F9)"),
-                                        QStringLiteral("Valider modifications (F10)"),
-                                        QStringLiteral("Annuler modifications")}
-                          : QStringList{QStringLiteral("Premier examen"), QStringLiteral("Examen précédent"),
-                                        QStringLiteral("Examen suivant"), QStringLiteral("Dernier examen"),
-                                        QStringLiteral("Insérer examen"), QStringLiteral("Supprimer examen"),
-                                        QStringLiteral("Modifier examen (F11)"),
-                                        QStringLiteral("Valider modifications (F12)"),
-                                        QStringLiteral("Annuler modifications")});
+    nav->setObjectName(kind.name("DBNavigator%1"));
+    nav->setDataSource(kind.source);
+    const NavigatorKeys keys = kind.letters ? NavigatorKeys{{}, QStringLiteral("F9"), QStringLiteral("F10"), {}}
+                                            : NavigatorKeys{{}, QStringLiteral("F11"), QStringLiteral("F12"), {}};
+    nav->setHints(navigatorHints(kind.letters ? QStringLiteral("courrier") : QStringLiteral("examen"), false, keys));
     left->addWidget(nav);
-    body->addLayout(left, 2);
+    return left;
+}
 
-    auto *right = new QVBoxLayout;
+// Date, type, author and the alert lights of the current document.
+QGridLayout *documentHeader(QWidget *panel, const DocumentKind &kind)
+{
     auto *head = new QGridLayout;
-    auto *date = new DBEdit(source, f("DATECOUR", "DATELABO"), panel);
-    date->setObjectName(n("DBEdit%1Date"));
+    auto *date = new DBEdit(kind.source, kind.field("DATE"), panel);
+    date->setObjectName(kind.name("DBEdit%1Date"));
     date->setReadOnly(true);
-    hinted(date, letters ? "Date du courrier" : "Date de l'examen");
+    hinted(date, kind.text("Date du courrier", "Date de l'examen"));
     auto *picker = new QDateEdit(panel);
-    picker->setObjectName(n("DateTimePicker%1"));
+    picker->setObjectName(kind.name("DateTimePicker%1"));
     picker->setCalendarPopup(true);
     picker->setEnabled(false);
-    auto *type = new DBComboBox(source, f("TYPECOUR", "TYPELABO"), panel);
-    type->setObjectName(n("DBComboBox%1Type"));
-    hinted(type, letters ? "Type du courrier" : "Type d'examen");
+    auto *type = new DBComboBox(kind.source, kind.field("TYPE"), panel);
+    type->setObjectName(kind.name("DBComboBox%1Type"));
+    hinted(type, kind.text("Type du courrier", "Type d'examen"));
     type->setSorted(true);
     type->setEnabled(false);
-    auto *author = new DBComboBox(source, f("AUTEURCOUR", "AUTEURLABO"), panel);
-    author->setObjectName(n("DBComboBox%1Auteur"));
-    hinted(author, letters ? "Auteur du courrier" : "Auteur de l'examen");
+    auto *author = new DBComboBox(kind.source, kind.field("AUTEUR"), panel);
+    author->setObjectName(kind.name("DBComboBox%1Auteur"));
+    hinted(author, kind.text("Auteur du courrier", "Auteur de l'examen"));
     author->setReadOnly(true);
     author->setEnabled(false);
     auto *lookup = new DBLookupComboBox(panel);
-    lookup->setObjectName(n("DBLookupComboBox%1Auteur"));
+    lookup->setObjectName(kind.name("DBLookupComboBox%1Auteur"));
     lookup->hide();
-    auto *alert = new DBCheckBox(source, f("MARQCOUR", "MARQLABO"), panel);
-    alert->setObjectName(n("DBCheckBox%1"));
+    auto *alert = new DBCheckBox(kind.source, kind.field("MARQ"), panel);
+    alert->setObjectName(kind.name("DBCheckBox%1"));
     alert->setText(QStringLiteral("Alerte :"));
     hinted(alert, "Activer les diodes");
     alert->hide();
     auto light = [&](const char *pattern, const char *colour) {
         auto *b = new QToolButton(panel);
-        b->setObjectName(n(pattern));
+        b->setObjectName(kind.name(pattern));
         b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 6px; }").arg(QLatin1String(colour)));
         b->setFixedSize(14, 14);
         return b;
@@ -317,51 +318,49 @@ QWidget *TFichePa::buildPanelDocuments(bool letters)
     head->addWidget(alert, 1, 3);
     head->addWidget(green, 1, 4, Qt::AlignLeft);
     head->addWidget(red, 1, 4, Qt::AlignLeft);
-    right->addLayout(head);
+    return head;
+}
+
+// The author's particulars, with and without a correspondent.
+void addAuthorPanels(QWidget *panel, const DocumentKind &kind, QVBoxLayout *column)
+{
     auto *with = new QFrame(panel);
-    with->setObjectName(n("Panel%1Avec"));
+    with->setObjectName(kind.name("Panel%1Avec"));
     hinted(with, "Coordonnées de l'auteur");
     with->setFrameShape(QFrame::StyledPanel);
     with->hide();
     auto *without = new QFrame(panel);
-    without->setObjectName(n("Panel%1Sans"));
+    without->setObjectName(kind.name("Panel%1Sans"));
     without->setFrameShape(QFrame::Panel);
     without->setFrameShadow(QFrame::Sunken);
     without->setMinimumHeight(40);
-    right->addWidget(with);
-    right->addWidget(without);
+    column->addWidget(with);
+    column->addWidget(without);
+}
 
-    auto *text = new DBMemo(source, f("TEXTCOUR", "TEXTLABO"), panel);
-    text->setObjectName(n("DBMemo%1Texte"));
-    hinted(text, letters ? "Texte du courrier" : "Détails de l'examen");
-    text->setReadOnly(true);
-    right->addWidget(text, 1);
-
-    // The correspondent editor, shown in place of the text.
+// The correspondent editor, shown in place of the text.
+QFrame *correspondentEditor(QWidget *panel, const DocumentKind &kind, DataSource *correspondents)
+{
     auto *editor = new QFrame(panel);
-    editor->setObjectName(n("PanelCorresp%1"));
+    editor->setObjectName(kind.name("PanelCorresp%1"));
     editor->setFrameShape(QFrame::StyledPanel);
     auto *eg = new QGridLayout(editor);
     auto *search = new QLineEdit(editor);
-    search->setObjectName(n("EditRechercheCorresp%1"));
+    search->setObjectName(kind.name("EditRechercheCorresp%1"));
     hinted(search, "Entrer le nom d'un correspondant");
     eg->addWidget(search, 0, 0, 1, 4);
     auto *names = new DBGrid(editor);
-    names->setObjectName(n("DBGridCorresp%1"));
+    names->setObjectName(kind.name("DBGridCorresp%1"));
     hinted(names, "Choisir un nom");
     names->setReadOnly(true);
-    names->setDataSource(DataSourceCorresp);
+    names->setDataSource(correspondents);
     names->setColumns({{QStringLiteral("NOM"), QStringLiteral("Nom/Etablissement")},
                        {QStringLiteral("SPECIALITE"), QStringLiteral("Spécialité/Unité")}});
     eg->addWidget(names, 1, 0, 6, 2);
     auto *cnav = new DBNavigator(editor);
-    cnav->setObjectName(n("DBNavigatorCorresp%1"));
-    cnav->setDataSource(DataSourceCorresp);
-    cnav->setHints({QStringLiteral("Premier correspondant"), QStringLiteral("Correspondant précédent"),
-                    QStringLiteral("Correspondant suivant"), QStringLiteral("Dernier correspondant"),
-                    QStringLiteral("Insérer correspondant"), QStringLiteral("Supprimer correspondant"),
-                    QStringLiteral("Modifier correspondant"), QStringLiteral("Valider modifications"),
-                    QStringLiteral("Annuler modifications")});
+    cnav->setObjectName(kind.name("DBNavigatorCorresp%1"));
+    cnav->setDataSource(correspondents);
+    cnav->setHints(navigatorHints(QStringLiteral("correspondant"), false));
     eg->addWidget(cnav, 7, 0, 1, 2);
     struct Field { const char *name; const char *field; const char *text; const char *hint; };
     const Field fields[] = {
@@ -380,26 +379,56 @@ QWidget *TFichePa::buildPanelDocuments(bool letters)
     for (const Field &fd : fields) {
         QWidget *w = nullptr;
         if (QByteArray(fd.field) == "VILLE") {
-            auto *town = new DBComboBox(DataSourceCorresp, QStringLiteral("VILLE"), editor);
+            auto *town = new DBComboBox(correspondents, QStringLiteral("VILLE"), editor);
             town->setSorted(true);
             w = town;
         } else {
-            auto *e = new DBEdit(DataSourceCorresp, QString::fromLatin1(fd.field), editor);
+            auto *e = new DBEdit(correspondents, QString::fromLatin1(fd.field), editor);
             if (QByteArray(fd.field).startsWith("TEL"))
                 e->setMaxLength(14);
             w = e;
         }
-        w->setObjectName(n(fd.name));
+        w->setObjectName(kind.name(fd.name));
         hinted(w, fd.hint);
         eg->addWidget(new QLabel(QString::fromUtf8(fd.text), editor), line > 5 ? line - 5 : line, line > 5 ? 4 : 2);
         eg->addWidget(w, line > 5 ? line - 5 : line, line > 5 ? 5 : 3);
         ++line;
     }
     auto *dupli = new QToolButton(editor);
-    dupli->setObjectName(n("SpeedButtonDupliCorresp%1"));
+    dupli->setObjectName(kind.name("SpeedButtonDupliCorresp%1"));
     dupli->setText(QStringLiteral("Dupliquer les coordonnées"));
     eg->addWidget(dupli, 7, 2, 1, 4);
     editor->hide();
+    return editor;
+}
+
+} // namespace
+
+QWidget *TFichePa::buildPanelDocuments(bool letters)
+{
+    const DocumentKind kind{letters, letters ? DataSourceCour : DataSourceLabo};
+    auto *panel = new QWidget(this);
+    panel->setObjectName(letters ? QStringLiteral("PanelCourrier") : QStringLiteral("PanelLabo"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(2);
+
+    QToolButton *voir = nullptr;
+    column->addWidget(documentToolBar(panel, kind, voir));
+    connect(voir, &QToolButton::clicked, this, [this] { guarded(this, [this] { ToolButtonVoirClick(); }); });
+
+    auto *body = new QHBoxLayout;
+    DBGrid *grid = nullptr;
+    body->addLayout(documentList(panel, kind, grid), 2);
+    auto *right = new QVBoxLayout;
+    right->addLayout(documentHeader(panel, kind));
+    addAuthorPanels(panel, kind, right);
+    auto *text = new DBMemo(kind.source, kind.field("TEXT"), panel);
+    text->setObjectName(kind.name("DBMemo%1Texte"));
+    hinted(text, kind.text("Texte du courrier", "Détails de l'examen"));
+    text->setReadOnly(true);
+    right->addWidget(text, 1);
+    QFrame *editor = correspondentEditor(panel, kind, DataSourceCorresp);
     right->addWidget(editor, 1);
     body->addLayout(right, 3);
     column->addLayout(body, 1);

@@ -1,6 +1,6 @@
 #include "prescriptionrules.h"
 
-#include "app/picklists.h"
+#include "data/picklists.h"
 
 namespace PrescriptionRules {
 

@@ -64,6 +64,24 @@ void DBNavigator::setDataSource(DataSource *source)
     updateButtons();
 }
 
+QStringList navigatorHints(const QString &noun, bool feminine, const NavigatorKeys &keys)
+{
+    const QString capitalised = noun.left(1).toUpper() + noun.mid(1);
+    const QString e = feminine ? QStringLiteral("e") : QString();
+    auto withKey = [](const QString &hint, const QString &key) {
+        return key.isEmpty() ? hint : QStringLiteral("%1 (%2)").arg(hint, key);
+    };
+    return {(feminine ? QStringLiteral("Première ") : QStringLiteral("Premier ")) + noun,
+            capitalised + QStringLiteral(" précédent") + e,
+            capitalised + QStringLiteral(" suivant") + e,
+            (feminine ? QStringLiteral("Dernière ") : QStringLiteral("Dernier ")) + noun,
+            withKey(QStringLiteral("Insérer ") + noun, keys.insert),
+            QStringLiteral("Supprimer ") + noun,
+            withKey(QStringLiteral("Modifier ") + noun, keys.edit),
+            withKey(QStringLiteral("Valider modifications"), keys.post),
+            withKey(QStringLiteral("Annuler modifications"), keys.cancel)};
+}
+
 void DBNavigator::setHints(const QStringList &hints)
 {
     for (int i = 0; i < ButtonCount; ++i) {

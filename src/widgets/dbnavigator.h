@@ -8,6 +8,17 @@
 #include <array>
 class QToolButton;
 
+// The shortcut keys a navigator's hints name, e.g. "F1"; empty when the button has none.
+struct NavigatorKeys
+{
+    QString insert, edit, post, cancel;
+};
+
+// The nine hints of a navigator over records of one kind, in the order of its buttons:
+// "Premier patient", "Patient précédent", ..., "Valider modifications (F3)", "Annuler
+// modifications (F4)". A feminine noun takes "Première", "précédente"...
+QStringList navigatorHints(const QString &noun, bool feminine, const NavigatorKeys &keys = {});
+
 // Nine buttons that move and edit the cursor of a data source. Each button is named after
 // the navigator: "<name>First", "<name>Prior", "<name>Next", "<name>Last", "<name>Insert",
 // "<name>Delete", "<name>Edit", "<name>Post", "<name>Cancel". First and prior are disabled at

@@ -1,6 +1,6 @@
 #include "app/accesscode.h"
-#include "app/picklists.h"
 #include "app/systemmemory.h"
+#include "data/picklists.h"
 
 #include <QRandomGenerator>
 #include <QTest>

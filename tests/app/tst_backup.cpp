@@ -1,8 +1,10 @@
 #include "testsupport.h"
 
-#include "app/backupfolders.h"
+#include "app/foldericons.h"
+#include "data/backupfolders.h"
 #include "app/fiche_menu.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "data/database.h"
 #include "widgets/messagebox.h"
 
@@ -44,8 +46,8 @@ QByteArray readFile(const QString &path)
 QStringList fileList(const TFicheMenu &menu)
 {
     QStringList names;
-    for (int i = 0; i < menu.FileListBoxSauv->count(); ++i)
-        names << menu.FileListBoxSauv->item(i)->text();
+    for (int i = 0; i < child<QListWidget>(menu, "FileListBoxSauv")->count(); ++i)
+        names << child<QListWidget>(menu, "FileListBoxSauv")->item(i)->text();
     return names;
 }
 
@@ -58,7 +60,7 @@ TFicheMenu &openPage(ProgramFixture &f)
     // Activation brings the plaque back: the page is opened once the window is active.
     if (!QTest::qWaitForWindowActive(&menu))
         qWarning("the main window did not become active");
-    QTest::mouseClick(menu.SpeedButtonSauv, Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(menu, "SpeedButtonSauv"), Qt::LeftButton);
     return menu;
 }
 
@@ -73,9 +75,9 @@ void postCorrespondent(ProgramFixture &f, const QString &name)
 
 void setDateSav(TFicheMenu &menu, const QDate &date)
 {
-    menu.TableList->edit();
-    menu.TableList->setDate(DateField, date);
-    menu.TableList->post();
+    menu.program().data().lists()->edit();
+    menu.program().data().lists()->setDate(DateField, date);
+    menu.program().data().lists()->post();
 }
 
 void click(QPushButton *button)
@@ -86,10 +88,10 @@ void click(QPushButton *button)
 // Picks a drive with the keyboard, as a user would.
 void chooseDrive(TFicheMenu &menu, int index)
 {
-    QTest::keyClick(menu.DriveComboBoxSauv, Qt::Key_Home);
+    QTest::keyClick(child<QComboBox>(menu, "DriveComboBoxSauv"), Qt::Key_Home);
     for (int i = 0; i < index; ++i)
-        QTest::keyClick(menu.DriveComboBoxSauv, Qt::Key_Down);
-    QCOMPARE(menu.DriveComboBoxSauv->currentIndex(), index);
+        QTest::keyClick(child<QComboBox>(menu, "DriveComboBoxSauv"), Qt::Key_Down);
+    QCOMPARE(child<QComboBox>(menu, "DriveComboBoxSauv")->currentIndex(), index);
 }
 
 bool isGreen(const QLabel *label)
@@ -237,7 +239,7 @@ private Q_SLOTS:
 
         ProgramFixture f;
         TFicheMenu &menu = openPage(f);
-        auto *model = qobject_cast<QFileSystemModel *>(menu.DirectoryListBoxSauv->model());
+        auto *model = qobject_cast<QFileSystemModel *>(child<QTreeView>(menu, "DirectoryListBoxSauv")->model());
         QVERIFY(model);
         const QAbstractFileIconProvider *provider = model->iconProvider();
         QVERIFY(dynamic_cast<const BackupFolders::NameOnlyIconProvider *>(provider));
@@ -251,12 +253,12 @@ private Q_SLOTS:
     {
         ProgramFixture f;
         TFicheMenu &menu = openPage(f);
-        QCOMPARE(menu.ModeMenu, 4);
-        QVERIFY(menu.PanelSauv->isVisible());
-        QVERIFY(menu.PanelPlaque->isHidden());
-        QVERIFY(menu.LabelOperation->text().isEmpty());
-        QCOMPARE(menu.DriveComboBoxSauv->itemData(0).toString(), QStringLiteral("/"));
-        QCOMPARE(menu.DriveComboBoxSauv->findData(QDir::homePath()) >= 0, QDir::homePath() != QStringLiteral("/"));
+        QCOMPARE(menu.modeMenu(), 4);
+        QVERIFY(child<QWidget>(menu, "PanelSauv")->isVisible());
+        QVERIFY(child<QWidget>(menu, "PanelPlaque")->isHidden());
+        QVERIFY(child<QLabel>(menu, "LabelOperation")->text().isEmpty());
+        QCOMPARE(child<QComboBox>(menu, "DriveComboBoxSauv")->itemData(0).toString(), QStringLiteral("/"));
+        QCOMPARE(child<QComboBox>(menu, "DriveComboBoxSauv")->findData(QDir::homePath()) >= 0, QDir::homePath() != QStringLiteral("/"));
 
         QTemporaryDir dir;
         writeFile(dir.path() + QStringLiteral("/b.txt"), "b");
@@ -264,24 +266,24 @@ private Q_SLOTS:
         writeFile(dir.path() + QStringLiteral("/.cache"), "hidden");
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sousdossier")));
         // The user picks the folder in the tree.
-        auto *model = qobject_cast<QFileSystemModel *>(menu.DirectoryListBoxSauv->model());
+        auto *model = qobject_cast<QFileSystemModel *>(child<QTreeView>(menu, "DirectoryListBoxSauv")->model());
         QVERIFY(model);
-        menu.DirectoryListBoxSauv->setCurrentIndex(model->index(dir.path()));
+        child<QTreeView>(menu, "DirectoryListBoxSauv")->setCurrentIndex(model->index(dir.path()));
         QCOMPARE(menu.sauvFolder(), dir.path());
-        QCOMPARE(menu.LabelSauvPath->text(), QDir::toNativeSeparators(dir.path()));
-        QCOMPARE(menu.LabelRestPath->text(), menu.LabelSauvPath->text());
+        QCOMPARE(child<QLabel>(menu, "LabelSauvPath")->text(), QDir::toNativeSeparators(dir.path()));
+        QCOMPARE(child<QLabel>(menu, "LabelRestPath")->text(), child<QLabel>(menu, "LabelSauvPath")->text());
         QCOMPARE(fileList(menu), (QStringList{QStringLiteral("A.rtf"), QStringLiteral("b.txt")}));
-        QVERIFY(!menu.FileListBoxSauv->item(0)->icon().isNull());
+        QVERIFY(!child<QListWidget>(menu, "FileListBoxSauv")->item(0)->icon().isNull());
 
         // OK: back to the plaque; the next opening starts with an empty outcome line.
-        menu.LabelOperation->setText(QStringLiteral("Opération réussie"));
-        click(menu.BitBtnMenuOKSauv);
-        QCOMPARE(menu.ModeMenu, 0);
-        QVERIFY(!menu.PanelPlaque->isHidden());
-        QVERIFY(menu.PanelSauv->isHidden());
+        child<QLabel>(menu, "LabelOperation")->setText(QStringLiteral("Opération réussie"));
+        click(child<QPushButton>(menu, "BitBtnMenuOKSauv"));
+        QCOMPARE(menu.modeMenu(), 0);
+        QVERIFY(!child<QWidget>(menu, "PanelPlaque")->isHidden());
+        QVERIFY(child<QWidget>(menu, "PanelSauv")->isHidden());
         QTest::keySequence(&menu, QKeySequence(Qt::CTRL | Qt::Key_S));
-        QCOMPARE(menu.ModeMenu, 4);
-        QVERIFY(menu.LabelOperation->text().isEmpty());
+        QCOMPARE(menu.modeMenu(), 4);
+        QVERIFY(child<QLabel>(menu, "LabelOperation")->text().isEmpty());
         QCOMPARE(menu.sauvFolder(), dir.path());
     }
 
@@ -295,7 +297,7 @@ private Q_SLOTS:
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'))));
         const QString last = dir.path() + QStringLiteral("/d79");
         menu.setSauvFolder(last);
-        QTreeView *tree = menu.DirectoryListBoxSauv;
+        QTreeView *tree = child<QTreeView>(menu, "DirectoryListBoxSauv");
         QTRY_VERIFY(static_cast<QFileSystemModel *>(tree->model())->rowCount(tree->currentIndex().parent()) == 80);
         QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()).center()));
         QCOMPARE(menu.sauvFolder(), last);
@@ -308,21 +310,21 @@ private Q_SLOTS:
         if (QDir::homePath() == QStringLiteral("/"))
             QSKIP("the home folder is the root");
         menu.setSauvFolder(QDir::homePath());
-        QCOMPARE(menu.DriveComboBoxSauv->currentData().toString(), QDir::homePath());
-        QCOMPARE(menu.LabelSauvPath->text(), QDir::toNativeSeparators(QDir::homePath()));
+        QCOMPARE(child<QComboBox>(menu, "DriveComboBoxSauv")->currentData().toString(), QDir::homePath());
+        QCOMPARE(child<QLabel>(menu, "LabelSauvPath")->text(), QDir::toNativeSeparators(QDir::homePath()));
         // The first drive is the root: choosing it moves the folder list there.
-        QTest::keyClick(menu.DriveComboBoxSauv, Qt::Key_Home);
-        QCOMPARE(menu.DriveComboBoxSauv->currentIndex(), 0);
+        QTest::keyClick(child<QComboBox>(menu, "DriveComboBoxSauv"), Qt::Key_Home);
+        QCOMPARE(child<QComboBox>(menu, "DriveComboBoxSauv")->currentIndex(), 0);
         QCOMPARE(menu.sauvFolder(), QStringLiteral("/"));
-        QCOMPARE(menu.LabelRestPath->text(), QStringLiteral("/"));
+        QCOMPARE(child<QLabel>(menu, "LabelRestPath")->text(), QStringLiteral("/"));
         // At the root the file name follows the "/" directly.
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Cancel);
-        click(menu.ButtonSauv);
+        click(child<QPushButton>(menu, "ButtonSauv"));
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked()[0].text, QStringLiteral("Sauvegarder dans / ?"));
         MessageBox::setNextAnswer(QMessageBox::Cancel);
-        click(menu.ButtonRest);
+        click(child<QPushButton>(menu, "ButtonRest"));
         QCOMPARE(MessageBox::asked().size(), 2);
         QCOMPARE(MessageBox::asked()[1].text, QStringLiteral("Restaurer à partir de / ?"));
 
@@ -331,20 +333,20 @@ private Q_SLOTS:
         const QString sub = dir.path() + QStringLiteral("/sous");
         QVERIFY(QDir().mkpath(sub));
         menu.setSauvFolder(sub);
-        auto *model = qobject_cast<QFileSystemModel *>(menu.DirectoryListBoxSauv->model());
-        menu.DirectoryListBoxSauv->setCurrentIndex(model->index(dir.path()));
-        const int drive = menu.DriveComboBoxSauv->currentIndex();
+        auto *model = qobject_cast<QFileSystemModel *>(child<QTreeView>(menu, "DirectoryListBoxSauv")->model());
+        child<QTreeView>(menu, "DirectoryListBoxSauv")->setCurrentIndex(model->index(dir.path()));
+        const int drive = child<QComboBox>(menu, "DriveComboBoxSauv")->currentIndex();
         const int other = drive == 0 ? 1 : 0;
         chooseDrive(menu, other);
         QVERIFY(menu.sauvFolder() != dir.path());
         chooseDrive(menu, drive);
         QCOMPARE(menu.sauvFolder(), dir.path());
-        QCOMPARE(menu.LabelSauvPath->text(), QDir::toNativeSeparators(dir.path()));
+        QCOMPARE(child<QLabel>(menu, "LabelSauvPath")->text(), QDir::toNativeSeparators(dir.path()));
         // A folder gone since: the drive's root.
         chooseDrive(menu, other);
         QVERIFY(dir.remove());
         chooseDrive(menu, drive);
-        QCOMPARE(menu.sauvFolder(), menu.DriveComboBoxSauv->itemData(drive).toString());
+        QCOMPARE(menu.sauvFolder(), child<QComboBox>(menu, "DriveComboBoxSauv")->itemData(drive).toString());
     }
 
     void opensOnlyFromThePlaque()
@@ -353,11 +355,11 @@ private Q_SLOTS:
         f.start();
         f.unlock();
         TFicheMenu &menu = f.program->ficheMenu();
-        QTest::mouseClick(menu.SpeedButtonList, Qt::LeftButton);
-        QCOMPARE(menu.ModeMenu, 2);
-        QTest::mouseClick(menu.SpeedButtonSauv, Qt::LeftButton);
-        QCOMPARE(menu.ModeMenu, 2);
-        QVERIFY(menu.PanelSauv->isHidden());
+        QTest::mouseClick(child<QToolButton>(menu, "SpeedButtonList"), Qt::LeftButton);
+        QCOMPARE(menu.modeMenu(), 2);
+        QTest::mouseClick(child<QToolButton>(menu, "SpeedButtonSauv"), Qt::LeftButton);
+        QCOMPARE(menu.modeMenu(), 2);
+        QVERIFY(child<QWidget>(menu, "PanelSauv")->isHidden());
     }
 
     // --- backup --------------------------------------------------------------------------
@@ -375,21 +377,21 @@ private Q_SLOTS:
         menu.setSauvFolder(target.path());
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu.ButtonSauv);
+        click(child<QPushButton>(menu, "ButtonSauv"));
 
         const QList<MessageBox::Asked> asked = MessageBox::asked();
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].caption, QStringLiteral("Confirmation"));
         QCOMPARE(asked[0].text, QStringLiteral("Sauvegarder dans %1/ ?").arg(target.path()));
         QCOMPARE(asked[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
-        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération réussie"));
-        QVERIFY(isGreen(menu.LabelOperation));
+        QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération réussie"));
+        QVERIFY(isGreen(child<QLabel>(menu, "LabelOperation")));
         // The folder list stays on the backup and shows the copies, never the lock file.
         QCOMPARE(menu.sauvFolder(), target.path());
         QCOMPARE(fileList(menu), (QStringList{QStringLiteral("notes.txt"), QStringLiteral("Tavolix.db")}));
         QCOMPARE(readFile(target.path() + QStringLiteral("/notes.txt")), QByteArray("notes du cabinet"));
         QVERIFY(Database::checkIntegrity(target.path() + QStringLiteral("/Tavolix.db")).isEmpty());
-        QCOMPARE(menu.TableList->asDate(DateField), f.clock.today());
+        QCOMPARE(menu.program().data().lists()->asDate(DateField), f.clock.today());
 
         OpenedCopy copy(target.path());
         Cursor corresp(copy.db, QStringLiteral("CorrespBase"));
@@ -409,16 +411,16 @@ private Q_SLOTS:
         menu.setSauvFolder(target.path());
         writeFile(f.dir.path() + QStringLiteral("/notes.txt"), "premier");
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu.ButtonSauv);
-        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération réussie"));
+        click(child<QPushButton>(menu, "ButtonSauv"));
+        QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération réussie"));
 
         postCorrespondent(f, QStringLiteral("Martin"));
         writeFile(f.dir.path() + QStringLiteral("/notes.txt"), "second");
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu.ButtonSauv);
+        click(child<QPushButton>(menu, "ButtonSauv"));
         QCOMPARE(MessageBox::asked().size(), 1); // the confirmation only
-        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération réussie"));
+        QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération réussie"));
         QCOMPARE(readFile(target.path() + QStringLiteral("/notes.txt")), QByteArray("second"));
         QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("notes.txt"), QStringLiteral("Tavolix.db")}));
@@ -447,15 +449,15 @@ private Q_SLOTS:
             // A sound backup to restore from.
             menu.setSauvFolder(folder.path());
             MessageBox::setNextAnswer(QMessageBox::Ok);
-            click(menu.ButtonSauv);
+            click(child<QPushButton>(menu, "ButtonSauv"));
             setDateSav(menu, before);
         }
         const QStringList filesBefore = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
         menu.setSauvFolder(folder.path());
-        menu.LabelOperation->clear();
+        child<QLabel>(menu, "LabelOperation")->clear();
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Cancel);
-        click(restore ? menu.ButtonRest : menu.ButtonSauv);
+        click(restore ? child<QPushButton>(menu, "ButtonRest") : child<QPushButton>(menu, "ButtonSauv"));
 
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked()[0].text,
@@ -463,8 +465,8 @@ private Q_SLOTS:
                      .arg(folder.path()));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
         QVERIFY(!QFileInfo::exists(cleanup.path));
-        QCOMPARE(menu.TableList->asDate(DateField), before);
-        QVERIFY(menu.LabelOperation->text().isEmpty());
+        QCOMPARE(menu.program().data().lists()->asDate(DateField), before);
+        QVERIFY(child<QLabel>(menu, "LabelOperation")->text().isEmpty());
         QVERIFY(menu.isVisible());
     }
 
@@ -496,14 +498,14 @@ private Q_SLOTS:
         menu.setSauvFolder(target.path());
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu.ButtonSauv);
+        click(child<QPushButton>(menu, "ButtonSauv"));
         QFile::setPermissions(target.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération non réussie"));
-        QVERIFY(isRed(menu.LabelOperation));
+        QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération non réussie"));
+        QVERIFY(isRed(child<QLabel>(menu, "LabelOperation")));
         QCOMPARE(MessageBox::asked().size(), 1); // no other message
         // The date is written all the same, and no partial copy is left behind.
-        QCOMPARE(menu.TableList->asDate(DateField), f.clock.today());
+        QCOMPARE(menu.program().data().lists()->asDate(DateField), f.clock.today());
         QVERIFY(QDir(target.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral("partial")).isEmpty());
     }
 
@@ -514,7 +516,7 @@ private Q_SLOTS:
         QTemporaryDir target;
         menu.setSauvFolder(target.path());
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu.ButtonSauv);
+        click(child<QPushButton>(menu, "ButtonSauv"));
         const QByteArray earlier = readFile(target.path() + QStringLiteral("/Tavolix.db"));
         QVERIFY(!earlier.isEmpty());
         // The next copy cannot be written beside it: the earlier one stays whole.
@@ -522,8 +524,8 @@ private Q_SLOTS:
         QVERIFY(QDir(target.path() + QStringLiteral("/.Tavolix.db.partial-journal")).mkdir(QStringLiteral("x")));
         postCorrespondent(f, QStringLiteral("Durand"));
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu.ButtonSauv);
-        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération non réussie"));
+        click(child<QPushButton>(menu, "ButtonSauv"));
+        QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération non réussie"));
         QCOMPARE(readFile(target.path() + QStringLiteral("/Tavolix.db")), earlier);
     }
 
@@ -549,14 +551,14 @@ private Q_SLOTS:
         menu.setSauvFolder(folder);
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu.ButtonSauv);
+        click(child<QPushButton>(menu, "ButtonSauv"));
 
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked()[0].caption, QStringLiteral("SAUVEGARDE IMPOSSIBLE"));
         QVERIFY(MessageBox::asked()[0].text.contains(QStringLiteral("dossier des données")));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
-        QCOMPARE(menu.TableList->asDate(DateField), before);
-        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération non réussie"));
+        QCOMPARE(menu.program().data().lists()->asDate(DateField), before);
+        QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération non réussie"));
     }
 
     // --- restore -------------------------------------------------------------------------
@@ -569,7 +571,7 @@ private Q_SLOTS:
         QTemporaryDir backup;
         menu.setSauvFolder(backup.path());
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu.ButtonSauv);
+        click(child<QPushButton>(menu, "ButtonSauv"));
         writeFile(backup.path() + QStringLiteral("/a.txt"), "a");
         writeFile(backup.path() + QStringLiteral("/Z.rtf"), "z");
         writeFile(backup.path() + QStringLiteral("/tavolix.lock"), "123");
@@ -579,7 +581,7 @@ private Q_SLOTS:
         menu.setSauvFolder(backup.path());
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu.ButtonRest);
+        click(child<QPushButton>(menu, "ButtonRest"));
 
         const QList<MessageBox::Asked> asked = MessageBox::asked();
         QCOMPARE(asked.size(), 2);
@@ -590,7 +592,7 @@ private Q_SLOTS:
         QCOMPARE(asked[1].text, BackupFolders::restoreWarning(f.dir.path()));
         QVERIFY(asked[1].text.contains(f.dir.path() + QStringLiteral("  en  ") + f.dir.path() + QStringLiteral("OLD\n")));
         QVERIFY(asked[1].text.endsWith(f.dir.path() + QStringLiteral("New  en ") + f.dir.path()));
-        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération réussie"));
+        QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération réussie"));
         QCOMPARE(ended.count(), 1);
         QVERIFY(!menu.isVisible());
 
@@ -610,10 +612,10 @@ private Q_SLOTS:
         QTemporaryDir backup;
         menu->setSauvFolder(backup.path());
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu->ButtonSauv);
+        click(child<QPushButton>(*menu, "ButtonSauv"));
         writeFile(backup.path() + QStringLiteral("/a.txt"), "premier");
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu->ButtonRest);
+        click(child<QPushButton>(*menu, "ButtonRest"));
         QCOMPARE(readFile(cleanup.path + QStringLiteral("a.txt")), QByteArray("premier"));
 
         // The program is started again and the restore made once more.
@@ -623,8 +625,8 @@ private Q_SLOTS:
         menu->setSauvFolder(backup.path());
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu->ButtonRest);
-        QCOMPARE(menu->LabelOperation->text(), QStringLiteral("Opération réussie"));
+        click(child<QPushButton>(*menu, "ButtonRest"));
+        QCOMPARE(child<QLabel>(*menu, "LabelOperation")->text(), QStringLiteral("Opération réussie"));
         QCOMPARE(MessageBox::asked().size(), 2);
         QCOMPARE(readFile(cleanup.path + QStringLiteral("a.txt")), QByteArray("second"));
         QVERIFY(Database::checkIntegrity(cleanup.path + QStringLiteral("Tavolix.db")).isEmpty());
@@ -638,15 +640,15 @@ private Q_SLOTS:
         QTemporaryDir backup;
         menu.setSauvFolder(backup.path());
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu.ButtonSauv);
+        click(child<QPushButton>(menu, "ButtonSauv"));
         // A file lies where the new folder should be created.
         writeFile(QDir::cleanPath(cleanup.path), "occupé");
 
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu.ButtonRest);
-        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération non réussie"));
-        QVERIFY(isRed(menu.LabelOperation));
+        click(child<QPushButton>(menu, "ButtonRest"));
+        QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération non réussie"));
+        QVERIFY(isRed(child<QLabel>(menu, "LabelOperation")));
         const QList<MessageBox::Asked> asked = MessageBox::asked();
         QCOMPARE(asked.size(), 2);
         // No instruction to put an incomplete folder in place of the data.
@@ -674,7 +676,7 @@ private Q_SLOTS:
         QTemporaryDir backup;
         menu.setSauvFolder(backup.path());
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu.ButtonSauv);
+        click(child<QPushButton>(menu, "ButtonSauv"));
         writeFile(backup.path() + QStringLiteral("/a.txt"), "a");
 
         const QString db = backup.path() + QStringLiteral("/Tavolix.db");
@@ -710,15 +712,15 @@ private Q_SLOTS:
         menu.setSauvFolder(backup.path());
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu.ButtonRest);
+        click(child<QPushButton>(menu, "ButtonRest"));
 
         const QList<MessageBox::Asked> asked = MessageBox::asked();
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked[1].caption, QStringLiteral("RESTAURATION IMPOSSIBLE"));
         QVERIFY2(asked[1].text.contains(QStringLiteral("ne contient pas une sauvegarde utilisable")),
                  qPrintable(asked[1].text));
-        QCOMPARE(menu.LabelOperation->text(), QStringLiteral("Opération non réussie"));
-        QVERIFY(isRed(menu.LabelOperation));
+        QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération non réussie"));
+        QVERIFY(isRed(child<QLabel>(menu, "LabelOperation")));
         QVERIFY(!QFileInfo::exists(cleanup.path));
         QVERIFY(menu.isVisible());
     }
@@ -741,14 +743,14 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(cleanup.path));
             menu.setSauvFolder(cleanup.path);
             MessageBox::setNextAnswer(QMessageBox::Ok);
-            click(menu.ButtonSauv);
+            click(child<QPushButton>(menu, "ButtonSauv"));
             folder = QDir::cleanPath(cleanup.path);
         }
         const QByteArray before = readFile(folder + QStringLiteral("/Tavolix.db"));
         menu.setSauvFolder(folder);
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        click(menu.ButtonRest);
+        click(child<QPushButton>(menu, "ButtonRest"));
 
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked()[0].caption, QStringLiteral("RESTAURATION IMPOSSIBLE"));

@@ -4,8 +4,10 @@
 #include "app/accesscode.h"
 #include "app/fiche_menu.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "data/database.h"
 #include "data/dataerror.h"
+#include "data/schema.h"
 #include "documents/fiche_clip.h"
 #include "documents/fiche_ord.h"
 #include "journal/fiche_livre.h"
@@ -45,15 +47,19 @@ private Q_SLOTS:
             QCOMPARE(windows[i]->objectName(), names[i]);
             QCOMPARE(windows[i]->isVisible(), i == 0);
         }
-        for (Cursor *c : p.ficheMenu().findChildren<Cursor *>())
+        // Every table of the data set has its cursors, all open.
+        QSet<QString> tables;
+        for (Cursor *c : p.data().findChildren<Cursor *>()) {
             QVERIFY2(c->isOpen(), qPrintable(c->objectName()));
-        for (Cursor *c : p.fichePa().findChildren<Cursor *>())
-            QVERIFY2(c->isOpen(), qPrintable(c->objectName()));
-        QVERIFY(p.ficheLivre().TableLivre->isOpen());
-        QCOMPARE(p.ficheMenu().statusPanel(1)->text(), QStringLiteral("Patients = 0"));
+            tables.insert(c->tableName());
+        }
+        for (const TableDef &table : Schema::tables())
+            QVERIFY2(tables.contains(table.name), qPrintable(table.name));
+        QVERIFY(p.data().journal()->isOpen());
+        QCOMPARE(child<QLabel>(p.ficheMenu(), "StatusBarMenuPanel1")->text(), QStringLiteral("Patients = 0"));
         // A fresh data set: one practitioner record and the act list of today.
-        QCOMPARE(p.ficheMenu().TablePrat->recordCount(), 1);
-        QVERIFY(p.ficheMenu().TableList->text(QStringLiteral("ACTE")).contains(QStringLiteral("GL3$60.00")));
+        QCOMPARE(p.data().practitioner()->recordCount(), 1);
+        QVERIFY(p.data().lists()->text(QStringLiteral("ACTE")).contains(QStringLiteral("GL3$60.00")));
     }
 
     void locked_data()
@@ -74,10 +80,10 @@ private Q_SLOTS:
         QTest::keySequence(&menu, shortcut);
         QVERIFY(!p.fichePa().isVisible());
         QVERIFY(!p.ficheLivre().isVisible());
-        QCOMPARE(menu.ModeMenu, 0);
-        QVERIFY(!menu.PanelPlaque->isHidden());
-        QVERIFY(!menu.SpeedButtonPa->isEnabled());
-        QVERIFY(menu.SpeedButtonQuit->isEnabled());
+        QCOMPARE(menu.modeMenu(), 0);
+        QVERIFY(!child<QWidget>(menu, "PanelPlaque")->isHidden());
+        QVERIFY(!child<QToolButton>(menu, "SpeedButtonPa")->isEnabled());
+        QVERIFY(child<QToolButton>(menu, "SpeedButtonQuit")->isEnabled());
     }
 
     void ctrlQQuitsEvenLocked()
@@ -88,8 +94,8 @@ private Q_SLOTS:
         QSignalSpy ended(&p, &Program::ended);
         QTest::keySequence(&p.ficheMenu(), QKeySequence(Qt::CTRL | Qt::Key_Q));
         QCOMPARE(ended.count(), 1);
-        QVERIFY(!p.ficheMenu().TablePrat->isOpen());
-        QVERIFY(!p.fichePa().TablePa->isOpen());
+        QVERIFY(!p.data().practitioner()->isOpen());
+        QVERIFY(!p.data().patients()->isOpen());
     }
 
     void unlocksOnTheLastCharacterOnly()
@@ -98,27 +104,27 @@ private Q_SLOTS:
         Program &p = f.start();
         TFicheMenu &menu = p.ficheMenu();
         // Give the practitioner a code of his own.
-        menu.TablePrat->edit();
-        menu.TablePrat->setText(QStringLiteral("NOM"), QStringLiteral("Dupont"));
-        menu.TablePrat->setText(QStringLiteral("PRENOM"), QStringLiteral("Jean"));
-        menu.TablePrat->setText(QStringLiteral("SECRET"),
+        menu.program().data().practitioner()->edit();
+        menu.program().data().practitioner()->setText(QStringLiteral("NOM"), QStringLiteral("Dupont"));
+        menu.program().data().practitioner()->setText(QStringLiteral("PRENOM"), QStringLiteral("Jean"));
+        menu.program().data().practitioner()->setText(QStringLiteral("SECRET"),
                                 AccessCode::codeSecret(QStringLiteral("Bz9!"), QStringLiteral("Dupont"),
                                                        QStringLiteral("Jean")));
-        menu.TablePrat->post();
+        menu.program().data().practitioner()->post();
 
-        QTest::keyClicks(menu.EditSecret, QStringLiteral("Bz9"));
-        QVERIFY(!menu.SpeedButtonPa->isEnabled());
+        QTest::keyClicks(child<QLineEdit>(menu, "EditSecret"), QStringLiteral("Bz9"));
+        QVERIFY(!child<QToolButton>(menu, "SpeedButtonPa")->isEnabled());
         // One character more, pasted at once: not the code.
-        menu.EditSecret->insert(QStringLiteral("!x"));
-        QCOMPARE(menu.EditSecret->text(), QStringLiteral("Bz9!x"));
-        QVERIFY(!menu.SpeedButtonPa->isEnabled());
-        QVERIFY(!menu.MenuAfficher->isEnabled());
-        QTest::keyClick(menu.EditSecret, Qt::Key_Backspace);
-        QVERIFY(menu.SpeedButtonPa->isEnabled());
-        QVERIFY(menu.SpeedButtonSauv->isEnabled());
-        QVERIFY(menu.MenuAfficher->isEnabled());
-        QVERIFY(menu.EditSecret->isHidden());
-        QVERIFY(menu.LabelSecret->isHidden());
+        child<QLineEdit>(menu, "EditSecret")->insert(QStringLiteral("!x"));
+        QCOMPARE(child<QLineEdit>(menu, "EditSecret")->text(), QStringLiteral("Bz9!x"));
+        QVERIFY(!child<QToolButton>(menu, "SpeedButtonPa")->isEnabled());
+        QVERIFY(!child<QMenu>(menu, "MenuAfficher")->isEnabled());
+        QTest::keyClick(child<QLineEdit>(menu, "EditSecret"), Qt::Key_Backspace);
+        QVERIFY(child<QToolButton>(menu, "SpeedButtonPa")->isEnabled());
+        QVERIFY(child<QToolButton>(menu, "SpeedButtonSauv")->isEnabled());
+        QVERIFY(child<QMenu>(menu, "MenuAfficher")->isEnabled());
+        QVERIFY(child<QLineEdit>(menu, "EditSecret")->isHidden());
+        QVERIFY(child<QLabel>(menu, "LabelSecret")->isHidden());
     }
 
     void unlocksTypedOneCharacterAtATime()
@@ -127,18 +133,18 @@ private Q_SLOTS:
         Program &p = f.start();
         const QString code = QStringLiteral("quimbe");
         for (int i = 0; i < code.size(); ++i) {
-            QVERIFY(!p.ficheMenu().SpeedButtonPa->isEnabled());
-            QTest::keyClick(p.ficheMenu().EditSecret, code.at(i).toLatin1());
+            QVERIFY(!child<QToolButton>(p.ficheMenu(), "SpeedButtonPa")->isEnabled());
+            QTest::keyClick(child<QLineEdit>(p.ficheMenu(), "EditSecret"), code.at(i).toLatin1());
         }
-        QVERIFY(p.ficheMenu().SpeedButtonPa->isEnabled());
+        QVERIFY(child<QToolButton>(p.ficheMenu(), "SpeedButtonPa")->isEnabled());
     }
 
     void wrongCaseDoesNotUnlock()
     {
         ProgramFixture f;
         Program &p = f.start();
-        QTest::keyClicks(p.ficheMenu().EditSecret, QStringLiteral("QUIMBE"));
-        QVERIFY(!p.ficheMenu().SpeedButtonPa->isEnabled());
+        QTest::keyClicks(child<QLineEdit>(p.ficheMenu(), "EditSecret"), QStringLiteral("QUIMBE"));
+        QVERIFY(!child<QToolButton>(p.ficheMenu(), "SpeedButtonPa")->isEnabled());
     }
 
     void shortcutsWorkOnceUnlocked()
@@ -148,15 +154,53 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&p.ficheMenu()));
         f.unlock();
         QTest::keySequence(&p.ficheMenu(), QKeySequence(Qt::CTRL | Qt::Key_L));
-        QCOMPARE(p.ficheMenu().ModeMenu, 2);
-        QVERIFY(!p.ficheMenu().PanelList->isHidden());
+        QCOMPARE(p.ficheMenu().modeMenu(), 2);
+        QVERIFY(!child<QWidget>(p.ficheMenu(), "PanelList")->isHidden());
         // With a settings page on show, the other windows stay closed.
-        QTest::mouseClick(p.ficheMenu().SpeedButtonPa, Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(p.ficheMenu(), "SpeedButtonPa"), Qt::LeftButton);
         QVERIFY(!p.fichePa().isVisible());
         p.ficheMenu().FormActivate();
-        QCOMPARE(p.ficheMenu().ModeMenu, 0);
-        QTest::mouseClick(p.ficheMenu().SpeedButtonPa, Qt::LeftButton);
+        QCOMPARE(p.ficheMenu().modeMenu(), 0);
+        QTest::mouseClick(child<QToolButton>(p.ficheMenu(), "SpeedButtonPa"), Qt::LeftButton);
         QVERIFY(p.fichePa().isVisible());
+    }
+
+    void theJournalOpensWithTheActCodesOfTheSettings_data()
+    {
+        QTest::addColumn<bool>("fromPatientWindow");
+        QTest::newRow("main window's button") << false;
+        QTest::newRow("patient window's button") << true;
+    }
+    void theJournalOpensWithTheActCodesOfTheSettings()
+    {
+        QFETCH(bool, fromPatientWindow);
+        ProgramFixture f;
+        Program &p = f.start();
+        f.unlock();
+        Cursor *list = p.data().lists();
+        list->edit();
+        list->setText(QStringLiteral("ACTE"), QStringLiteral("G$30.00\nK$12.00"));
+        list->post();
+        // The act lists of the journal and of the act dialog, as they will have them.
+        auto *journalActs = new QComboBox(&p.ficheLivre());
+        journalActs->setObjectName(QStringLiteral("ComboBoxLivreActe"));
+        journalActs->setEditable(true);
+        journalActs->setEditText(QStringLiteral("K"));
+        auto *dialogActs = new QComboBox(&p.ficheActe());
+        dialogActs->setObjectName(QStringLiteral("ComboBoxActeCode3"));
+        if (fromPatientWindow) {
+            QTest::mouseClick(child<QToolButton>(p.ficheMenu(), "SpeedButtonPa"), Qt::LeftButton);
+            QTest::mouseClick(child<QToolButton>(p.fichePa(), "ToolButtonLivre"), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(child<QToolButton>(p.ficheMenu(), "SpeedButtonLivre"), Qt::LeftButton);
+        }
+        QVERIFY(p.ficheLivre().isVisible());
+        for (QComboBox *box : {journalActs, dialogActs}) {
+            QCOMPARE(box->count(), 2);
+            QCOMPARE(box->itemText(0), QStringLiteral("G"));
+            QCOMPARE(box->itemText(1), QStringLiteral("K"));
+        }
+        QCOMPARE(journalActs->currentText(), QStringLiteral("K"));
     }
 
     void hintOnMouseMove()
@@ -164,15 +208,15 @@ private Q_SLOTS:
         ProgramFixture f;
         Program &p = f.start();
         TFicheMenu &menu = p.ficheMenu();
-        QTest::mouseMove(menu.EditSecret);
+        QTest::mouseMove(child<QLineEdit>(menu, "EditSecret"));
         QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(menu.EditSecret, &move);
-        QCOMPARE(menu.EditSecret->toolTip(), QStringLiteral("Le code par défault est : quimbe"));
-        menu.TablePrat->edit();
-        menu.TablePrat->setText(QStringLiteral("SECRET"), QStringLiteral("zz"));
-        menu.TablePrat->post();
-        QApplication::sendEvent(menu.EditSecret, &move);
-        QCOMPARE(menu.EditSecret->toolTip(), QStringLiteral("Entrez votre code d'accés"));
+        QApplication::sendEvent(child<QLineEdit>(menu, "EditSecret"), &move);
+        QCOMPARE(child<QLineEdit>(menu, "EditSecret")->toolTip(), QStringLiteral("Le code par défault est : quimbe"));
+        menu.program().data().practitioner()->edit();
+        menu.program().data().practitioner()->setText(QStringLiteral("SECRET"), QStringLiteral("zz"));
+        menu.program().data().practitioner()->post();
+        QApplication::sendEvent(child<QLineEdit>(menu, "EditSecret"), &move);
+        QCOMPARE(child<QLineEdit>(menu, "EditSecret")->toolTip(), QStringLiteral("Entrez votre code d'accés"));
     }
 
     void plaqueLines()
@@ -180,7 +224,7 @@ private Q_SLOTS:
         ProgramFixture f;
         Program &p = f.start();
         TFicheMenu &menu = p.ficheMenu();
-        Cursor *prat = menu.TablePrat;
+        Cursor *prat = menu.program().data().practitioner();
         prat->edit();
         prat->setText(QStringLiteral("CABINET"), QStringLiteral("Cabinet des Tilleuls"));
         prat->setText(QStringLiteral("NOM"), QStringLiteral("Martin"));
@@ -192,22 +236,22 @@ private Q_SLOTS:
         prat->setText(QStringLiteral("TEL2"), QStringLiteral("04 74 00 00 00"));
         prat->post();
         menu.FormActivate();
-        QCOMPARE(menu.LabelCabinetPrat->text(), QStringLiteral("Cabinet des Tilleuls"));
-        QCOMPARE(menu.LabelNomPrat->text(), QStringLiteral("Dr. Martin Anne"));
-        QCOMPARE(menu.LabelAdressePrat->text(), QStringLiteral("3 rue Haute 01000 Bourg-en-Bresse"));
-        QCOMPARE(menu.LabelTel1Prat->text(), QString());
-        QCOMPARE(menu.LabelTel2Prat->text(), QStringLiteral("Tél2 : 04 74 00 00 00"));
+        QCOMPARE(child<QLabel>(menu, "LabelCabinetPrat")->text(), QStringLiteral("Cabinet des Tilleuls"));
+        QCOMPARE(child<QLabel>(menu, "LabelNomPrat")->text(), QStringLiteral("Dr. Martin Anne"));
+        QCOMPARE(child<QLabel>(menu, "LabelAdressePrat")->text(), QStringLiteral("3 rue Haute 01000 Bourg-en-Bresse"));
+        QCOMPARE(child<QLabel>(menu, "LabelTel1Prat")->text(), QString());
+        QCOMPARE(child<QLabel>(menu, "LabelTel2Prat")->text(), QStringLiteral("Tél2 : 04 74 00 00 00"));
         QCOMPARE(menu.windowTitle(), QStringLiteral("Cabinet des Tilleuls"));
-        QCOMPARE(menu.statusPanel(0)->text(), QStringLiteral("Date = 12/12/26"));
-        QVERIFY(menu.statusPanel(2)->text().startsWith(QStringLiteral("Mémoire = ")));
-        QVERIFY(menu.statusPanel(3)->text().startsWith(QStringLiteral("Utilisée = ")));
+        QCOMPARE(child<QLabel>(menu, "StatusBarMenuPanel0")->text(), QStringLiteral("Date = 12/12/26"));
+        QVERIFY(child<QLabel>(menu, "StatusBarMenuPanel2")->text().startsWith(QStringLiteral("Mémoire = ")));
+        QVERIFY(child<QLabel>(menu, "StatusBarMenuPanel3")->text().startsWith(QStringLiteral("Utilisée = ")));
     }
 
     void emptyCurrencyBecomesEuroOnce()
     {
         ProgramFixture f;
         Program &p = f.start();
-        Cursor *list = p.ficheMenu().TableList;
+        Cursor *list = p.data().lists();
         list->edit();
         list->setText(QStringLiteral("POLICE4"), QString());
         list->post();
@@ -224,11 +268,11 @@ private Q_SLOTS:
         ProgramFixture f;
         Program &p = f.start();
         TFicheMenu &menu = p.ficheMenu();
-        Cursor *pa = p.fichePa().TablePa;
+        Cursor *pa = p.data().patients();
         pa->insert();
         pa->setText(QStringLiteral("NOM"), QStringLiteral("DURAND"));
-        menu.TableImp->edit();
-        menu.TableImp->setText(QStringLiteral("SD"), QStringLiteral("12"));
+        menu.program().data().printing()->edit();
+        menu.program().data().printing()->setText(QStringLiteral("SD"), QStringLiteral("12"));
         MessageBox::setNextAnswer(QMessageBox::No);  // Impression: dropped
         MessageBox::setNextAnswer(QMessageBox::Yes); // Patient: kept
         QSignalSpy ended(&p, &Program::ended);
@@ -267,28 +311,28 @@ private Q_SLOTS:
                 buttons += b->text().remove(u'&') + u' ';
             box->button(QMessageBox::No)->click();
         });
-        p.ficheMenu().TableImp->edit();
-        p.ficheMenu().TableImp->setText(QStringLiteral("SD"), QStringLiteral("12"));
-        p.ficheMenu().askToSave(p.ficheMenu().TableImp, QStringLiteral(" Enregistrer les données 'Impression' ?"));
+        p.data().printing()->edit();
+        p.data().printing()->setText(QStringLiteral("SD"), QStringLiteral("12"));
+        p.ficheMenu().askToSave(p.data().printing(), QStringLiteral(" Enregistrer les données 'Impression' ?"));
         MessageBox::setScripted(true);
         QVERIFY2(buttons.contains(QStringLiteral("Oui")) && buttons.contains(QStringLiteral("Non")),
                  qPrintable(buttons));
-        QCOMPARE(p.ficheMenu().TableImp->state(), Cursor::State::Browse);
-        QCOMPARE(p.ficheMenu().TableImp->text(QStringLiteral("SD")), QStringLiteral("8"));
+        QCOMPARE(p.data().printing()->state(), Cursor::State::Browse);
+        QCOMPARE(p.data().printing()->text(QStringLiteral("SD")), QStringLiteral("8"));
     }
 
     void statusBarClickCountsPatients()
     {
         ProgramFixture f;
         Program &p = f.start();
-        Cursor *pa = p.fichePa().TablePa;
+        Cursor *pa = p.data().patients();
         for (const char *nom : {"B", "A", "C"}) {
             pa->insert();
             pa->setText(QStringLiteral("NOM"), QString::fromLatin1(nom));
             pa->post();
         }
-        QTest::mouseClick(p.ficheMenu().statusPanel(2), Qt::LeftButton);
-        QCOMPARE(p.ficheMenu().statusPanel(1)->text(), QStringLiteral("Patients = 3"));
+        QTest::mouseClick(child<QLabel>(p.ficheMenu(), "StatusBarMenuPanel2"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(p.ficheMenu(), "StatusBarMenuPanel1")->text(), QStringLiteral("Patients = 3"));
         QCOMPARE(pa->text(QStringLiteral("NOM")), QStringLiteral("A"));
     }
 
@@ -297,17 +341,17 @@ private Q_SLOTS:
         ProgramFixture f;
         Program &p = f.start();
         TFicheMenu &menu = p.ficheMenu();
-        menu.MenuEmail->trigger();
+        child<QAction>(menu, "MenuEmail")->trigger();
         QCOMPARE(f.openedUrls.size(), 1);
         QCOMPARE(f.openedUrls[0].scheme(), QStringLiteral("mailto"));
-        menu.MenuSiteInternet->trigger();
-        QVERIFY(menu.MenuSiteInternet->isChecked());
-        QVERIFY(menu.PanelPlaque->isHidden());
-        QVERIFY(!menu.WebBrowser->isHidden());
-        QVERIFY(menu.WebBrowser->toPlainText().contains(QStringLiteral("Tavolix")));
-        menu.MenuSiteInternet->trigger();
-        QVERIFY(!menu.PanelPlaque->isHidden());
-        QVERIFY(menu.WebBrowser->isHidden());
+        child<QAction>(menu, "MenuSiteInternet")->trigger();
+        QVERIFY(child<QAction>(menu, "MenuSiteInternet")->isChecked());
+        QVERIFY(child<QWidget>(menu, "PanelPlaque")->isHidden());
+        QVERIFY(!child<QTextBrowser>(menu, "WebBrowser")->isHidden());
+        QVERIFY(child<QTextBrowser>(menu, "WebBrowser")->toPlainText().contains(QStringLiteral("Tavolix")));
+        child<QAction>(menu, "MenuSiteInternet")->trigger();
+        QVERIFY(!child<QWidget>(menu, "PanelPlaque")->isHidden());
+        QVERIFY(child<QTextBrowser>(menu, "WebBrowser")->isHidden());
     }
 
     void damagedDataFileIsRefusedAndLeftAlone_data()
@@ -373,7 +417,7 @@ private Q_SLOTS:
         f.unlock();
         QCOMPARE(ended.count(), 1);
         QCOMPARE(ended.at(0).at(0).toInt(), 1);
-        QVERIFY(!p.ficheMenu().SpeedButtonPa->isEnabled());
+        QVERIFY(!child<QToolButton>(p.ficheMenu(), "SpeedButtonPa")->isEnabled());
         const auto asked = MessageBox::asked();
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked[0].text.contains(path) && asked[0].text.contains(QStringLiteral("endommagé")),
@@ -395,7 +439,7 @@ private Q_SLOTS:
         } catch (const DataError &e) {
             QVERIFY(e.message().contains(QStringLiteral("déjà ouvert")));
         }
-        QVERIFY(first.program->ficheMenu().TablePrat->isOpen());
+        QVERIFY(first.program->data().practitioner()->isOpen());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/fiche_menu.h"
 #include "app/settingstexts.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "data/dataerror.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbnavigator.h"
@@ -23,12 +24,6 @@
 namespace {
 
 const QString ListQuestion = QStringLiteral(" Enregistrer les données 'Paramètres' ?");
-
-template<typename T>
-T *child(QWidget &parent, const QString &name)
-{
-    return parent.findChild<T *>(name);
-}
 
 void click(QWidget *widget)
 {
@@ -119,13 +114,13 @@ void TestSettings::townChosenForACorrespondent()
     ProgramFixture f;
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
-    setField(menu.TableList, u"VILLE"_qs, towns);
+    setField(menu.program().data().lists(), u"VILLE"_qs, towns);
     f.unlock();
-    click(menu.SpeedButtonList);
-    QCOMPARE(menu.ModeMenu, 2);
-    QCOMPARE(menu.PageControlMenuList->currentIndex(), 0);
-    menu.PageControlMenuList->setCurrentIndex(4);
-    QCOMPARE(menu.PageControlMenuList->tabText(4), u"Correspondants"_qs);
+    click(child<QToolButton>(menu, "SpeedButtonList"));
+    QCOMPARE(menu.modeMenu(), 2);
+    QCOMPARE(child<QTabWidget>(menu, "PageControlMenuList")->currentIndex(), 0);
+    child<QTabWidget>(menu, "PageControlMenuList")->setCurrentIndex(4);
+    QCOMPARE(child<QTabWidget>(menu, "PageControlMenuList")->tabText(4), u"Correspondants"_qs);
 
     auto *ville = child<DBComboBox>(menu, u"DBComboBoxCorrespVille"_qs);
     QVERIFY(ville);
@@ -134,20 +129,20 @@ void TestSettings::townChosenForACorrespondent()
     auto *navigator = child<DBNavigator>(menu, u"DBNavigatorCorresp"_qs);
     QVERIFY(navigator);
     click(navigator->button(DBNavigator::Button::Insert));
-    QTest::keyClicks(menu.DBEditCorrespNom, u"Dr Durand"_qs);
+    QTest::keyClicks(child<QLineEdit>(menu, "DBEditCorrespNom"), u"Dr Durand"_qs);
     if (!codeBefore.isEmpty())
-        QTest::keyClicks(menu.DBEditCorrespCP, codeBefore);
+        QTest::keyClicks(child<QLineEdit>(menu, "DBEditCorrespCP"), codeBefore);
     QTest::keyClicks(ville->lineEdit(), typed);
-    QCOMPARE(menu.DBEditCorrespCP->text(), expected);
+    QCOMPARE(child<QLineEdit>(menu, "DBEditCorrespCP")->text(), expected);
 
     MessageBox::setNextAnswer(QMessageBox::Yes);
     click(child<QPushButton>(menu, u"BitBtnMenuOKCorresp"_qs));
     QCOMPARE(texts(MessageBox::asked()), QStringList{ListQuestion});
-    QCOMPARE(menu.TableCorresp->recordCount(), 1);
-    QCOMPARE(menu.TableCorresp->text(u"CP"_qs), expected);
-    QCOMPARE(menu.TableCorresp->text(u"VILLE"_qs), typed);
-    QCOMPARE(menu.ModeMenu, 0);
-    QVERIFY(menu.PanelList->isHidden());
+    QCOMPARE(menu.program().data().correspondents()->recordCount(), 1);
+    QCOMPARE(menu.program().data().correspondents()->text(u"CP"_qs), expected);
+    QCOMPARE(menu.program().data().correspondents()->text(u"VILLE"_qs), typed);
+    QCOMPARE(menu.modeMenu(), 0);
+    QVERIFY(child<QWidget>(menu, "PanelList")->isHidden());
 }
 
 void TestSettings::twoQuestionsOnTheListsPage()
@@ -156,17 +151,17 @@ void TestSettings::twoQuestionsOnTheListsPage()
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
     f.unlock();
-    click(menu.SpeedButtonList);
+    click(child<QToolButton>(menu, "SpeedButtonList"));
     auto *prof = child<QPlainTextEdit>(menu, u"DBMemoProf"_qs);
     QVERIFY(prof);
     prof->moveCursor(QTextCursor::End);
     QTest::keyClick(prof, Qt::Key_Return);
     QTest::keyClicks(prof, u"Kinesitherapeute"_qs);
-    QVERIFY(menu.TableList->isEditing());
+    QVERIFY(menu.program().data().lists()->isEditing());
 
-    menu.PageControlMenuList->setCurrentIndex(4);
+    child<QTabWidget>(menu, "PageControlMenuList")->setCurrentIndex(4);
     click(child<DBNavigator>(menu, u"DBNavigatorCorresp"_qs)->button(DBNavigator::Button::Insert));
-    QTest::keyClicks(menu.DBEditCorrespNom, u"Hopital Nord"_qs);
+    QTest::keyClicks(child<QLineEdit>(menu, "DBEditCorrespNom"), u"Hopital Nord"_qs);
 
     MessageBox::setNextAnswer(QMessageBox::Yes);
     MessageBox::setNextAnswer(QMessageBox::Yes);
@@ -175,12 +170,12 @@ void TestSettings::twoQuestionsOnTheListsPage()
     QCOMPARE(texts(asked), (QStringList{ListQuestion, ListQuestion}));
     QCOMPARE(asked[0].caption, u"Confirmation"_qs);
     QCOMPARE(asked[1].caption, u"Confirmation"_qs);
-    QVERIFY(menu.TableList->text(u"PROF"_qs).contains(u"Kinesitherapeute"_qs));
-    QCOMPARE(menu.TableCorresp->recordCount(), 1);
-    QCOMPARE(menu.TableCorresp->text(u"NOM"_qs), u"Hopital Nord"_qs);
-    QVERIFY(!menu.TableList->isEditing());
-    QVERIFY(!menu.TableCorresp->isEditing());
-    QVERIFY(!menu.PanelPlaque->isHidden());
+    QVERIFY(menu.program().data().lists()->text(u"PROF"_qs).contains(u"Kinesitherapeute"_qs));
+    QCOMPARE(menu.program().data().correspondents()->recordCount(), 1);
+    QCOMPARE(menu.program().data().correspondents()->text(u"NOM"_qs), u"Hopital Nord"_qs);
+    QVERIFY(!menu.program().data().lists()->isEditing());
+    QVERIFY(!menu.program().data().correspondents()->isEditing());
+    QVERIFY(!child<QWidget>(menu, "PanelPlaque")->isHidden());
 }
 
 void TestSettings::memoClickThenOkAsks_data()
@@ -203,19 +198,19 @@ void TestSettings::memoClickThenOkAsks()
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
     f.unlock();
-    click(menu.SpeedButtonList);
-    menu.PageControlMenuList->setCurrentIndex(tab);
+    click(child<QToolButton>(menu, "SpeedButtonList"));
+    child<QTabWidget>(menu, "PageControlMenuList")->setCurrentIndex(tab);
     auto *m = child<QPlainTextEdit>(menu, memo);
     QVERIFY(m);
     click(m->viewport());
-    QVERIFY(menu.TableList->isEditing());
-    const QString before = menu.TableList->text(u"ACTE"_qs);
+    QVERIFY(menu.program().data().lists()->isEditing());
+    const QString before = menu.program().data().lists()->text(u"ACTE"_qs);
     MessageBox::setNextAnswer(QMessageBox::No);
     click(child<QPushButton>(menu, ok));
     QCOMPARE(texts(MessageBox::asked()), QStringList{ListQuestion});
-    QVERIFY(!menu.TableList->isEditing());
-    QCOMPARE(menu.TableList->text(u"ACTE"_qs), before);
-    QCOMPARE(menu.ModeMenu, 0);
+    QVERIFY(!menu.program().data().lists()->isEditing());
+    QCOMPARE(menu.program().data().lists()->text(u"ACTE"_qs), before);
+    QCOMPARE(menu.modeMenu(), 0);
 }
 
 void TestSettings::noDropsAnInsertedCorrespondent()
@@ -224,16 +219,16 @@ void TestSettings::noDropsAnInsertedCorrespondent()
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
     f.unlock();
-    click(menu.SpeedButtonList);
-    menu.PageControlMenuList->setCurrentIndex(4);
+    click(child<QToolButton>(menu, "SpeedButtonList"));
+    child<QTabWidget>(menu, "PageControlMenuList")->setCurrentIndex(4);
     click(child<DBNavigator>(menu, u"DBNavigatorCorresp"_qs)->button(DBNavigator::Button::Insert));
-    QTest::keyClicks(menu.DBEditCorrespNom, u"Durand"_qs);
+    QTest::keyClicks(child<QLineEdit>(menu, "DBEditCorrespNom"), u"Durand"_qs);
     MessageBox::setNextAnswer(QMessageBox::No);
     click(child<QPushButton>(menu, u"BitBtnMenuOKCorresp"_qs));
     QCOMPARE(texts(MessageBox::asked()), QStringList{ListQuestion});
-    QVERIFY(!menu.TableCorresp->isEditing());
-    QCOMPARE(menu.TableCorresp->recordCount(), 0);
-    QCOMPARE(menu.ModeMenu, 0);
+    QVERIFY(!menu.program().data().correspondents()->isEditing());
+    QCOMPARE(menu.program().data().correspondents()->recordCount(), 0);
+    QCOMPARE(menu.modeMenu(), 0);
 }
 
 void TestSettings::practitionerPageKeepsTheCode_data()
@@ -272,42 +267,42 @@ void TestSettings::practitionerPageKeepsTheCode()
     {
         Program &p = f.start();
         TFicheMenu &menu = p.ficheMenu();
-        menu.TablePrat->edit();
-        menu.TablePrat->setText(u"NOM"_qs, u"Dupont"_qs);
-        menu.TablePrat->setText(u"PRENOM"_qs, u"Jean"_qs);
-        menu.TablePrat->setText(u"SECRET"_qs, AccessCode::codeSecret(u"Bz9!"_qs, u"Dupont"_qs, u"Jean"_qs));
-        menu.TablePrat->post();
-        QTest::keyClicks(menu.EditSecret, u"Bz9!"_qs);
-        QVERIFY(menu.SpeedButtonPrat->isEnabled());
+        menu.program().data().practitioner()->edit();
+        menu.program().data().practitioner()->setText(u"NOM"_qs, u"Dupont"_qs);
+        menu.program().data().practitioner()->setText(u"PRENOM"_qs, u"Jean"_qs);
+        menu.program().data().practitioner()->setText(u"SECRET"_qs, AccessCode::codeSecret(u"Bz9!"_qs, u"Dupont"_qs, u"Jean"_qs));
+        menu.program().data().practitioner()->post();
+        QTest::keyClicks(child<QLineEdit>(menu, "EditSecret"), u"Bz9!"_qs);
+        QVERIFY(child<QToolButton>(menu, "SpeedButtonPrat")->isEnabled());
 
-        click(menu.SpeedButtonPrat);
-        QCOMPARE(menu.ModeMenu, 1);
-        QVERIFY(!menu.PanelPrat->isHidden());
+        click(child<QToolButton>(menu, "SpeedButtonPrat"));
+        QCOMPARE(menu.modeMenu(), 1);
+        QVERIFY(!child<QWidget>(menu, "PanelPrat")->isHidden());
         // The page shows the code in clear.
-        QCOMPARE(menu.DBEditPass->text(), u"Bz9!"_qs);
-        QCOMPARE(menu.DBEditPass->maxLength(), 10);
+        QCOMPARE(child<QLineEdit>(menu, "DBEditPass")->text(), u"Bz9!"_qs);
+        QCOMPARE(child<QLineEdit>(menu, "DBEditPass")->maxLength(), 10);
         // Only the page shows it so: the table keeps it scrambled.
-        QCOMPARE(menu.TablePrat->text(u"SECRET"_qs), AccessCode::codeSecret(u"Bz9!"_qs, u"Dupont"_qs, u"Jean"_qs));
+        QCOMPARE(menu.program().data().practitioner()->text(u"SECRET"_qs), AccessCode::codeSecret(u"Bz9!"_qs, u"Dupont"_qs, u"Jean"_qs));
         retype(child<QLineEdit>(menu, edit), typed);
         MessageBox::setNextAnswer(answer);
         click(child<QPushButton>(menu, u"BitBtnMenuOKPrat"_qs));
         QCOMPARE(texts(MessageBox::asked()), QStringList{u" Enregistrer les données 'Praticien' ?"_qs});
-        QCOMPARE(menu.ModeMenu, 0);
-        QVERIFY(!menu.PanelPlaque->isHidden());
-        QCOMPARE(menu.TablePrat->text(field), stored);
-        QVERIFY(!menu.TablePrat->isEditing());
+        QCOMPARE(menu.modeMenu(), 0);
+        QVERIFY(!child<QWidget>(menu, "PanelPlaque")->isHidden());
+        QCOMPARE(menu.program().data().practitioner()->text(field), stored);
+        QVERIFY(!menu.program().data().practitioner()->isEditing());
         // Stored scrambled again.
-        QCOMPARE(AccessCode::acceptedCode(menu.TablePrat->text(u"SECRET"_qs), menu.TablePrat->text(u"NOM"_qs),
-                                          menu.TablePrat->text(u"PRENOM"_qs)),
+        QCOMPARE(AccessCode::acceptedCode(menu.program().data().practitioner()->text(u"SECRET"_qs), menu.program().data().practitioner()->text(u"NOM"_qs),
+                                          menu.program().data().practitioner()->text(u"PRENOM"_qs)),
                  code);
     }
     f.program.reset();
     MessageBox::clear();
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
-    QTest::keyClicks(menu.EditSecret, code);
-    QVERIFY(menu.SpeedButtonPa->isEnabled());
-    QVERIFY(menu.EditSecret->isHidden());
+    QTest::keyClicks(child<QLineEdit>(menu, "EditSecret"), code);
+    QVERIFY(child<QToolButton>(menu, "SpeedButtonPa")->isEnabled());
+    QVERIFY(child<QLineEdit>(menu, "EditSecret")->isHidden());
 }
 
 void TestSettings::stopWithThePractitionerPageOpen()
@@ -316,21 +311,21 @@ void TestSettings::stopWithThePractitionerPageOpen()
     {
         Program &p = f.start();
         TFicheMenu &menu = p.ficheMenu();
-        menu.TablePrat->edit();
-        menu.TablePrat->setText(u"NOM"_qs, u"Dupont"_qs);
-        menu.TablePrat->setText(u"SECRET"_qs, AccessCode::codeSecret(u"quimbe"_qs, u"Dupont"_qs, QString()));
-        menu.TablePrat->post();
+        menu.program().data().practitioner()->edit();
+        menu.program().data().practitioner()->setText(u"NOM"_qs, u"Dupont"_qs);
+        menu.program().data().practitioner()->setText(u"SECRET"_qs, AccessCode::codeSecret(u"quimbe"_qs, u"Dupont"_qs, QString()));
+        menu.program().data().practitioner()->post();
         f.unlock();
-        click(menu.SpeedButtonPrat);
-        QCOMPARE(menu.DBEditPass->text(), u"quimbe"_qs);
-        retype(menu.DBEditPass, u"Neuf1"_qs);
-        QVERIFY(menu.TablePrat->isEditing());
+        click(child<QToolButton>(menu, "SpeedButtonPrat"));
+        QCOMPARE(child<QLineEdit>(menu, "DBEditPass")->text(), u"quimbe"_qs);
+        retype(child<QLineEdit>(menu, "DBEditPass"), u"Neuf1"_qs);
+        QVERIFY(menu.program().data().practitioner()->isEditing());
     }
     // The program stops without closing the page (a power cut): the code kept still opens.
     f.program.reset();
     Program &p = f.start();
     f.unlock();
-    QVERIFY(p.ficheMenu().SpeedButtonPa->isEnabled());
+    QVERIFY(child<QToolButton>(p.ficheMenu(), "SpeedButtonPa")->isEnabled());
 }
 
 void TestSettings::communesOfADepartement()
@@ -339,37 +334,37 @@ void TestSettings::communesOfADepartement()
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
     f.unlock();
-    const QString before = menu.TableList->text(u"VILLE"_qs);
+    const QString before = menu.program().data().lists()->text(u"VILLE"_qs);
     const QStringList ain = Communes::townLines(u"01"_qs);
     QVERIFY(!ain.isEmpty());
-    click(menu.SpeedButtonList);
+    click(child<QToolButton>(menu, "SpeedButtonList"));
     auto *button = child<QPushButton>(menu, u"ButtonAjoutCommunes"_qs);
     QVERIFY(button);
-    QTest::keyClicks(menu.EditAjoutCommunes, u"01"_qs);
+    QTest::keyClicks(child<QLineEdit>(menu, "EditAjoutCommunes"), u"01"_qs);
     click(button);
     QCOMPARE(MessageBox::asked().size(), 1);
     QCOMPARE(MessageBox::asked()[0].text, SettingsTexts::communesAdded(u"01"_qs, int(ain.size())));
     QVERIFY(MessageBox::asked()[0].text.contains(QString::number(ain.size())));
-    QVERIFY(menu.DBMemoVille->toPlainText().startsWith(before));
-    QVERIFY(menu.DBMemoVille->toPlainText().contains(ain.first()));
-    QVERIFY(menu.DBComboBoxCorrespVille->items().contains(ain.first().mid(6)));
-    QVERIFY(menu.TableList->isEditing());
+    QVERIFY(child<QPlainTextEdit>(menu, "DBMemoVille")->toPlainText().startsWith(before));
+    QVERIFY(child<QPlainTextEdit>(menu, "DBMemoVille")->toPlainText().contains(ain.first()));
+    QVERIFY(child<DBComboBox>(menu, "DBComboBoxCorrespVille")->items().contains(ain.first().mid(6)));
+    QVERIFY(menu.program().data().lists()->isEditing());
 
     MessageBox::clear();
     MessageBox::setNextAnswer(QMessageBox::Yes);
     click(child<QPushButton>(menu, u"BitBtnMenuOKList"_qs));
     QCOMPARE(texts(MessageBox::asked()), QStringList{ListQuestion});
-    const QString saved = menu.TableList->text(u"VILLE"_qs);
+    const QString saved = menu.program().data().lists()->text(u"VILLE"_qs);
     QVERIFY(saved.contains(ain.last()));
     QVERIFY(saved.contains(u"75001 Paris"_qs));
 
     // A second import finds every commune there already.
     MessageBox::clear();
-    click(menu.SpeedButtonList);
-    QTest::keyClick(menu.EditAjoutCommunes, Qt::Key_Return);
+    click(child<QToolButton>(menu, "SpeedButtonList"));
+    QTest::keyClick(child<QLineEdit>(menu, "EditAjoutCommunes"), Qt::Key_Return);
     QCOMPARE(texts(MessageBox::asked()), QStringList{SettingsTexts::communesAdded(u"01"_qs, 0)});
-    QVERIFY(!menu.TableList->isEditing());
-    QCOMPARE(menu.TableList->text(u"VILLE"_qs), saved);
+    QVERIFY(!menu.program().data().lists()->isEditing());
+    QCOMPARE(menu.program().data().lists()->text(u"VILLE"_qs), saved);
 }
 
 void TestSettings::unknownDepartement_data()
@@ -388,16 +383,16 @@ void TestSettings::unknownDepartement()
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
     f.unlock();
-    const QString before = menu.TableList->text(u"VILLE"_qs);
-    click(menu.SpeedButtonList);
-    QTest::keyClicks(menu.EditAjoutCommunes, typed);
+    const QString before = menu.program().data().lists()->text(u"VILLE"_qs);
+    click(child<QToolButton>(menu, "SpeedButtonList"));
+    QTest::keyClicks(child<QLineEdit>(menu, "EditAjoutCommunes"), typed);
     click(child<QPushButton>(menu, u"ButtonAjoutCommunes"_qs));
     const auto asked = MessageBox::asked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].caption, u"SAISIE INCORRECTE"_qs);
     QCOMPARE(asked[0].text, SettingsTexts::unknownDepartement(typed));
-    QVERIFY(!menu.TableList->isEditing());
-    QCOMPARE(menu.DBMemoVille->toPlainText(), before);
+    QVERIFY(!menu.program().data().lists()->isEditing());
+    QCOMPARE(child<QPlainTextEdit>(menu, "DBMemoVille")->toPlainText(), before);
 }
 
 void TestSettings::printingEditsTakeDigitsOnly_data()
@@ -421,21 +416,21 @@ void TestSettings::printingEditsTakeDigitsOnly()
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
     f.unlock();
-    click(menu.SpeedButtonImp);
-    QCOMPARE(menu.ModeMenu, 3);
-    QCOMPARE(menu.PageControlMenuImp->currentIndex(), 0);
-    menu.PageControlMenuImp->setCurrentIndex(tab);
+    click(child<QToolButton>(menu, "SpeedButtonImp"));
+    QCOMPARE(menu.modeMenu(), 3);
+    QCOMPARE(child<QTabWidget>(menu, "PageControlMenuImp")->currentIndex(), 0);
+    child<QTabWidget>(menu, "PageControlMenuImp")->setCurrentIndex(tab);
     auto *edit = child<QLineEdit>(menu, u"DBEdit"_qs + field);
     QVERIFY(edit);
     // A refused character alone does not start an edit.
     QTest::keyClicks(edit, u"x"_qs);
-    QVERIFY(!menu.TableImp->isEditing());
+    QVERIFY(!menu.program().data().printing()->isEditing());
     retype(edit, typed);
     QCOMPARE(edit->text(), shown);
     MessageBox::setNextAnswer(QMessageBox::Yes);
     click(child<QPushButton>(menu, u"BitBtnMenuOKImp"_qs));
     QCOMPARE(texts(MessageBox::asked()), QStringList{u" Enregistrer les données 'Impression' ?"_qs});
-    QCOMPARE(menu.TableImp->asInt(field), shown.toLongLong());
+    QCOMPARE(menu.program().data().printing()->asInt(field), shown.toLongLong());
 }
 
 void TestSettings::failedPostKeepsThePageOpen()
@@ -444,8 +439,8 @@ void TestSettings::failedPostKeepsThePageOpen()
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
     f.unlock();
-    click(menu.SpeedButtonImp);
-    menu.TableImp->events.beforePost = [](Cursor &) { throw DataError(u"Le disque est plein."_qs); };
+    click(child<QToolButton>(menu, "SpeedButtonImp"));
+    menu.program().data().printing()->events.beforePost = [](Cursor &) { throw DataError(u"Le disque est plein."_qs); };
     retype(child<QLineEdit>(menu, u"DBEditSG"_qs), u"7"_qs);
     MessageBox::setNextAnswer(QMessageBox::Yes);
     auto *ok = child<QPushButton>(menu, u"BitBtnMenuOKImp"_qs);
@@ -454,20 +449,20 @@ void TestSettings::failedPostKeepsThePageOpen()
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked[1].caption, u"Tavolix"_qs);
     QCOMPARE(asked[1].text, u"Le disque est plein."_qs);
-    QCOMPARE(menu.ModeMenu, 3);
-    QVERIFY(!menu.PanelImp->isHidden());
-    QVERIFY(menu.PanelPlaque->isHidden());
-    QVERIFY(menu.TableImp->isEditing());
+    QCOMPARE(menu.modeMenu(), 3);
+    QVERIFY(!child<QWidget>(menu, "PanelImp")->isHidden());
+    QVERIFY(child<QWidget>(menu, "PanelPlaque")->isHidden());
+    QVERIFY(menu.program().data().printing()->isEditing());
     QCOMPARE(child<QLineEdit>(menu, u"DBEditSG"_qs)->text(), u"7"_qs);
 
     // Once the cause is gone, OK saves.
-    menu.TableImp->events.beforePost = nullptr;
+    menu.program().data().printing()->events.beforePost = nullptr;
     MessageBox::clear();
     MessageBox::setNextAnswer(QMessageBox::Yes);
     click(ok);
     QCOMPARE(MessageBox::asked().size(), 1);
-    QCOMPARE(menu.TableImp->asInt(u"SG"_qs), 7);
-    QCOMPARE(menu.ModeMenu, 0);
+    QCOMPARE(menu.program().data().printing()->asInt(u"SG"_qs), 7);
+    QCOMPARE(menu.modeMenu(), 0);
 }
 
 void TestSettings::medicationsThenPrescriptionsQuestions()
@@ -476,15 +471,15 @@ void TestSettings::medicationsThenPrescriptionsQuestions()
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
     f.unlock();
-    click(menu.SpeedButtonOrdoMed);
-    QCOMPARE(menu.ModeMenu, 3);
-    QCOMPARE(menu.PageControlOrdoMed->currentIndex(), 0);
-    QCOMPARE(menu.ScrollBoxOrdo->verticalScrollBar()->value(), 0);
+    click(child<QToolButton>(menu, "SpeedButtonOrdoMed"));
+    QCOMPARE(menu.modeMenu(), 3);
+    QCOMPARE(child<QTabWidget>(menu, "PageControlOrdoMed")->currentIndex(), 0);
+    QCOMPARE(child<QScrollArea>(menu, "ScrollBoxOrdo")->verticalScrollBar()->value(), 0);
     click(child<DBNavigator>(menu, u"DBNavigatorMenuMed"_qs)->button(DBNavigator::Button::Insert));
-    QTest::keyClicks(menu.DBEditMedLibel, u"Paracetamol 1 g"_qs);
-    menu.PageControlOrdoMed->setCurrentIndex(1);
+    QTest::keyClicks(child<QLineEdit>(menu, "DBEditMedLibel"), u"Paracetamol 1 g"_qs);
+    child<QTabWidget>(menu, "PageControlOrdoMed")->setCurrentIndex(1);
     click(child<DBNavigator>(menu, u"DBNavigatorMenuOrdo"_qs)->button(DBNavigator::Button::Insert));
-    QTest::keyClicks(menu.DBEditOrdoLibel, u"Angine"_qs);
+    QTest::keyClicks(child<QLineEdit>(menu, "DBEditOrdoLibel"), u"Angine"_qs);
     QTest::keyClicks(child<QLineEdit>(menu, u"DBEditOrdoMed9"_qs), u"Amoxicilline"_qs);
 
     MessageBox::setNextAnswer(QMessageBox::Yes);
@@ -492,16 +487,16 @@ void TestSettings::medicationsThenPrescriptionsQuestions()
     click(child<QPushButton>(menu, u"BitBtnMenuOKOrdo"_qs));
     QCOMPARE(texts(MessageBox::asked()), (QStringList{u" Enregistrer les données 'Ordonnances' ?"_qs,
                                                       u" Enregistrer les données 'Médicaments' ?"_qs}));
-    QCOMPARE(menu.TableOrdo->recordCount(), 1);
-    QCOMPARE(menu.TableOrdo->text(u"MED9"_qs), u"Amoxicilline"_qs);
-    QCOMPARE(menu.TableMed->recordCount(), 0);
-    QCOMPARE(menu.ModeMenu, 0);
+    QCOMPARE(menu.program().data().standardPrescriptions()->recordCount(), 1);
+    QCOMPARE(menu.program().data().standardPrescriptions()->text(u"MED9"_qs), u"Amoxicilline"_qs);
+    QCOMPARE(menu.program().data().medications()->recordCount(), 0);
+    QCOMPARE(menu.modeMenu(), 0);
 
     // Opening again shows the medications, the prescription box at its top.
-    menu.ScrollBoxOrdo->verticalScrollBar()->setValue(menu.ScrollBoxOrdo->verticalScrollBar()->maximum());
-    click(menu.SpeedButtonOrdoMed);
-    QCOMPARE(menu.PageControlOrdoMed->currentIndex(), 0);
-    QCOMPARE(menu.ScrollBoxOrdo->verticalScrollBar()->value(), 0);
+    child<QScrollArea>(menu, "ScrollBoxOrdo")->verticalScrollBar()->setValue(child<QScrollArea>(menu, "ScrollBoxOrdo")->verticalScrollBar()->maximum());
+    click(child<QToolButton>(menu, "SpeedButtonOrdoMed"));
+    QCOMPARE(child<QTabWidget>(menu, "PageControlOrdoMed")->currentIndex(), 0);
+    QCOMPARE(child<QScrollArea>(menu, "ScrollBoxOrdo")->verticalScrollBar()->value(), 0);
 }
 
 void TestSettings::insertFocusesTheFirstEdit_data()
@@ -546,15 +541,15 @@ void TestSettings::fontPreviewFollowsTheCombo()
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
     f.unlock();
-    click(menu.SpeedButtonList);
-    menu.PageControlMenuList->setCurrentIndex(3);
-    QVERIFY(menu.DBComboBoxMenuFontNameLabo->count() > 0);
-    QCOMPARE(menu.DBComboBoxMenuFontNameLabo->currentText(), menu.TableList->text(u"POLICE2"_qs));
-    const QString family = menu.DBComboBoxMenuFontNameLabo->itemText(menu.DBComboBoxMenuFontNameLabo->count() - 1);
-    retype(menu.DBComboBoxMenuFontNameLabo->lineEdit(), family);
-    QCOMPARE(menu.DBComboBoxMenuFontNameLabo->currentText(), family);
-    QCOMPARE(menu.LabelMenuFontNameLabo->font().family(), family);
-    QCOMPARE(menu.TableList->text(u"POLICE2"_qs), family);
+    click(child<QToolButton>(menu, "SpeedButtonList"));
+    child<QTabWidget>(menu, "PageControlMenuList")->setCurrentIndex(3);
+    QVERIFY(child<QComboBox>(menu, "DBComboBoxMenuFontNameLabo")->count() > 0);
+    QCOMPARE(child<QComboBox>(menu, "DBComboBoxMenuFontNameLabo")->currentText(), menu.program().data().lists()->text(u"POLICE2"_qs));
+    const QString family = child<QComboBox>(menu, "DBComboBoxMenuFontNameLabo")->itemText(child<QComboBox>(menu, "DBComboBoxMenuFontNameLabo")->count() - 1);
+    retype(child<QComboBox>(menu, "DBComboBoxMenuFontNameLabo")->lineEdit(), family);
+    QCOMPARE(child<QComboBox>(menu, "DBComboBoxMenuFontNameLabo")->currentText(), family);
+    QCOMPARE(child<QLabel>(menu, "LabelMenuFontNameLabo")->font().family(), family);
+    QCOMPARE(menu.program().data().lists()->text(u"POLICE2"_qs), family);
 
     // The currency box keeps to its four symbols.
     auto *devise = child<QComboBox>(menu, u"DBComboBoxMenuFontDevise"_qs);
@@ -564,8 +559,8 @@ void TestSettings::fontPreviewFollowsTheCombo()
     QCOMPARE(devise->currentText(), u"$"_qs);
     MessageBox::setNextAnswer(QMessageBox::Yes);
     click(child<QPushButton>(menu, u"BitBtnMenuOKPolices"_qs));
-    QCOMPARE(menu.TableList->text(u"POLICE4"_qs), u"$"_qs);
-    QCOMPARE(menu.TableList->text(u"POLICE2"_qs), family);
+    QCOMPARE(menu.program().data().lists()->text(u"POLICE4"_qs), u"$"_qs);
+    QCOMPARE(menu.program().data().lists()->text(u"POLICE2"_qs), family);
 }
 
 void TestSettings::tabKeyOnTheListsPage()
@@ -574,7 +569,7 @@ void TestSettings::tabKeyOnTheListsPage()
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
     f.unlock();
-    click(menu.SpeedButtonList);
+    click(child<QToolButton>(menu, "SpeedButtonList"));
     auto *prof = child<QPlainTextEdit>(menu, u"DBMemoProf"_qs);
     const QString before = prof->toPlainText();
     prof->setFocus();
@@ -586,7 +581,7 @@ void TestSettings::tabKeyOnTheListsPage()
     }
     QCOMPARE(prof->toPlainText(), before);
 
-    menu.PageControlMenuList->setCurrentIndex(4);
+    child<QTabWidget>(menu, "PageControlMenuList")->setCurrentIndex(4);
     child<QWidget>(menu, u"DBEditCorrespMail"_qs)->setFocus();
     QTest::keyClick(menu.focusWidget(), Qt::Key_Tab);
     QCOMPARE(menu.focusWidget()->objectName(), u"BitBtnMenuOKCorresp"_qs);

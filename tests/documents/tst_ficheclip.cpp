@@ -2,6 +2,7 @@
 
 #include "app/fiche_menu.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "documents/fiche_clip.h"
 #include "patients/fiche_pa.h"
 #include "widgets/messagebox.h"
@@ -27,7 +28,7 @@ struct Open
     {
         p = &f.start();
         f.unlock();
-        Cursor *prat = p->ficheMenu().TablePrat;
+        Cursor *prat = p->data().practitioner();
         prat->edit();
         const std::pair<const char *, const char *> fields[] = {
             {"CABINET", "Cabinet des Tilleuls"}, {"NOM", "MARTIN"},   {"PRENOM", "Jean"},
@@ -202,7 +203,7 @@ private Q_SLOTS:
     void capturesFontAtActivation()
     {
         Open o;
-        Cursor *list = o.p->ficheMenu().TableList;
+        Cursor *list = o.p->data().lists();
         list->edit();
         list->setText(QStringLiteral("POLICE3"), QStringLiteral("DejaVu Serif"));
         list->post();

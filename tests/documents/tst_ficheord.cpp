@@ -2,6 +2,7 @@
 
 #include "app/fiche_menu.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "documents/filedialog.h"
 #include "documents/fiche_ord.h"
 #include "patients/fiche_pa.h"
@@ -39,24 +40,26 @@ struct Open
     {
         p = &f.start(QStringLiteral("DATA"));
         f.unlock();
-        TFicheMenu &menu = p->ficheMenu();
-        menu.TableImp->edit();
+        DataModule &data = p->data();
+        Cursor &printing = *data.printing();
+        printing.edit();
         const char *settings[][2] = {{"SD", "2"}, {"SN", "4"},  {"SM", "7"},  {"SQ", "44"}, {"SG", "1"},  {"DD", "3"},
                                      {"DM", "6"}, {"DQ", "22"}, {"DG", "1"},  {"DE", "30"}, {"AD", "2"},  {"AN", "4"},
                                      {"AM", "6"}, {"AQ", "20"}, {"AG", "0"},  {"AE", "30"}};
         for (const auto &s : settings)
-            menu.TableImp->setText(QString::fromLatin1(s[0]), QString::fromLatin1(s[1]));
-        menu.TableImp->post();
-        menu.TablePrat->edit();
-        menu.TablePrat->setText(QStringLiteral("CABINET"), QStringLiteral("Cabinet du Port"));
-        menu.TablePrat->setText(QStringLiteral("NOM"), QStringLiteral("MARTIN"));
-        menu.TablePrat->setText(QStringLiteral("PRENOM"), QStringLiteral("Luc"));
-        menu.TablePrat->setText(QStringLiteral("ADRESSE"), QStringLiteral("2 quai Neuf"));
-        menu.TablePrat->setText(QStringLiteral("CP"), QStringLiteral("29900"));
-        menu.TablePrat->setText(QStringLiteral("VILLE"), QStringLiteral("Concarneau"));
-        menu.TablePrat->setText(QStringLiteral("TEL1"), QStringLiteral("02 98 00 00 01"));
-        menu.TablePrat->setText(QStringLiteral("TEL2"), QStringLiteral("06 00 00 00 02"));
-        menu.TablePrat->post();
+            printing.setText(QString::fromLatin1(s[0]), QString::fromLatin1(s[1]));
+        printing.post();
+        Cursor &practitioner = *data.practitioner();
+        practitioner.edit();
+        practitioner.setText(QStringLiteral("CABINET"), QStringLiteral("Cabinet du Port"));
+        practitioner.setText(QStringLiteral("NOM"), QStringLiteral("MARTIN"));
+        practitioner.setText(QStringLiteral("PRENOM"), QStringLiteral("Luc"));
+        practitioner.setText(QStringLiteral("ADRESSE"), QStringLiteral("2 quai Neuf"));
+        practitioner.setText(QStringLiteral("CP"), QStringLiteral("29900"));
+        practitioner.setText(QStringLiteral("VILLE"), QStringLiteral("Concarneau"));
+        practitioner.setText(QStringLiteral("TEL1"), QStringLiteral("02 98 00 00 01"));
+        practitioner.setText(QStringLiteral("TEL2"), QStringLiteral("06 00 00 00 02"));
+        practitioner.post();
 
         Cursor patients(p->database(), QStringLiteral("PaBase"));
         patients.open();
@@ -76,10 +79,10 @@ struct Open
         consultations.setText(QStringLiteral("QSPCON"), qsp);
         consultations.post();
 
-        menu.SpeedButtonPaClick();
+        p->ficheMenu().SpeedButtonPaClick();
         pa = &p->fichePa();
-        pa->TablePa->first();
-        pa->ToolButtonConsult->click();
+        data.patients()->first();
+        pa->findChild<QToolButton *>(QStringLiteral("ToolButtonConsult"))->click();
         ord = &p->ficheOrd();
     }
     // Shows the editor as the patient window does, its activation laying the prescription out.
@@ -259,10 +262,14 @@ private Q_SLOTS:
         o.showEditor();
         TFicheOrd &w = *o.ord;
         const QString before = w.Editor->toPlainText();
-        o.p->ficheMenu().findChild<QLineEdit *>(QStringLiteral("DBEditSQ"))->setText(QStringLiteral("4x"));
+        // A blank setting is not an integer.
+        Cursor &printing = *o.p->data().printing();
+        printing.edit();
+        printing.setNull(QStringLiteral("SQ"));
+        printing.post();
         w.ToolButtonOrdoSingl->click();
         QCOMPARE(MessageBox::asked().size(), 1);
-        QVERIFY(MessageBox::asked().at(0).text.startsWith(QStringLiteral("'4x' n'est pas une valeur entière correcte")));
+        QVERIFY(MessageBox::asked().at(0).text.startsWith(QStringLiteral("'' n'est pas une valeur entière correcte")));
         QCOMPARE(w.Editor->toPlainText(), before);
         QVERIFY(!w.ToolButtonOrdoSingl->isChecked());
         QVERIFY(w.ToolButtonOrdoDoub->isChecked());
@@ -471,9 +478,10 @@ private Q_SLOTS:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(w.PrintButton, &leave);
         QCOMPARE(w.StatusBarOrd->currentMessage(), QString());
-        QApplication::sendEvent(o.pa->ToolButtonOrdo, &enter);
-        QCOMPARE(w.StatusBarOrd->currentMessage(), o.pa->ToolButtonOrdo->toolTip());
-        QApplication::sendEvent(o.pa->ToolButtonOrdo, &leave);
+        auto *ordo = o.pa->findChild<QToolButton *>(QStringLiteral("ToolButtonOrdo"));
+        QApplication::sendEvent(ordo, &enter);
+        QCOMPARE(w.StatusBarOrd->currentMessage(), ordo->toolTip());
+        QApplication::sendEvent(ordo, &leave);
     }
 
     void draggingTheFirstLineMarkerMovesTheLeftOne()

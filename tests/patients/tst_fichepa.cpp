@@ -2,6 +2,7 @@
 
 #include "app/fiche_menu.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "data/database.h"
 #include "data/datasource.h"
 #include "documents/fiche_ord.h"
@@ -40,9 +41,9 @@ struct Open
         p = &f.start();
         f.unlock();
         TFicheMenu &menu = p->ficheMenu();
-        menu.TablePrat->edit();
-        menu.TablePrat->setText(QStringLiteral("CABINET"), cabinet);
-        menu.TablePrat->post();
+        menu.program().data().practitioner()->edit();
+        menu.program().data().practitioner()->setText(QStringLiteral("CABINET"), cabinet);
+        menu.program().data().practitioner()->post();
         Cursor c(p->database(), QStringLiteral("PaBase"));
         c.open();
         for (const Patient &pa : patients) {
@@ -55,16 +56,16 @@ struct Open
         }
         menu.SpeedButtonPaClick();
         fiche = &p->fichePa();
-        fiche->TablePa->first();
+        fiche->program().data().patients()->first();
     }
     void setList(const char *field, const QString &text)
     {
-        Cursor *list = p->ficheMenu().TableList;
+        Cursor *list = p->data().lists();
         list->edit();
         list->setText(QString::fromLatin1(field), text);
         list->post();
     }
-    qint64 number() const { return fiche->TablePa->asInt(QStringLiteral("NUMPATIENT")); }
+    qint64 number() const { return fiche->program().data().patients()->asInt(QStringLiteral("NUMPATIENT")); }
     void addRecord(const char *table, const char *field, const QString &text)
     {
         Cursor c(p->database(), QString::fromLatin1(table));
@@ -85,7 +86,7 @@ struct Open
     }
     bool goTo(const QString &nom, const QString &prenom)
     {
-        return fiche->TablePa->locate({QStringLiteral("NOM"), QStringLiteral("PRENOM")}, {nom, prenom});
+        return fiche->program().data().patients()->locate({QStringLiteral("NOM"), QStringLiteral("PRENOM")}, {nom, prenom});
     }
     // Types any text, accented letters included, as key presses.
     static void type(QWidget *widget, const QString &text)
@@ -95,7 +96,7 @@ struct Open
             QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
-    QString nom() const { return fiche->TablePa->text(QStringLiteral("NOM")); }
+    QString nom() const { return fiche->program().data().patients()->text(QStringLiteral("NOM")); }
 
     ProgramFixture f;
     Program *p = nullptr;
@@ -125,36 +126,36 @@ private Q_SLOTS:
         QVERIFY(w.isVisible());
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(w.windowTitle(), QStringLiteral("Cabinet Martin - Fiches Traitements/Antécédents"));
-        QCOMPARE(w.TabControlPa->tabText(0), QStringLiteral("Traitements/Antécédents"));
-        QCOMPARE(w.TabControlPa->tabText(4), QStringLiteral("       Vaccins/Divers          "));
-        QCOMPARE(w.TabControlPa->tabText(1), QStringLiteral("       Consultations (0)     "));
-        QVERIFY(w.ToolButtonATCD->isChecked());
-        QVERIFY(!w.PanelATCD->isHidden());
-        QVERIFY(w.PanelConsulte->isHidden());
-        QVERIFY(!w.MenuPrescription->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.EditRecherche));
-        QCOMPARE(w.statusPanel(0)->text(), QStringLiteral("Patient n° ") + QString::number(o.number()));
-        QCOMPARE(w.statusPanel(2)->text(), QStringLiteral("Date = 12/12/26     Heure = 10:30:00"));
-        QCOMPARE(w.DBNavigatorPa->button(DBNavigator::Button::Edit)->toolTip(), QStringLiteral("Modifier patient (F2)"));
+        QCOMPARE(child<QTabBar>(w, "TabControlPa")->tabText(0), QStringLiteral("Traitements/Antécédents"));
+        QCOMPARE(child<QTabBar>(w, "TabControlPa")->tabText(4), QStringLiteral("       Vaccins/Divers          "));
+        QCOMPARE(child<QTabBar>(w, "TabControlPa")->tabText(1), QStringLiteral("       Consultations (0)     "));
+        QVERIFY(child<QToolButton>(w, "ToolButtonATCD")->isChecked());
+        QVERIFY(!child<QWidget>(w, "PanelATCD")->isHidden());
+        QVERIFY(child<QWidget>(w, "PanelConsulte")->isHidden());
+        QVERIFY(!child<QMenu>(w, "MenuPrescription")->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(child<QLineEdit>(w, "EditRecherche")));
+        QCOMPARE(child<QLabel>(w, "StatusBarPaPanel0")->text(), QStringLiteral("Patient n° ") + QString::number(o.number()));
+        QCOMPARE(child<QLabel>(w, "StatusBarPaPanel2")->text(), QStringLiteral("Date = 12/12/26     Heure = 10:30:00"));
+        QCOMPARE(child<DBNavigator>(w, "DBNavigatorPa")->button(DBNavigator::Button::Edit)->toolTip(), QStringLiteral("Modifier patient (F2)"));
     }
 
     void searchReturnsToNameOrder()
     {
         Open o(SomePatients);
         TFichePa &w = *o.fiche;
-        w.MenuparNum->trigger();
-        QVERIFY(w.MenuparNum->isChecked());
-        QCOMPARE(w.DBGridPa->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Modifié"));
-        w.TablePa->first();
+        child<QAction>(w, "MenuparNum")->trigger();
+        QVERIFY(child<QAction>(w, "MenuparNum")->isChecked());
+        QCOMPARE(child<DBGrid>(w, "DBGridPa")->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Modifié"));
+        w.program().data().patients()->first();
         QCOMPARE(o.nom(), QStringLiteral("MARTIN"));
-        QTest::keyClicks(w.EditRecherche, QStringLiteral("DU"));
-        QVERIFY(w.MenuparNom->isChecked());
-        QCOMPARE(w.DBGridPa->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Né(e) le"));
+        QTest::keyClicks(child<QLineEdit>(w, "EditRecherche"), QStringLiteral("DU"));
+        QVERIFY(child<QAction>(w, "MenuparNom")->isChecked());
+        QCOMPARE(child<DBGrid>(w, "DBGridPa")->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Né(e) le"));
         QCOMPARE(o.nom(), QStringLiteral("DUBOIS"));
-        QTest::keyClicks(w.EditRecherche, QStringLiteral("PONT"));
+        QTest::keyClicks(child<QLineEdit>(w, "EditRecherche"), QStringLiteral("PONT"));
         QCOMPARE(o.nom(), QStringLiteral("DUPONT"));
-        w.EditRecherche->clear();
-        QTest::keyClicks(w.EditRecherche, QStringLiteral("ZZ"));
+        child<QLineEdit>(w, "EditRecherche")->clear();
+        QTest::keyClicks(child<QLineEdit>(w, "EditRecherche"), QStringLiteral("ZZ"));
         QCOMPARE(o.nom(), QStringLiteral("ZOLA")); // past the last name: the last patient
     }
 
@@ -163,41 +164,41 @@ private Q_SLOTS:
         Open o(SomePatients);
         TFichePa &w = *o.fiche;
         o.addRecord("ConBase", "MOTIFCON", QStringLiteral("Toux"));
-        w.ToolButtonConsult->click();
-        QCOMPARE(w.TableCon->text(QStringLiteral("MOTIFCON")), QStringLiteral("Toux"));
-        w.TableCon->edit();
-        w.TableCon->setText(QStringLiteral("MOTIFCON"), QStringLiteral("Fièvre"));
+        child<QToolButton>(w, "ToolButtonConsult")->click();
+        QCOMPARE(w.program().data().consultations()->text(QStringLiteral("MOTIFCON")), QStringLiteral("Toux"));
+        w.program().data().consultations()->edit();
+        w.program().data().consultations()->setText(QStringLiteral("MOTIFCON"), QStringLiteral("Fièvre"));
         MessageBox::setNextAnswer(QMessageBox::No);
-        w.ToolButtonPaQuit->click();
+        child<QToolButton>(w, "ToolButtonPaQuit")->click();
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked().at(0).caption, QStringLiteral("Confirmation"));
         QCOMPARE(MessageBox::asked().at(0).text, QStringLiteral(" Enregistrer les données 'Consultation' ?"));
         QVERIFY(!w.isVisible());
-        QCOMPARE(w.TableCon->state(), Cursor::State::Browse);
-        QCOMPARE(w.TableCon->text(QStringLiteral("MOTIFCON")), QStringLiteral("Toux"));
+        QCOMPARE(w.program().data().consultations()->state(), Cursor::State::Browse);
+        QCOMPARE(w.program().data().consultations()->text(QStringLiteral("MOTIFCON")), QStringLiteral("Toux"));
     }
 
     void oneDocumentSourceAtATime()
     {
         Open o(SomePatients);
         TFichePa &w = *o.fiche;
-        w.ToolButtonCourrier->click();
-        QVERIFY(w.DataSourceCour->isEnabled() && !w.DataSourceLabo->isEnabled());
-        w.TabControlPa->setCurrentIndex(TFichePa::PageLabo);
-        QVERIFY(!w.DataSourceCour->isEnabled() && w.DataSourceLabo->isEnabled());
-        QVERIFY(w.ToolButtonLabo->isChecked() && !w.ToolButtonCourrier->isChecked());
-        QVERIFY(w.MenuExamen->isEnabled() && !w.MenuCourrier->isEnabled());
-        w.ToolButtonConsult->click();
-        QVERIFY(w.MenuPrescription->isEnabled());
+        child<QToolButton>(w, "ToolButtonCourrier")->click();
+        QVERIFY(w.program().data().lettersSource()->isEnabled() && !w.program().data().resultsSource()->isEnabled());
+        child<QTabBar>(w, "TabControlPa")->setCurrentIndex(TFichePa::PageLabo);
+        QVERIFY(!w.program().data().lettersSource()->isEnabled() && w.program().data().resultsSource()->isEnabled());
+        QVERIFY(child<QToolButton>(w, "ToolButtonLabo")->isChecked() && !child<QToolButton>(w, "ToolButtonCourrier")->isChecked());
+        QVERIFY(child<QMenu>(w, "MenuExamen")->isEnabled() && !child<QMenu>(w, "MenuCourrier")->isEnabled());
+        child<QToolButton>(w, "ToolButtonConsult")->click();
+        QVERIFY(child<QMenu>(w, "MenuPrescription")->isEnabled());
         QVERIFY(w.findChild<QAction *>(QStringLiteral("MenuRendreHabituel"))->isEnabled());
-        QVERIFY(!w.MenuInverserALD->isEnabled());
+        QVERIFY(!child<QAction>(w, "MenuInverserALD")->isEnabled());
         QVERIFY(!w.findChild<QAction *>(QStringLiteral("MenuTexteExamen"))->isEnabled());
-        w.TabControlPa->setCurrentIndex(TFichePa::PageLabo);
+        child<QTabBar>(w, "TabControlPa")->setCurrentIndex(TFichePa::PageLabo);
         QCOMPARE(w.windowTitle(), QStringLiteral("Cabinet Martin - Fiches Examens de laboratoires"));
-        w.MenuCourriers->trigger();
-        QVERIFY(w.DataSourceCour->isEnabled() && !w.DataSourceLabo->isEnabled());
-        QCOMPARE(w.TabControlPa->currentIndex(), int(TFichePa::PageCourrier));
-        QVERIFY(!w.PanelCourrier->isHidden() && w.PanelLabo->isHidden());
+        child<QAction>(w, "MenuCourriers")->trigger();
+        QVERIFY(w.program().data().lettersSource()->isEnabled() && !w.program().data().resultsSource()->isEnabled());
+        QCOMPARE(child<QTabBar>(w, "TabControlPa")->currentIndex(), int(TFichePa::PageCourrier));
+        QVERIFY(!child<QWidget>(w, "PanelCourrier")->isHidden() && child<QWidget>(w, "PanelLabo")->isHidden());
     }
 
     void backFromPrescriptionShowsHistoryPage()
@@ -205,20 +206,20 @@ private Q_SLOTS:
         Open o(SomePatients);
         TFichePa &w = *o.fiche;
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.ToolButtonConsult->click();
+        child<QToolButton>(w, "ToolButtonConsult")->click();
         MessageBox::setNextAnswer(QMessageBox::Cancel);
-        w.ToolButtonOrdo->click();
+        child<QToolButton>(w, "ToolButtonOrdo")->click();
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked().at(0).text, QStringLiteral("Pas de QSP indiquée"));
         QVERIFY(!o.p->ficheOrd().isVisible());
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        w.ToolButtonOrdo->click();
+        child<QToolButton>(w, "ToolButtonOrdo")->click();
         QVERIFY(o.p->ficheOrd().isVisible());
         QVERIFY(QTest::qWaitForWindowActive(&o.p->ficheOrd()));
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(w.page(), TFichePa::PageATCD);
-        QVERIFY(w.ToolButtonATCD->isChecked());
+        QVERIFY(child<QToolButton>(w, "ToolButtonATCD")->isChecked());
         QCOMPARE(w.windowTitle(), QStringLiteral("Cabinet Martin - Fiches Traitements/Antécédents"));
     }
 
@@ -228,15 +229,15 @@ private Q_SLOTS:
         TFichePa &w = *o.fiche;
         QVERIFY(o.goTo(QStringLiteral("DURAND"), QStringLiteral("Eve")));
         w.MenuTablePaEditClick();
-        w.TablePa->setText(QStringLiteral("ADRESSE"), QStringLiteral("3 rue Haute"));
+        w.program().data().patients()->setText(QStringLiteral("ADRESSE"), QStringLiteral("3 rue Haute"));
         w.FormActivate();
-        QCOMPARE(w.TablePa->state(), Cursor::State::Browse);
+        QCOMPARE(w.program().data().patients()->state(), Cursor::State::Browse);
         QCOMPARE(o.nom(), QStringLiteral("DURAND"));
-        QCOMPARE(w.TablePa->text(QStringLiteral("ADRESSE")), QStringLiteral("3 rue Haute"));
-        QCOMPARE(w.TablePa->asDate(QStringLiteral("CREATION")), QDate(2026, 12, 12));
-        QCOMPARE(w.EditPaNom->palette().color(QPalette::Base), QApplication::palette(w.EditPaNom).color(QPalette::Base));
+        QCOMPARE(w.program().data().patients()->text(QStringLiteral("ADRESSE")), QStringLiteral("3 rue Haute"));
+        QCOMPARE(w.program().data().patients()->asDate(QStringLiteral("CREATION")), QDate(2026, 12, 12));
+        QCOMPARE(child<DBEdit>(w, "EditPaNom")->palette().color(QPalette::Base), QApplication::palette(child<DBEdit>(w, "EditPaNom")).color(QPalette::Base));
         // The first patient: back hits the start, then forward and back again.
-        w.TablePa->first();
+        w.program().data().patients()->first();
         w.FormActivate();
         QCOMPARE(o.nom(), QStringLiteral("ABEL"));
     }
@@ -245,54 +246,54 @@ private Q_SLOTS:
     {
         Open o({{QStringLiteral("ABEL"), QStringLiteral("Marc"), QStringLiteral("01/06/84")}});
         TFichePa &w = *o.fiche;
-        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("Age patient = 42 ans"));
-        QVERIFY(w.EditPaNom->isReadOnly());
-        w.DBNavigatorPa->trigger(DBNavigator::Button::Edit);
-        QVERIFY(!w.EditPaNom->isReadOnly());
-        QCOMPARE(w.DBMemoVaccin->palette().color(QPalette::Base), QColor(176, 176, 255));
-        QCOMPARE(w.EditPaSecu->palette().color(QPalette::Base), QColor(176, 176, 255));
-        w.TablePa->setText(QStringLiteral("NAISSANCE"), QStringLiteral("01/01/26"));
-        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("Age patient < 01 ans"));
+        QCOMPARE(child<QLabel>(w, "StatusBarPaPanel1")->text(), QStringLiteral("Age patient = 42 ans"));
+        QVERIFY(child<DBEdit>(w, "EditPaNom")->isReadOnly());
+        child<DBNavigator>(w, "DBNavigatorPa")->trigger(DBNavigator::Button::Edit);
+        QVERIFY(!child<DBEdit>(w, "EditPaNom")->isReadOnly());
+        QCOMPARE(child<DBMemo>(w, "DBMemoVaccin")->palette().color(QPalette::Base), QColor(176, 176, 255));
+        QCOMPARE(child<DBMaskEdit>(w, "EditPaSecu")->palette().color(QPalette::Base), QColor(176, 176, 255));
+        w.program().data().patients()->setText(QStringLiteral("NAISSANCE"), QStringLiteral("01/01/26"));
+        QCOMPARE(child<QLabel>(w, "StatusBarPaPanel1")->text(), QStringLiteral("Age patient < 01 ans"));
         w.MenuTablePaCancelClick();
-        QVERIFY(w.EditPaNom->isReadOnly());
-        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("Age patient = 42 ans"));
+        QVERIFY(child<DBEdit>(w, "EditPaNom")->isReadOnly());
+        QCOMPARE(child<QLabel>(w, "StatusBarPaPanel1")->text(), QStringLiteral("Age patient = 42 ans"));
         w.MenuTablePaInsertClick();
-        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("Age patient = ?? ans"));
-        QCOMPARE(w.TablePa->asDate(QStringLiteral("CREATION")), QDate(2026, 12, 12));
+        QCOMPARE(child<QLabel>(w, "StatusBarPaPanel1")->text(), QStringLiteral("Age patient = ?? ans"));
+        QCOMPARE(w.program().data().patients()->asDate(QStringLiteral("CREATION")), QDate(2026, 12, 12));
     }
 
     void aldLayoutFollowsTheBoxAtOnce()
     {
         Open o({{QStringLiteral("ABEL"), QStringLiteral("Marc"), QString(), true}});
         TFichePa &w = *o.fiche;
-        QVERIFY(!w.DBMemoChronALD->isHidden() && !w.DBMemoChronHALD->isHidden());
-        QVERIFY(w.DBMemoChron->isHidden());
-        QVERIFY(!w.DBMemoConTTTALD->isHidden() && w.DBMemoConTTT->isHidden());
+        QVERIFY(!child<DBMemo>(w, "DBMemoChronALD")->isHidden() && !child<DBMemo>(w, "DBMemoChronHALD")->isHidden());
+        QVERIFY(child<DBMemo>(w, "DBMemoChron")->isHidden());
+        QVERIFY(!child<DBMemo>(w, "DBMemoConTTTALD")->isHidden() && child<DBMemo>(w, "DBMemoConTTT")->isHidden());
         w.MenuTablePaEditClick();
-        w.CheckBoxPaALD->click();
-        QVERIFY(!w.DBMemoChron->isHidden() && !w.LabelChron->isHidden());
-        QVERIFY(w.DBMemoChronALD->isHidden() && w.DBMemoChronHALD->isHidden());
-        QVERIFY(!w.DBMemoConTTT->isHidden() && w.DBMemoConTTTHALD->isHidden());
-        w.CheckBoxPaALD->click();
-        QVERIFY(w.DBMemoChron->isHidden() && !w.DBMemoChronALD->isHidden());
-        QVERIFY(!w.ToolButtonEchange->isEnabled()); // no consultation being modified
+        child<DBCheckBox>(w, "CheckBoxPaALD")->click();
+        QVERIFY(!child<DBMemo>(w, "DBMemoChron")->isHidden() && !child<QLabel>(w, "LabelChron")->isHidden());
+        QVERIFY(child<DBMemo>(w, "DBMemoChronALD")->isHidden() && child<DBMemo>(w, "DBMemoChronHALD")->isHidden());
+        QVERIFY(!child<DBMemo>(w, "DBMemoConTTT")->isHidden() && child<DBMemo>(w, "DBMemoConTTTHALD")->isHidden());
+        child<DBCheckBox>(w, "CheckBoxPaALD")->click();
+        QVERIFY(child<DBMemo>(w, "DBMemoChron")->isHidden() && !child<DBMemo>(w, "DBMemoChronALD")->isHidden());
+        QVERIFY(!child<QToolButton>(w, "ToolButtonEchange")->isEnabled()); // no consultation being modified
     }
 
     void sexBoxes()
     {
         Open o(SomePatients);
         TFichePa &w = *o.fiche;
-        QCOMPARE(w.DBCheckBoxMas->checkState(), Qt::PartiallyChecked);
-        QCOMPARE(w.DBCheckBoxFem->checkState(), Qt::PartiallyChecked);
-        w.DBCheckBoxFem->click(); // read mode: nothing
-        QCOMPARE(w.DBCheckBoxFem->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(child<DBCheckBox>(w, "DBCheckBoxMas")->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(child<DBCheckBox>(w, "DBCheckBoxFem")->checkState(), Qt::PartiallyChecked);
+        child<DBCheckBox>(w, "DBCheckBoxFem")->click(); // read mode: nothing
+        QCOMPARE(child<DBCheckBox>(w, "DBCheckBoxFem")->checkState(), Qt::PartiallyChecked);
         w.MenuTablePaEditClick();
-        w.DBCheckBoxFem->click();
-        QCOMPARE(w.TablePa->text(QStringLiteral("SEXE")), QStringLiteral("F"));
-        QCOMPARE(w.DBCheckBoxMas->checkState(), Qt::Unchecked);
-        w.DBCheckBoxMas->click();
-        QCOMPARE(w.TablePa->text(QStringLiteral("SEXE")), QStringLiteral("H"));
-        QCOMPARE(w.DBCheckBoxFem->checkState(), Qt::Unchecked);
+        child<DBCheckBox>(w, "DBCheckBoxFem")->click();
+        QCOMPARE(w.program().data().patients()->text(QStringLiteral("SEXE")), QStringLiteral("F"));
+        QCOMPARE(child<DBCheckBox>(w, "DBCheckBoxMas")->checkState(), Qt::Unchecked);
+        child<DBCheckBox>(w, "DBCheckBoxMas")->click();
+        QCOMPARE(w.program().data().patients()->text(QStringLiteral("SEXE")), QStringLiteral("H"));
+        QCOMPARE(child<DBCheckBox>(w, "DBCheckBoxFem")->checkState(), Qt::Unchecked);
     }
 
     void corsicanNumber_data()
@@ -316,46 +317,46 @@ private Q_SLOTS:
         if (QTest::currentDataTag() == QLatin1String("2C refused")) {
             // "C" is not taken at place 7; the digits that follow fill the places after it.
             w.MenuTablePaEditClick();
-            w.EditPaSecu->setFocus();
-            w.EditPaSecu->setCursorPosition(0);
-            QTest::keyClicks(w.EditPaSecu, typed);
-            QCOMPARE(w.EditPaSecu->maskedText().left(7), QStringLiteral("1850321"));
+            child<DBMaskEdit>(w, "EditPaSecu")->setFocus();
+            child<DBMaskEdit>(w, "EditPaSecu")->setCursorPosition(0);
+            QTest::keyClicks(child<DBMaskEdit>(w, "EditPaSecu"), typed);
+            QCOMPARE(child<DBMaskEdit>(w, "EditPaSecu")->maskedText().left(7), QStringLiteral("1850321"));
             w.MenuTablePaCancelClick();
             return;
         }
         w.MenuTablePaEditClick();
-        w.EditPaSecu->setCursorPosition(0);
-        QTest::keyClicks(w.EditPaSecu, typed);
+        child<DBMaskEdit>(w, "EditPaSecu")->setCursorPosition(0);
+        QTest::keyClicks(child<DBMaskEdit>(w, "EditPaSecu"), typed);
         w.MenuTablePaPostClick();
-        QCOMPARE(w.TablePa->state(), Cursor::State::Browse);
-        QCOMPARE(w.TablePa->text(QStringLiteral("SECU")), stored);
-        QCOMPARE(w.LabelPaSecuAlerte->isHidden(), !warned);
+        QCOMPARE(w.program().data().patients()->state(), Cursor::State::Browse);
+        QCOMPARE(w.program().data().patients()->text(QStringLiteral("SECU")), stored);
+        QCOMPARE(child<QLabel>(w, "LabelPaSecuAlerte")->isHidden(), !warned);
         if (warned)
-            QCOMPARE(w.LabelPaSecuAlerte->text(), QStringLiteral("Clé de sécurité sociale incorrecte (attendue : 01)"));
+            QCOMPARE(child<QLabel>(w, "LabelPaSecuAlerte")->text(), QStringLiteral("Clé de sécurité sociale incorrecte (attendue : 01)"));
     }
 
     void historyList()
     {
         Open o(SomePatients);
         TFichePa &w = *o.fiche;
-        QCOMPARE(w.ComboBoxPa->currentText(), QStringLiteral("Historique"));
+        QCOMPARE(child<QComboBox>(w, "ComboBoxPa")->currentText(), QStringLiteral("Historique"));
         w.MenuTablePaInsertClick();
-        QCOMPARE(w.ComboBoxPa->count(), 0);
+        QCOMPARE(child<QComboBox>(w, "ComboBoxPa")->count(), 0);
         w.MenuTablePaCancelClick();
         QVERIFY(o.goTo(QStringLiteral("DUPONT"), QStringLiteral("Jean")));
         w.MenuTablePaEditClick();
-        QCOMPARE(w.ComboBoxPa->count(), 1);
-        QCOMPARE(w.ComboBoxPa->currentText(), QStringLiteral("DUPONT Jean"));
+        QCOMPARE(child<QComboBox>(w, "ComboBoxPa")->count(), 1);
+        QCOMPARE(child<QComboBox>(w, "ComboBoxPa")->currentText(), QStringLiteral("DUPONT Jean"));
         w.MenuTablePaCancelClick();
         w.MenuTablePaEditClick();
-        QCOMPARE(w.ComboBoxPa->count(), 1);
+        QCOMPARE(child<QComboBox>(w, "ComboBoxPa")->count(), 1);
         w.MenuTablePaCancelClick();
 
         // Choosing the entry finds the patient again from elsewhere.
-        w.TablePa->first();
-        Q_EMIT w.ComboBoxPa->activated(0);
+        w.program().data().patients()->first();
+        Q_EMIT child<QComboBox>(w, "ComboBoxPa")->activated(0);
         QCOMPARE(o.nom(), QStringLiteral("DUPONT"));
-        QCOMPARE(w.TablePa->text(QStringLiteral("PRENOM")), QStringLiteral("Jean"));
+        QCOMPARE(w.program().data().patients()->text(QStringLiteral("PRENOM")), QStringLiteral("Jean"));
     }
 
     void historyEntryWithoutItsFirstName_data()
@@ -371,18 +372,18 @@ private Q_SLOTS:
         QFETCH(QString, landsOn);
         Open o(SomePatients);
         TFichePa &w = *o.fiche;
-        QVERIFY(w.TablePa->locate({QStringLiteral("NOM")}, {surname}));
+        QVERIFY(w.program().data().patients()->locate({QStringLiteral("NOM")}, {surname}));
         w.MenuTablePaEditClick();
-        const QString first = w.TablePa->text(QStringLiteral("PRENOM"));
+        const QString first = w.program().data().patients()->text(QStringLiteral("PRENOM"));
         w.MenuTablePaCancelClick();
         // That first name is gone from the table.
         w.MenuTablePaEditClick();
-        w.TablePa->setText(QStringLiteral("PRENOM"), QStringLiteral("Autre"));
+        w.program().data().patients()->setText(QStringLiteral("PRENOM"), QStringLiteral("Autre"));
         w.MenuTablePaPostClick();
-        w.TablePa->first();
-        const int entry = w.ComboBoxPa->findText(surname + QLatin1Char(' ') + first);
+        w.program().data().patients()->first();
+        const int entry = child<QComboBox>(w, "ComboBoxPa")->findText(surname + QLatin1Char(' ') + first);
         QVERIFY(entry >= 0);
-        Q_EMIT w.ComboBoxPa->activated(entry);
+        Q_EMIT child<QComboBox>(w, "ComboBoxPa")->activated(entry);
         QCOMPARE(o.nom(), landsOn);
     }
 
@@ -393,31 +394,31 @@ private Q_SLOTS:
         o.setList("PROF", QStringLiteral("Agriculteur\nSans profession"));
         o.p->ficheMenu().SpeedButtonPaClick();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QLineEdit *prof = w.DBComboBoxPaProf->lineEdit();
+        QLineEdit *prof = child<DBComboBox>(w, "DBComboBoxPaProf")->lineEdit();
         w.MenuTablePaEditClick();
         prof->setFocus();
         Open::type(prof, QStringLiteral("retraité"));
-        w.EditPaNom->setFocus();
-        QCOMPARE(w.TablePa->text(QStringLiteral("PROF")), QStringLiteral("retraité"));
-        QVERIFY(w.DBComboBoxPaProf->findText(QStringLiteral("retraité")) < 0);
-        const QString known = o.p->ficheMenu().TableList->text(QStringLiteral("PROF"));
+        child<DBEdit>(w, "EditPaNom")->setFocus();
+        QCOMPARE(w.program().data().patients()->text(QStringLiteral("PROF")), QStringLiteral("retraité"));
+        QVERIFY(child<DBComboBox>(w, "DBComboBoxPaProf")->findText(QStringLiteral("retraité")) < 0);
+        const QString known = o.p->data().lists()->text(QStringLiteral("PROF"));
         QVERIFY(!known.contains(QStringLiteral("retraité")));
-        const int count = w.DBComboBoxPaProf->count();
+        const int count = child<DBComboBox>(w, "DBComboBoxPaProf")->count();
 
         prof->setFocus();
         prof->clear();
         Open::type(prof, QStringLiteral("Retraité"));
-        w.EditPaNom->setFocus();
-        QCOMPARE(w.DBComboBoxPaProf->count(), count + 1);
-        const QStringList lines = o.p->ficheMenu().TableList->text(QStringLiteral("PROF")).split(QLatin1Char('\n'));
+        child<DBEdit>(w, "EditPaNom")->setFocus();
+        QCOMPARE(child<DBComboBox>(w, "DBComboBoxPaProf")->count(), count + 1);
+        const QStringList lines = o.p->data().lists()->text(QStringLiteral("PROF")).split(QLatin1Char('\n'));
         QCOMPARE(lines.count(QStringLiteral("Retraité")), 1);
-        QCOMPARE(lines, w.DBComboBoxPaProf->items());
+        QCOMPARE(lines, child<DBComboBox>(w, "DBComboBoxPaProf")->items());
         QVERIFY(lines.indexOf(QStringLiteral("Retraité")) < lines.indexOf(QStringLiteral("Sans profession")));
         prof->setFocus();
-        w.EditPaNom->setFocus();
-        QCOMPARE(w.DBComboBoxPaProf->count(), count + 1);
+        child<DBEdit>(w, "EditPaNom")->setFocus();
+        QCOMPARE(child<DBComboBox>(w, "DBComboBoxPaProf")->count(), count + 1);
         w.MenuTablePaPostClick();
-        QCOMPARE(w.TablePa->text(QStringLiteral("PROF")), QStringLiteral("Retraité"));
+        QCOMPARE(w.program().data().patients()->text(QStringLiteral("PROF")), QStringLiteral("Retraité"));
     }
 
     void townGivesPostalCode()
@@ -426,17 +427,17 @@ private Q_SLOTS:
         o.setList("VILLE", QStringLiteral("75001 Paris\n69001 Lyon\n69002 Lyon"));
         o.p->ficheMenu().SpeedButtonPaClick();
         TFichePa &w = *o.fiche;
-        QCOMPARE(w.DBComboBoxPaVille->count(), 3);
+        QCOMPARE(child<DBComboBox>(w, "DBComboBoxPaVille")->count(), 3);
         w.MenuTablePaEditClick();
-        QLineEdit *town = w.DBComboBoxPaVille->lineEdit();
+        QLineEdit *town = child<DBComboBox>(w, "DBComboBoxPaVille")->lineEdit();
         QTest::keyClicks(town, QStringLiteral("lyon"));
-        QCOMPARE(w.EditPaCP->text(), QString());
+        QCOMPARE(child<DBEdit>(w, "EditPaCP")->text(), QString());
         town->clear();
         QTest::keyClicks(town, QStringLiteral("Lyon"));
-        QCOMPARE(w.EditPaCP->text(), QStringLiteral("69002")); // the last line wins
+        QCOMPARE(child<DBEdit>(w, "EditPaCP")->text(), QStringLiteral("69002")); // the last line wins
         w.MenuTablePaPostClick();
-        QCOMPARE(w.TablePa->text(QStringLiteral("VILLE")), QStringLiteral("Lyon"));
-        QCOMPARE(w.TablePa->text(QStringLiteral("CP")), QStringLiteral("69002"));
+        QCOMPARE(w.program().data().patients()->text(QStringLiteral("VILLE")), QStringLiteral("Lyon"));
+        QCOMPARE(w.program().data().patients()->text(QStringLiteral("CP")), QStringLiteral("69002"));
     }
 
     void countsInTheTabs()
@@ -446,17 +447,17 @@ private Q_SLOTS:
         o.addRecord("ConBase", "MOTIFCON", QStringLiteral("Toux"));
         o.addRecord("CourBase", "TYPECOUR", QStringLiteral("Lettre"));
         w.FormActivate();
-        QCOMPARE(w.TabControlPa->tabText(1), QStringLiteral("       Consultations (1)     "));
-        QCOMPARE(w.TabControlPa->tabText(2), QStringLiteral("           Courriers (1)         "));
-        QCOMPARE(w.TabControlPa->tabText(3), QStringLiteral("Examens de laboratoires (0)"));
-        w.ToolButtonConsult->click();
+        QCOMPARE(child<QTabBar>(w, "TabControlPa")->tabText(1), QStringLiteral("       Consultations (1)     "));
+        QCOMPARE(child<QTabBar>(w, "TabControlPa")->tabText(2), QStringLiteral("           Courriers (1)         "));
+        QCOMPARE(child<QTabBar>(w, "TabControlPa")->tabText(3), QStringLiteral("Examens de laboratoires (0)"));
+        child<QToolButton>(w, "ToolButtonConsult")->click();
         QTest::keyClick(&w, Qt::Key_F5);
         w.MenuTableConInsertClick();
-        QCOMPARE(w.TableCon->state(), Cursor::State::Insert);
-        QCOMPARE(w.TabControlPa->tabText(1), QStringLiteral("       Consultations (1)     "));
-        w.TableCon->setText(QStringLiteral("MOTIFCON"), QStringLiteral("Angine"));
+        QCOMPARE(w.program().data().consultations()->state(), Cursor::State::Insert);
+        QCOMPARE(child<QTabBar>(w, "TabControlPa")->tabText(1), QStringLiteral("       Consultations (1)     "));
+        w.program().data().consultations()->setText(QStringLiteral("MOTIFCON"), QStringLiteral("Angine"));
         w.MenuTableConPostClick();
-        QCOMPARE(w.TabControlPa->tabText(1), QStringLiteral("       Consultations (2)     "));
+        QCOMPARE(child<QTabBar>(w, "TabControlPa")->tabText(1), QStringLiteral("       Consultations (2)     "));
     }
 
     void deletingAPatientWithRecords_data()
@@ -477,20 +478,20 @@ private Q_SLOTS:
         o.addRecord("CourBase", "TYPECOUR", QStringLiteral("Lettre"));
         o.addRecord("LaboBase", "TYPELABO", QStringLiteral("NFS"));
         QVERIFY(o.goTo(QStringLiteral("DUBOIS"), QStringLiteral("Anne")));
-        QCOMPARE(w.TableCon->recordCount(), 2);
+        QCOMPARE(w.program().data().consultations()->recordCount(), 2);
         MessageBox::setNextAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
-        w.DBNavigatorPa->button(DBNavigator::Button::Delete)->click();
+        child<DBNavigator>(w, "DBNavigatorPa")->button(DBNavigator::Button::Delete)->click();
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked().at(0).text,
                  QStringLiteral("Supprimer le patient et ses 2 consultations, 1 courriers et 1 examens ?"));
-        QCOMPARE(w.TablePa->recordCount(), yes ? 6 : 7);
+        QCOMPARE(w.program().data().patients()->recordCount(), yes ? 6 : 7);
         QCOMPARE(o.rows("PaBase", dubois), yes ? 0 : 1);
         QCOMPARE(o.rows("ConBase", dubois), yes ? 0 : 2);
         QCOMPARE(o.rows("CourBase", dubois), yes ? 0 : 1);
         QCOMPARE(o.rows("LaboBase", dubois), yes ? 0 : 1);
         if (yes) {
             QCOMPARE(o.nom(), QStringLiteral("DUPONT")); // the next patient
-            QCOMPARE(w.TableCon->recordCount(), 0);
+            QCOMPARE(w.program().data().consultations()->recordCount(), 0);
         }
     }
 
@@ -499,9 +500,9 @@ private Q_SLOTS:
         Open o(SomePatients);
         TFichePa &w = *o.fiche;
         MessageBox::setNextAnswer(QMessageBox::Yes);
-        w.DBNavigatorPa->button(DBNavigator::Button::Delete)->click();
+        child<DBNavigator>(w, "DBNavigatorPa")->button(DBNavigator::Button::Delete)->click();
         QCOMPARE(MessageBox::asked().at(0).text, QStringLiteral("Supprimer l'enregistrement ?"));
-        QCOMPARE(w.TablePa->recordCount(), 6);
+        QCOMPARE(w.program().data().patients()->recordCount(), 6);
     }
 
     // The page keys work from wherever the focus is while browsing, the search box included;
@@ -538,8 +539,8 @@ private Q_SLOTS:
         // From the consultation page's own controls too, and on to the vaccination page.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(w.page(), TFichePa::PageVaccins);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.EditRecherche));
-        QTest::keyClick(w.EditRecherche, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(child<QLineEdit>(w, "EditRecherche")));
+        QTest::keyClick(child<QLineEdit>(w, "EditRecherche"), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(w.page(), TFichePa::PageConsult);
     }
 
@@ -549,15 +550,15 @@ private Q_SLOTS:
         TFichePa &w = *o.fiche;
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, Qt::Key_F2);
-        QCOMPARE(w.TablePa->state(), Cursor::State::Edit);
+        QCOMPARE(w.program().data().patients()->state(), Cursor::State::Edit);
         QTest::keyClick(&w, Qt::Key_F4);
-        QCOMPARE(w.TablePa->state(), Cursor::State::Browse);
+        QCOMPARE(w.program().data().patients()->state(), Cursor::State::Browse);
         QTest::keyClick(&w, Qt::Key_F5); // not on the consultation page
-        QCOMPARE(w.TableCon->state(), Cursor::State::Browse);
+        QCOMPARE(w.program().data().consultations()->state(), Cursor::State::Browse);
         QTest::keyClick(&w, Qt::Key_F1);
-        QCOMPARE(w.TablePa->state(), Cursor::State::Insert);
+        QCOMPARE(w.program().data().patients()->state(), Cursor::State::Insert);
         QTest::keyClick(&w, Qt::Key_F4);
-        QCOMPARE(w.TablePa->state(), Cursor::State::Browse);
+        QCOMPARE(w.program().data().patients()->state(), Cursor::State::Browse);
     }
 };
 

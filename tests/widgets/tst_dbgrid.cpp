@@ -221,6 +221,39 @@ private Q_SLOTS:
         QCOMPARE(have, enabled);
     }
 
+    void navigatorHintsNameTheRecordsAndKeys_data()
+    {
+        QTest::addColumn<QString>("noun");
+        QTest::addColumn<bool>("feminine");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("hints");
+        QTest::newRow("patient, every key") << "patient" << false << QStringList{"F1", "F2", "F3", "F4"}
+            << QStringList{"Premier patient", "Patient précédent", "Patient suivant", "Dernier patient",
+                           "Insérer patient (F1)", "Supprimer patient", "Modifier patient (F2)",
+                           "Valider modifications (F3)", "Annuler modifications (F4)"};
+        QTest::newRow("consultation, feminine") << "consultation" << true << QStringList{"F5", "F6", "F7", "F8"}
+            << QStringList{"Première consultation", "Consultation précédente", "Consultation suivante",
+                           "Dernière consultation", "Insérer consultation (F5)", "Supprimer consultation",
+                           "Modifier consultation (F6)", "Valider modifications (F7)",
+                           "Annuler modifications (F8)"};
+        QTest::newRow("letter, edit and post keys only") << "courrier" << false << QStringList{"", "F9", "F10", ""}
+            << QStringList{"Premier courrier", "Courrier précédent", "Courrier suivant", "Dernier courrier",
+                           "Insérer courrier", "Supprimer courrier", "Modifier courrier (F9)",
+                           "Valider modifications (F10)", "Annuler modifications"};
+        QTest::newRow("label, accented, no key") << "libellé" << false << QStringList{"", "", "", ""}
+            << QStringList{"Premier libellé", "Libellé précédent", "Libellé suivant", "Dernier libellé",
+                           "Insérer libellé", "Supprimer libellé", "Modifier libellé", "Valider modifications",
+                           "Annuler modifications"};
+    }
+    void navigatorHintsNameTheRecordsAndKeys()
+    {
+        QFETCH(QString, noun);
+        QFETCH(bool, feminine);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, hints);
+        QCOMPARE(navigatorHints(noun, feminine, {keys.at(0), keys.at(1), keys.at(2), keys.at(3)}), hints);
+    }
+
     void navigatorMovesEditsAndAsksBeforeDeleting()
     {
         CorrespList list(Names);

@@ -1,8 +1,9 @@
 #include "backupfolders.h"
 
+#include "enginefiles.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QMimeDatabase>
 
 #include <filesystem>
 #include <system_error>
@@ -75,13 +76,7 @@ QStringList folderFiles(const QString &folder)
 
 bool isCopied(const QString &fileName)
 {
-    const QString name = fileName.toLower();
-    if (name.startsWith(QStringLiteral("tavolix.lock")))
-        return false;
-    for (const char *suffix : {"-journal", "-wal", "-shm", ".partial"})
-        if (name.endsWith(QString::fromLatin1(suffix)))
-            return false;
-    return true;
+    return !EngineFiles::belongsToEngine(fileName) && !fileName.toLower().endsWith(QStringLiteral(".partial"));
 }
 
 bool copyFile(const QString &from, const QString &to)
@@ -91,22 +86,6 @@ bool copyFile(const QString &from, const QString &to)
                                       std::filesystem::path(to.toStdU16String()),
                                       std::filesystem::copy_options::overwrite_existing, error)
            && !error;
-}
-
-QIcon NameOnlyIconProvider::icon(const QFileInfo &info) const
-{
-    if (info.isDir())
-        return QFileIconProvider::icon(QFileIconProvider::Folder);
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-    return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(),
-                                                             QFileIconProvider::icon(QFileIconProvider::File)));
-}
-
-QString NameOnlyIconProvider::type(const QFileInfo &info) const
-{
-    if (info.isDir())
-        return QStringLiteral("Dossier");
-    return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
 }
 
 bool isPseudoFileSystem(const QByteArray &type)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFileIconProvider>
 #include <QString>
 #include <QStringList>
 
@@ -34,17 +33,6 @@ bool isCopied(const QString &fileName);
 
 // Copies one file, replacing an older copy; false when the copy failed.
 bool copyFile(const QString &from, const QString &to);
-
-// Icons and types of the folder and file lists, told from the names alone. Reading a file to
-// guess its type can block for good (a special file under /proc, a stalled network share),
-// and the page would freeze with it.
-class NameOnlyIconProvider : public QFileIconProvider
-{
-public:
-    using QFileIconProvider::icon;
-    QIcon icon(const QFileInfo &info) const override;
-    QString type(const QFileInfo &info) const override;
-};
 
 // File systems of the kernel (proc, sysfs, ...) that are not offered as drives.
 bool isPseudoFileSystem(const QByteArray &type);

@@ -1,0 +1,260 @@
+#include "datamodule.h"
+
+#include "backupfolders.h"
+#include "clock.h"
+#include "cursor.h"
+#include "database.h"
+#include "dataerror.h"
+#include "datasource.h"
+#include "enginefiles.h"
+#include "picklists.h"
+
+#include <QDir>
+
+DataModule::DataModule(Database &db, const Clock &clock, QObject *parent)
+    : QObject(parent), m_db(db), m_clock(clock)
+{
+    setObjectName(QStringLiteral("DataModule"));
+    m_practitioner = table("TablePrat", "PratBase", m_practitionerSource, "DataSourcePrat");
+    m_lists = table("TableList", "ListBase", m_listsSource, "DataSourceList");
+    m_lists->setIndexFields({QStringLiteral("NUMLIST")});
+    m_printing = table("TableImp", "ImpBase", m_printingSource, "DataSourceImp");
+    m_standardPrescriptions = table("TableOrdo", "OrdoBase", m_standardPrescriptionsSource, "DataSourceOrdo");
+    m_standardPrescriptions->setIndexName(QStringLiteral("INDNOMORDO"));
+    m_medications = table("TableMed", "MedBase", m_medicationsSource, "DataSourceMed");
+    m_medications->setIndexName(QStringLiteral("INDNOMMED"));
+    m_correspondents = table("TableCorresp", "CorrespBase", m_correspondentsSource, "DataSourceCorresp");
+    m_correspondents->setIndexName(QStringLiteral("INDNOM"));
+
+    m_patients = table("TablePa", "PaBase", m_patientsSource, "DataSourcePa");
+    m_patients->setIndexName(QStringLiteral("INDNOM"));
+    m_consultations = table("TableCon", "ConBase", m_consultationsSource, "DataSourceCon");
+    m_letters = table("TableCour", "CourBase", m_lettersSource, "DataSourceCour");
+    m_results = table("TableLabo", "LaboBase", m_resultsSource, "DataSourceLabo");
+    for (Cursor *detail : {m_consultations, m_letters, m_results}) {
+        detail->setIndexName(QStringLiteral("INDNUMPATIENT"));
+        detail->setMaster(m_patients, QStringLiteral("NUMPATIENT"), QStringLiteral("NUMPATIENT"));
+    }
+    // The letter and result pages have their own place in the correspondents' list.
+    m_patientCorrespondents =
+        table("TableCorrespPa", "CorrespBase", m_patientCorrespondentsSource, "DataSourceCorrespPa");
+    m_patientCorrespondents->setIndexName(QStringLiteral("INDNOM"));
+
+    m_journal = table("TableLivre", "LivreBase", m_journalSource, "DataSourceLivre");
+    m_journal->setIndexName(QStringLiteral("INDDAT"));
+}
+
+DataModule::~DataModule() = default;
+
+Cursor *DataModule::table(const char *name, const char *file, DataSource *&source, const char *sourceName)
+{
+    auto *cursor = new Cursor(m_db, QString::fromLatin1(file), this);
+    cursor->setObjectName(QString::fromLatin1(name));
+    source = new DataSource(cursor, this);
+    source->setObjectName(QString::fromLatin1(sourceName));
+    return cursor;
+}
+
+void DataModule::open()
+{
+    for (Cursor *cursor : {m_practitioner, m_lists, m_correspondents, m_printing, m_standardPrescriptions,
+                           m_medications, m_letters, m_results, m_consultations, m_patients,
+                           m_patientCorrespondents, m_journal})
+        cursor->open();
+    m_patients->first();
+}
+
+void DataModule::close()
+{
+    for (Cursor *cursor : {m_practitioner, m_lists, m_printing, m_standardPrescriptions, m_medications, m_patients,
+                           m_consultations, m_letters, m_results, m_correspondents, m_patientCorrespondents,
+                           m_journal})
+        cursor->close();
+}
+
+// --- the journal ---------------------------------------------------------------------------
+
+void DataModule::showJournalDay(const QDate &day)
+{
+    m_journal->setCondition(JournalViews::dayView(day));
+}
+
+void DataModule::showJournalSelection(const JournalViews::Criteria &criteria)
+{
+    m_journal->setCondition(JournalViews::multipleSelection(criteria));
+}
+
+std::vector<JournalViews::PaymentGroup> DataModule::journalTotals() const
+{
+    return JournalViews::groupsByPayment(*m_journal);
+}
+
+// --- values several windows read ------------------------------------------------------------
+
+Practitioner DataModule::practitionerParticulars() const
+{
+    auto field = [this](const char *name) { return m_practitioner->text(QString::fromLatin1(name)); };
+    return {field("CABINET"), field("NOM"), field("PRENOM"), field("ADRESSE"),
+            field("CP"),      field("VILLE"), field("TEL1"), field("TEL2")};
+}
+
+QString DataModule::currencySymbol() const
+{
+    return listText("POLICE4");
+}
+
+QString DataModule::actList() const
+{
+    return listText("ACTE");
+}
+
+std::optional<Money> DataModule::actAmount(const QString &code) const
+{
+    const QString amount = PickLists::valueOf(actList(), code);
+    if (amount.isNull())
+        return std::nullopt;
+    return Money::parse(amount);
+}
+
+// --- pick lists ----------------------------------------------------------------------------
+
+QString DataModule::listText(const char *field) const
+{
+    return m_lists->text(QString::fromLatin1(field));
+}
+
+QStringList DataModule::professions() const { return PickLists::lines(listText("PROF")); }
+QStringList DataModule::towns() const { return PickLists::towns(listText("VILLE")); }
+QStringList DataModule::actCodes() const { return PickLists::names(actList()); }
+QStringList DataModule::letterTypes() const { return PickLists::lines(listText("LETTRES")); }
+QStringList DataModule::examinationTypes() const { return PickLists::lines(listText("EXAMENS")); }
+QStringList DataModule::masks() const { return PickLists::names(listText("MASQUES")); }
+
+QString DataModule::postalCodeOf(const QString &town) const
+{
+    return PickLists::postalCodeOf(listText("VILLE"), town);
+}
+
+void DataModule::setProfessions(const QStringList &professions)
+{
+    m_lists->edit();
+    m_lists->setText(QStringLiteral("PROF"), professions.join(QLatin1Char('\n')));
+    m_lists->post();
+}
+
+// --- patients ------------------------------------------------------------------------------
+
+DataModule::PatientRecords DataModule::currentPatientRecords() const
+{
+    return {m_consultations->recordCount(), m_letters->recordCount(), m_results->recordCount()};
+}
+
+// Consultations, letters and results belong to their patient only through its number, which
+// is never given again: deleted with the patient, or the patient is kept.
+void DataModule::deleteCurrentPatient()
+{
+    if (!m_patients->isOpen() || m_patients->isEmpty() || m_patients->isEditing())
+        return;
+    const qint64 number = m_patients->asInt(QStringLiteral("NUMPATIENT"));
+    const QStringList details = {m_consultations->tableName(), m_letters->tableName(), m_results->tableName()};
+    try {
+        m_db.transaction([&] {
+            for (const QString &detail : details) {
+                QSqlQuery q = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE NUMPATIENT = ?").arg(detail));
+                q.addBindValue(number);
+                Database::exec(q);
+            }
+            m_patients->remove();
+        });
+    } catch (...) {
+        // Nothing was deleted: the views read the tables again.
+        m_patients->refresh();
+        for (Cursor *detail : {m_consultations, m_letters, m_results})
+            detail->refresh();
+        throw;
+    }
+    for (const QString &detail : details)
+        m_db.notifyWritten(detail, nullptr);
+}
+
+// --- backup and restore ----------------------------------------------------------------------
+
+QString DataModule::dataFolder() const
+{
+    return m_db.folder();
+}
+
+QString DataModule::restoreFolder() const
+{
+    return BackupFolders::newFolder(m_db.folder());
+}
+
+QString DataModule::restoreWarning() const
+{
+    return BackupFolders::restoreWarning(m_db.folder());
+}
+
+bool DataModule::canBackupTo(const QString &folder) const
+{
+    return !BackupFolders::isInside(folder, m_db.folder());
+}
+
+bool DataModule::canRestoreFrom(const QString &folder) const
+{
+    return !BackupFolders::isInside(folder, m_db.folder()) && !BackupFolders::sameFolder(folder, restoreFolder());
+}
+
+DataModule::CopyResult DataModule::backupTo(const QString &folder)
+{
+    if (!canBackupTo(folder))
+        return {CopyOutcome::InsideDataFolder, {}};
+    const QString target = BackupFolders::withSeparator(folder);
+    // The database is copied by the engine, consistent and checked; the other files as they are.
+    bool succeeded = true;
+    try {
+        m_db.backupTo(target + Database::fileName());
+    } catch (const DataError &) {
+        succeeded = false;
+    }
+    const QString source = BackupFolders::withSeparator(m_db.folder());
+    for (const QString &name : BackupFolders::folderFiles(m_db.folder())) {
+        if (name == Database::fileName() || !BackupFolders::isCopied(name))
+            continue;
+        if (!BackupFolders::copyFile(source + name, target + name))
+            succeeded = false;
+    }
+    m_lists->edit();
+    m_lists->setDate(QStringLiteral("DATESAV"), m_clock.today());
+    m_lists->post();
+    return {succeeded ? CopyOutcome::Done : CopyOutcome::Failed, {}};
+}
+
+DataModule::CopyResult DataModule::restoreFrom(const QString &folder)
+{
+    if (!canRestoreFrom(folder))
+        return {CopyOutcome::InsideDataFolder, {}};
+    const QString source = BackupFolders::withSeparator(folder);
+    // Only a sound backup is restored: the doctor is about to put it in place of the live data.
+    const QString problem = Database::checkIntegrity(source + Database::fileName());
+    if (!problem.isEmpty())
+        return {CopyOutcome::NotABackup, problem};
+
+    const QString newFolder = restoreFolder();
+    QDir().mkpath(newFolder);
+    // A journal left beside an earlier copy would be played back into the new one.
+    EngineFiles::removeJournals(newFolder + Database::fileName());
+    bool succeeded = true;
+    int copied = 0;
+    for (const QString &name : BackupFolders::folderFiles(folder)) {
+        if (!BackupFolders::isCopied(name))
+            continue;
+        bool ok = BackupFolders::copyFile(source + name, newFolder + name);
+        if (ok && name == Database::fileName())
+            ok = Database::checkIntegrity(newFolder + name).isEmpty();
+        if (ok)
+            ++copied;
+        else
+            succeeded = false;
+    }
+    return {succeeded && copied > 0 ? CopyOutcome::Done : CopyOutcome::Failed, {}};
+}
