@@ -13,6 +13,8 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +44,29 @@ void setHint(QWidget *widget, const QString &hint)
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));
     widget->setToolTip(bar < 0 ? hint : hint.left(bar));
     widget->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+// The desktop theme's icon for a toolbar button, by the button's name.
+QString themeIconOf(const QString &button)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("ToolButtonOrdQuit"), QStringLiteral("application-exit")},
+        {QStringLiteral("OpenButton"), QStringLiteral("document-open")},
+        {QStringLiteral("SaveButton"), QStringLiteral("document-save")},
+        {QStringLiteral("PrintButton"), QStringLiteral("document-print")},
+        {QStringLiteral("UndoButton"), QStringLiteral("edit-undo")},
+        {QStringLiteral("CutButton"), QStringLiteral("edit-cut")},
+        {QStringLiteral("CopyButton"), QStringLiteral("edit-copy")},
+        {QStringLiteral("PasteButton"), QStringLiteral("edit-paste")},
+        {QStringLiteral("BoldButton"), QStringLiteral("format-text-bold")},
+        {QStringLiteral("ItalicButton"), QStringLiteral("format-text-italic")},
+        {QStringLiteral("UnderlineButton"), QStringLiteral("format-text-underline")},
+        {QStringLiteral("LeftAlign"), QStringLiteral("format-justify-left")},
+        {QStringLiteral("CenterAlign"), QStringLiteral("format-justify-center")},
+        {QStringLiteral("RightAlign"), QStringLiteral("format-justify-right")},
+        {QStringLiteral("BulletsButton"), QStringLiteral("format-list-unordered")},
+    };
+    return names.value(button);
 }
 
 // The first local file among dropped data, if any.
@@ -157,7 +182,11 @@ void TFicheOrd::buildToolBar()
         auto *b = new QToolButton(ToolBarOrd);
         b->setObjectName(QString::fromLatin1(name));
         setHint(b, QString::fromUtf8(hint));
-        if (icon != QStyle::SP_CustomBase)
+        // The desktop's own icon when it has one, else Qt's, else a short text.
+        const QIcon themed = QIcon::fromTheme(themeIconOf(b->objectName()));
+        if (!themed.isNull())
+            b->setIcon(themed);
+        else if (icon != QStyle::SP_CustomBase)
             b->setIcon(style()->standardIcon(icon));
         else
             b->setText(text);
@@ -186,9 +215,9 @@ void TFicheOrd::buildToolBar()
     // The hint speaks of the selected text: this is a text editor.
     button(CutButton, "CutButton", "Couper|Supprime la sélection et la copie dans le presse-papier", none,
            QStringLiteral("✂"), &TFicheOrd::EditCut);
-    button(CopyButton, "CopyButton", "Copier|Copie la sélection dans le presse-papier ", none, QStringLiteral("⧉"),
+    button(CopyButton, "CopyButton", "Copier|Copie la sélection dans le presse-papier ", none, QStringLiteral("Cop"),
            &TFicheOrd::EditCopy);
-    button(PasteButton, "PasteButton", "Coller|Colle le contenu du presse-papier", none, QStringLiteral("📋"),
+    button(PasteButton, "PasteButton", "Coller|Colle le contenu du presse-papier", none, QStringLiteral("Col"),
            &TFicheOrd::EditPaste);
     ToolBarOrd->addSeparator();
     button(PratButton, "PratButton", "Coordonnées du praticien|Ajoute les coordonnées du praticien",
@@ -267,9 +296,9 @@ void TFicheOrd::buildToolBar()
         int tag;
     };
     const Align aligns[] = {
-        {&LeftAlign, "LeftAlign", "Aligner à gauche|Sélectionne le mode aligner à gauche", "⯇", 0},
+        {&LeftAlign, "LeftAlign", "Aligner à gauche|Sélectionne le mode aligner à gauche", "⇤", 0},
         {&CenterAlign, "CenterAlign", "Centrer|Sélectionne le mode centrer", "≡", 2},
-        {&RightAlign, "RightAlign", "Aligner à droite|Sélectionne le mode aligner à droite", "⯈", 1},
+        {&RightAlign, "RightAlign", "Aligner à droite|Sélectionne le mode aligner à droite", "⇥", 1},
     };
     for (const Align &a : aligns) {
         QToolButton *b = button(*a.member, a.name, a.hint, none, QString::fromUtf8(a.text), nullptr, true);
