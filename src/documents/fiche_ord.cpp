@@ -430,6 +430,8 @@ void TFicheOrd::wireEditor()
     Editor->setTabChangesFocus(false);
     Editor->setAcceptRichText(true);
     Editor->document()->setDocumentMargin(0);
+    // Setting the margin counts as an edit: the doctor has nothing to undo yet.
+    Editor->document()->clearUndoRedoStacks();
     Editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Editor, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenuOrd->popup(Editor->mapToGlobal(at)); });

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
+#include <QStatusTipEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
@@ -24,6 +26,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -482,6 +485,63 @@ private Q_SLOTS:
         QApplication::sendEvent(ordo, &enter);
         QCOMPARE(w.StatusBarOrd->currentMessage(), ordo->toolTip());
         QApplication::sendEvent(ordo, &leave);
+    }
+
+    void toolbarInItsOrder()
+    {
+        Open o;
+        QStringList names;
+        for (QAction *action : o.ord->ToolBarOrd->actions())
+            if (!action->isSeparator())
+                names << o.ord->ToolBarOrd->widgetForAction(action)->objectName();
+        const QStringList expected = {
+            QStringLiteral("ToolButtonOrdQuit"), QStringLiteral("OpenButton"),   QStringLiteral("SaveButton"),
+            QStringLiteral("PrintButton"),       QStringLiteral("UndoButton"),   QStringLiteral("CutButton"),
+            QStringLiteral("CopyButton"),        QStringLiteral("PasteButton"),  QStringLiteral("PratButton"),
+            QStringLiteral("NameButton"),        QStringLiteral("DateButton"),   QStringLiteral("ToolButtonOrdoSingl"),
+            QStringLiteral("ToolButtonOrdoDoub"), QStringLiteral("FontName"),    QStringLiteral("FontSize"),
+            QStringLiteral("UpDown1"),           QStringLiteral("BoldButton"),   QStringLiteral("ItalicButton"),
+            QStringLiteral("UnderlineButton"),   QStringLiteral("LeftAlign"),    QStringLiteral("CenterAlign"),
+            QStringLiteral("RightAlign"),        QStringLiteral("BulletsButton")};
+        QCOMPARE(names, expected);
+        QVERIFY(!o.ord->UndoButton->isEnabled());
+        QCOMPARE(o.ord->FontSize->text(), QStringLiteral("12"));
+    }
+
+    void menuEntries_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("statusTip");
+        auto row = [](const char *name, const char *caption, QKeySequence key, const char *tip) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption) << key << QString::fromUtf8(tip);
+        };
+        row("FileNewItem", "&Nouveau", Qt::CTRL | Qt::Key_N, "Crée un nouveau document vide");
+        row("FileSaveAsItem", "Enregistrer &sous...", Qt::CTRL | Qt::Key_S, "Enregistre le document dans un nouveau fichier");
+        row("FileExitItem", "&Quitter l'éditeur", Qt::CTRL | Qt::Key_Q, "Ferme l'éditeur d'ordonnances");
+        row("EditCutItem", "&Couper", Qt::CTRL | Qt::Key_C, "Supprime la sélection et la copie dans le presse-papiers");
+        row("EditCopyItem", "Co&pier", Qt::CTRL | Qt::Key_P, "Copie la sélection dans le presse-papiers");
+        row("EditFontItem", "Po&lice...", Qt::CTRL | Qt::Key_L, "Choisit la police, la taille et le style du texte");
+        row("NameItem", "Nom du patient", Qt::CTRL | Qt::Key_A, "Remplace &N par le nom du patient");
+        row("DoubleItem", "Ordonnance double", Qt::CTRL | Qt::Key_U, "Met en page l'ordonnance double");
+    }
+    void menuEntries()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, key);
+        QFETCH(QString, statusTip);
+        Open o;
+        auto *action = o.ord->findChild<QAction *>(name);
+        QVERIFY(action);
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->shortcut(), key);
+        QCOMPARE(action->statusTip(), statusTip);
+        // Hovered in its menu, its status text shows in the status bar.
+        QStatusTipEvent tip(action->statusTip());
+        QApplication::sendEvent(o.ord->menuBar(), &tip);
+        QCOMPARE(o.ord->StatusBarOrd->currentMessage(), statusTip);
     }
 
     void draggingTheFirstLineMarkerMovesTheLeftOne()
