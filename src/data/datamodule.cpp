@@ -11,8 +11,6 @@
 #include "restorecopy.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QStorageInfo>
 
 DataModule::DataModule(Database &db, const Clock &clock, QObject *parent)
     : QObject(parent), m_db(db), m_clock(clock)
@@ -272,10 +270,7 @@ DataModule::CopyResult DataModule::restoreFrom(const QString &folder)
         return {CopyOutcome::NotABackup, problem, details};
 
     const qint64 needed = RestoreCopy::totalSize(folder, names);
-    QString existing = BackupFolders::withSeparator(QFileInfo(QDir::cleanPath(newFolder)).absolutePath());
-    if (QFileInfo(newFolder).isDir())
-        existing = newFolder;
-    const QString room = RestoreCopy::roomProblem(needed, QStorageInfo(existing).bytesAvailable(), newFolder);
+    const QString room = RestoreCopy::roomProblem(needed, RestoreCopy::freeSpace(newFolder), newFolder);
     if (!room.isEmpty())
         return {CopyOutcome::NoRoom, room, {}};
 

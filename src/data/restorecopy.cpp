@@ -90,15 +90,16 @@ bool syncFile(QFile &file)
 #endif
 }
 
+} // namespace
+
 qint64 freeSpace(const QString &folder)
 {
-    QString existing = folder;
+    // A folder not made yet is measured on the disk of its nearest existing parent.
+    QString existing = trimmed(folder);
     while (!QFileInfo::exists(existing) && existing != QFileInfo(existing).absolutePath())
         existing = QFileInfo(existing).absolutePath();
     return QStorageInfo(existing).bytesAvailable();
 }
-
-} // namespace
 
 QString liveDataProblem(const QString &sourceFolder, const QString &newFolder, const QString &dataFolder,
                         const QStringList &names)

@@ -38,6 +38,9 @@ using Check = std::function<QString(const QString &copyPath, const QString &name
 Outcome copyInto(const QString &sourceFolder, const QStringList &names, const QString &newFolder, qint64 needed,
                  const Check &check);
 
+// The free space of the disk that holds (or will hold) a folder; -1 when unknown.
+qint64 freeSpace(const QString &folder);
+
 // The total size of the files `names` of a folder.
 qint64 totalSize(const QString &folder, const QStringList &names);
 
