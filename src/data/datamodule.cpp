@@ -72,6 +72,23 @@ void DataModule::close()
         cursor->close();
 }
 
+// --- the journal ---------------------------------------------------------------------------
+
+void DataModule::showJournalDay(const QDate &day)
+{
+    m_journal->setCondition(JournalViews::dayView(day));
+}
+
+void DataModule::showJournalSelection(const JournalViews::Criteria &criteria)
+{
+    m_journal->setCondition(JournalViews::multipleSelection(criteria));
+}
+
+std::vector<JournalViews::PaymentGroup> DataModule::journalTotals() const
+{
+    return JournalViews::groupsByPayment(*m_journal);
+}
+
 // --- values several windows read ------------------------------------------------------------
 
 Practitioner DataModule::practitionerParticulars() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journalviews.h"
 #include "money.h"
 
 #include <QObject>
@@ -66,6 +67,12 @@ public:
     // The receipts journal, in date order.
     Cursor *journal() const { return m_journal; }
     DataSource *journalSource() const { return m_journalSource; }
+    // The journal cursor shows the lines of one day, or those of a selection; read by the
+    // database through the date index.
+    void showJournalDay(const QDate &day);
+    void showJournalSelection(const JournalViews::Criteria &criteria);
+    // The totals of the journal's view by payment code, computed by the database.
+    std::vector<JournalViews::PaymentGroup> journalTotals() const;
 
     // Values that several windows read.
     Practitioner practitionerParticulars() const;

@@ -4,6 +4,7 @@
 #include "data/dataerror.h"
 #include "data/datamodule.h"
 #include "data/schema.h"
+#include "journalfixture.h"
 #include "tempdataset.h"
 
 #include <QDir>
@@ -96,6 +97,33 @@ private Q_SLOTS:
         m.data.close();
         for (Cursor *c : cursors)
             QVERIFY2(!c->isOpen(), qPrintable(c->objectName()));
+    }
+
+    void journalDayAndSelectionWithTheirTotals()
+    {
+        TempDataSet set;
+        writeJournal(set.db, sampleJournal());
+        DataModule data(set.db, set.clock);
+        data.open();
+        data.showJournalDay(QDate(2025, 1, 10));
+        QCOMPARE(namesInView(*data.journal()), QStringList({QStringLiteral("DUPONT"), QStringLiteral("DUPUIS")}));
+        std::vector<JournalViews::PaymentGroup> groups = data.journalTotals();
+        QCOMPARE(groups.size(), size_t(2));
+        QCOMPARE(groups[0].moyReg, QStringLiteral("CHQ"));
+        QCOMPARE(groups[0].tarif, Money::fromUnits(250000));
+        QCOMPARE(groups[1].moyReg, QStringLiteral("ESP"));
+        QCOMPARE(groups[1].acts, qint64(2));
+
+        JournalViews::Criteria criteria;
+        criteria.from = QDate(2025, 1, 1);
+        criteria.to = QDate(2025, 2, 28);
+        criteria.payment = QStringLiteral("CHQ");
+        data.showJournalSelection(criteria);
+        QCOMPARE(data.journal()->recordCount(), 3); // "chq" in lower case is another code
+        groups = data.journalTotals();
+        QCOMPARE(groups.size(), size_t(1));
+        QCOMPARE(groups[0].tarif, Money::fromUnits(250000 + 250000 + 200000));
+        QCOMPARE(groups[0].lines, qint64(3));
     }
 
     void pickLists_data()
