@@ -442,7 +442,7 @@ QString TFicheLivre::rangeText(const QLineEdit *field) const
 
 void TFicheLivre::installDayView()
 {
-    TableLivre->setCondition(JournalViews::dayView(DateChoisie));
+    m_data.showJournalDay(DateChoisie);
 }
 
 void TFicheLivre::CalendarLivrChange()
@@ -501,7 +501,7 @@ void TFicheLivre::ToolButtonLivreAfficherClick()
     criteria.name = EditLivreNom->text();
     criteria.act = ComboBoxLivreActe->currentText();
     criteria.pointing = ComboBoxLivrePoint->currentText();
-    TableLivre->setCondition(JournalViews::multipleSelection(criteria));
+    m_data.showJournalSelection(criteria);
 }
 
 void TFicheLivre::BitBtnLivreAfficherClick()

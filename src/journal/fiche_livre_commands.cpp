@@ -63,7 +63,7 @@ Journal::Currency TFicheLivre::currency() const
 Journal::Totals TFicheLivre::computeTotals() const
 {
     QList<Journal::CodeGroup> groups;
-    for (const JournalViews::PaymentGroup &g : JournalViews::groupsByPayment(*TableLivre))
+    for (const JournalViews::PaymentGroup &g : m_data.journalTotals())
         groups.append({g.moyReg, g.tarif, g.lines, g.acts});
     return Journal::totalsFromGroups(groups);
 }
