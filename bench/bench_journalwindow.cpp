@@ -8,6 +8,8 @@
 #include "data/cursor.h"
 #include "data/database.h"
 #include "data/datamodule.h"
+#include "data/journalviews.h"
+#include "documents/fiche_clip.h"
 #include "journal/fiche_livre.h"
 #include "widgets/messagebox.h"
 
@@ -122,6 +124,14 @@ int run(const QString &folder)
             settle();
         }));
     }
+    std::vector<double> dayHandler, dayView;
+    for (int i = 0; i < 41; ++i) {
+        const QDate d = QDate(2021, 1, 6).addDays(i * 17);
+        dayHandler.push_back(timed([&] { calendar->setSelectedDate(d); }));
+        dayView.push_back(timed([&] { p.data().showJournalDay(d.addDays(1)); }));
+        settle();
+    }
+    report.out << "  day handler alone " << median(dayHandler) << " ms, view alone " << median(dayView) << " ms\n";
     report.line(QStringLiteral("choosing a day (%1 lines)").arg(p.data().journal()->recordCount()), median(day),
                 QStringLiteral("ms"), QStringLiteral("≤ 5 ms"));
 
@@ -156,6 +166,10 @@ int run(const QString &folder)
             calculer->click();
             settle();
         }));
+    std::vector<double> sums;
+    for (int i = 0; i < 21; ++i)
+        sums.push_back(timed([&] { (void)p.data().journalTotals(); }));
+    report.out << "  of which the database's sums " << QString::number(median(sums), 'f', 2) << " ms\n";
     report.line(QStringLiteral("totals of a year (%1 lines)").arg(p.data().journal()->recordCount()), median(totals),
                 QStringLiteral("ms"), QStringLiteral("≤ 20 ms"));
 
@@ -171,6 +185,24 @@ int run(const QString &folder)
             impJour->trigger();
             settle();
         }));
+    }
+    {
+        JournalViews::Criteria jan;
+        jan.from = QDate(2022, 1, 1);
+        jan.to = QDate(2022, 1, 31);
+        std::vector<double> view, read, clip;
+        QStringList text;
+        for (int i = 0; i < 7; ++i) {
+            view.push_back(timed([&] { p.data().showJournalSelection(jan); }));
+            read.push_back(timed([&] { (void)p.data().journal()->records(); }));
+            text = QStringList(2600, QString(80, u'x'));
+            clip.push_back(timed([&] {
+                p.ficheClip().Clear();
+                p.ficheClip().appendLines(text);
+            }));
+        }
+        report.out << "  month view " << median(view) << " ms, reading its lines " << median(read)
+                   << " ms, notepad filled " << median(clip) << " ms\n";
     }
     QSqlQuery month = db.prepare(
         QStringLiteral("SELECT COUNT(*) FROM LivreBase WHERE DAT BETWEEN '2022-01-01' AND '2022-01-31'"));
@@ -201,8 +233,6 @@ int run(const QString &folder)
         const double bare = bareCommits(scratch.path(), shown);
         QFile::remove(scratch.filePath(QStringLiteral("scratch.db")));
         ratios.push_back(archive / bare);
-        report.out << "  archived " << shown << " lines in " << QString::number(archive, 'f', 0) << " ms, "
-                   << shown << " bare commits in " << QString::number(bare, 'f', 0) << " ms\n";
         QSqlQuery restore = db.prepare(QStringLiteral("UPDATE LivreBase SET POINT = ? WHERE ID = ?"));
         db.prepare(QStringLiteral("BEGIN")).exec();
         for (const auto &[id, point] : marks) {
@@ -211,6 +241,8 @@ int run(const QString &folder)
             Database::exec(restore);
         }
         db.prepare(QStringLiteral("COMMIT")).exec();
+        report.out << "  archived " << shown << " lines in " << QString::number(archive, 'f', 0) << " ms, "
+                   << shown << " bare commits in " << QString::number(bare, 'f', 0) << " ms\n";
     }
     report.line(QStringLiteral("archiving a month's shown lines / as many bare commits"), median(ratios),
                 QStringLiteral("x"), QStringLiteral("≤ 1.5 x"));

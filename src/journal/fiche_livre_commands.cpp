@@ -45,11 +45,12 @@ Journal::Line lineOf(const Record &r)
 
 QList<Journal::Line> TFicheLivre::shownLines() const
 {
+    // One read of the whole view: a month holds a few thousand lines.
+    const std::vector<Record> records = TableLivre->records();
     QList<Journal::Line> lines;
-    const int count = TableLivre->recordCount();
-    lines.reserve(count);
-    for (int i = 0; i < count; ++i)
-        lines.append(lineOf(TableLivre->recordAt(i)));
+    lines.reserve(qsizetype(records.size()));
+    for (const Record &r : records)
+        lines.append(lineOf(r));
     return lines;
 }
 
