@@ -86,17 +86,18 @@ int memoryChild(const QString &folder)
     return 0;
 }
 
-// One autocommitted UPDATE of one row on a scratch SQLite file, with the data set's durability.
-std::vector<double> bareCommits(const QString &folder, int runs)
+// One autocommitted UPDATE of one row on a scratch SQLite file, with a durability setting.
+std::vector<double> bareCommits(const QString &folder, int runs, const char *synchronous)
 {
     const QString name = QStringLiteral("bench-scratch");
     std::vector<double> ms;
+    QFile::remove(folder + QStringLiteral("/scratch.db"));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(folder + QStringLiteral("/scratch.db"));
         db.open();
         QSqlQuery q(db);
-        for (const char *sql : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL",
+        for (const char *sql : {"PRAGMA journal_mode=DELETE", synchronous,
                                 "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)", "INSERT INTO t VALUES (1, '')"})
             if (!q.exec(QString::fromLatin1(sql)))
                 throw DataError(q.lastError().text());
@@ -109,6 +110,7 @@ std::vector<double> bareCommits(const QString &folder, int runs)
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    QFile::remove(folder + QStringLiteral("/scratch.db"));
     return ms;
 }
 
@@ -190,7 +192,17 @@ int run(const QString &large)
         pa.post();
     }));
     stopProgram(program);
-    const double bare = median(bareCommits(scratch.path(), 30));
+    // The program's setting (the folder synced too) and the plain full sync, for reference.
+    const double bare = median(bareCommits(scratch.path(), 30, "PRAGMA synchronous=EXTRA"));
+    const double bareFull = median(bareCommits(scratch.path(), 30, "PRAGMA synchronous=FULL"));
+
+    // The reading of every page that a save waits for when asked for at once after opening.
+    const Clock systemClock;
+    const double pageCheck = median(times(3, [&](int) {
+        Database db(systemClock);
+        db.open(large, Database::Check::StructureFirst);
+        db.integrityProblem();
+    }));
 
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), large});
@@ -205,6 +217,10 @@ int run(const QString &large)
     print({QStringLiteral("PaBase move with its three details"), move, QStringLiteral("ms"), 2.0});
     print({QStringLiteral("post / bare SQLite commit"), post / bare, QStringLiteral("x"), 2.0},
           QStringLiteral("  (%1 ms / %2 ms)").arg(post, 0, 'f', 2).arg(bare, 0, 'f', 2));
+    print({QStringLiteral("post / bare commit, plain full sync"), post / bareFull, QStringLiteral("x"), 2.0},
+          QStringLiteral("  (%1 ms / %2 ms)").arg(post, 0, 'f', 2).arg(bareFull, 0, 'f', 2));
+    out << "check of every page, large data set: " << QString::number(pageCheck / 1000, 'f', 2) << " s"
+        << Qt::endl;
     print({QStringLiteral("resident memory after start-up"), rssStart, QStringLiteral("MB"), 150});
     print({QStringLiteral("resident memory, patient list read"), rssList, QStringLiteral("MB"), 150},
           QStringLiteral("  (%1 patients)").arg(memory.value(2).trimmed()));

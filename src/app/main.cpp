@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     try {
         program.start();
     } catch (const DataError &e) {
-        MessageBox::error(nullptr, QStringLiteral("Tavolix"), e.message());
+        MessageBox::error(nullptr, QStringLiteral("Tavolix"), e.message(), e.details());
         return 1;
     }
     QObject::connect(&program, &Program::ended, &app, [](int status) { QApplication::exit(status); });

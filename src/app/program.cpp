@@ -10,11 +10,13 @@
 #include "documents/fiche_ord.h"
 #include "journal/fiche_livre.h"
 #include "patients/fiche_pa.h"
+#include "widgets/guard.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <QWindow>
@@ -52,6 +54,9 @@ void Program::start()
     QGuiApplication::setApplicationDisplayName(QString());
     QCoreApplication::setApplicationName(QStringLiteral("Tavolix"));
     m_database = std::make_unique<Database>(m_clock);
+    connect(m_database.get(), &Database::checkWaitStarted, this, &Program::showCheckWait);
+    connect(m_database.get(), &Database::checkWaitProgress, this, &Program::keepCheckWaitAlive);
+    connect(m_database.get(), &Database::checkWaitFinished, this, &Program::hideCheckWait);
     // The pages of a large file are read while the doctor types the access code.
     m_database->open(m_folder, Database::Check::StructureFirst);
     m_data = std::make_unique<DataModule>(*m_database, m_clock);
@@ -83,12 +88,16 @@ void Program::focusWindowChanged(QWindow *window)
         if (form && form->windowHandle() == window) {
             if (m_activeForm != form) {
                 m_activeForm = form;
-                if (form == m_ficheMenu.get())
-                    m_ficheMenu->FormActivate();
-                else if (form == m_fichePa.get())
-                    m_fichePa->FormActivate();
-                else if (form == m_ficheClip.get())
-                    m_ficheClip->FormActivate();
+                // An error met here (a save refused on a damaged file) is told, not thrown
+                // through the event loop.
+                guarded(form, [&] {
+                    if (form == m_ficheMenu.get())
+                        m_ficheMenu->FormActivate();
+                    else if (form == m_fichePa.get())
+                        m_fichePa->FormActivate();
+                    else if (form == m_ficheClip.get())
+                        m_ficheClip->FormActivate();
+                });
             }
             return;
         }
@@ -149,6 +158,36 @@ void Program::fillActLists()
 int Program::patientCount() const
 {
     return m_data->patients()->recordCount();
+}
+
+// A save asked for while the data file is still being checked waits for the check: the
+// doctor sees why, and cannot start anything else meanwhile.
+void Program::showCheckWait()
+{
+    m_checkWait = std::make_unique<QProgressDialog>(
+        QStringLiteral("Vérification du fichier de données en cours…\n"
+                       "L'enregistrement sera fait dès la fin de la vérification."),
+        QString(), 0, 0);
+    m_checkWait->setObjectName(QStringLiteral("ProgressVerification"));
+    m_checkWait->setWindowTitle(QStringLiteral("Tavolix"));
+    m_checkWait->setCancelButton(nullptr);
+    m_checkWait->setWindowModality(Qt::ApplicationModal);
+    m_checkWait->setMinimumDuration(0);
+    m_checkWait->show();
+    keepCheckWaitAlive();
+}
+
+void Program::keepCheckWaitAlive()
+{
+    if (m_checkWait)
+        m_checkWait->setValue(0);
+    // Paints the dialog; the user's clicks and keys wait for the end of the save.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Program::hideCheckWait()
+{
+    m_checkWait.reset();
 }
 
 void Program::end(int exitStatus)

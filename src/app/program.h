@@ -16,6 +16,7 @@ class TFicheOrd;
 class TFicheClip;
 class TFicheLivre;
 class TFicheActe;
+class QProgressDialog;
 class QWidget;
 class QWindow;
 
@@ -72,6 +73,9 @@ Q_SIGNALS:
 
 private:
     void focusWindowChanged(QWindow *window);
+    void showCheckWait();
+    void keepCheckWaitAlive();
+    void hideCheckWait();
 
     const Clock &m_clock;
     QString m_folder;
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<TFicheLivre> m_ficheLivre;
     std::unique_ptr<TFicheActe> m_ficheActe;
     QPointer<QWidget> m_activeForm;
+    std::unique_ptr<QProgressDialog> m_checkWait; // while a save waits for the file's check
 };
 
 // Loads the French translations of Qt's own dialogs ("Oui", "Non", "Annuler").

@@ -81,6 +81,9 @@ void Database::backupTo(const QString &filePath) const
         } catch (const DataError &e) {
             throw fail(e.message());
         }
+        // Patients' files are for the owner only, before a byte is copied (where the file
+        // system keeps rights: on FAT or exFAT this does nothing and the copy goes on).
+        QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         sqlite3_backup *backup = sqlite3_backup_init(copy.get(), "main", source, "main");
         if (!backup)
             throw fail(engineMessage(copy.get()));

@@ -4,6 +4,7 @@
 #include "dataerror.h"
 #include "dates.h"
 #include "enginefiles.h"
+#include "engineerror.h"
 #include "schema.h"
 
 #include <QDir>
@@ -11,7 +12,23 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <QStorageInfo>
 #include <QUuid>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -32,12 +49,25 @@ bool looksLikeDatabase(const QString &path)
     return file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
+// A journal that the engine would play back: it starts with the journal's magic number. One
+// whose header is zeroed (cut before its header was written) is ignored by the engine.
+bool isHotJournal(const QString &journalPath)
+{
+    QFile file(journalPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    static const char magic[] = {'\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
+    return file.read(8) == QByteArray(magic, sizeof magic);
+}
+
 QStringList durabilitySettings()
 {
-    // A rollback journal, deleted at commit, and a full sync of file and journal: once a
-    // statement has returned, the database file alone holds every committed change. A write
-    // waits for the background page check, which reads a large file for some seconds.
-    return {QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("PRAGMA synchronous=FULL"),
+    // A rollback journal, deleted at commit, and a full sync of file, journal and folder: once a
+    // statement has returned, the database file alone holds every committed change. Writes
+    // wait for the background page check before they start (Database::waitForCheck).
+    // EXTRA also syncs the folder once the journal is deleted: a power cut right after a
+    // commit cannot bring the journal back to roll the commit back.
+    return {QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("PRAGMA synchronous=EXTRA"),
             QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA busy_timeout=15000")};
 }
 
@@ -48,8 +78,125 @@ QString tableCount() { return QStringLiteral("SELECT COUNT(*) FROM sqlite_master
 
 } // namespace Sqlite
 
+constexpr auto othersRights = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// Takes away the rights of everyone but the owner and never gives the owner any: a folder or
+// file that the user made read-only stays read-only. Where the file system keeps no rights
+// (FAT, exFAT), this does nothing.
+void keepToOwner(const QString &path)
+{
+    const QFileDevice::Permissions rights = QFile::permissions(path);
+    const QFileDevice::Permissions ownerOnly =
+        rights & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if ((rights & othersRights) && ownerOnly)
+        QFile::setPermissions(path, ownerOnly);
+}
+
+bool isReadOnly(const QString &path)
+{
+    return !(QFile::permissions(path) & QFileDevice::WriteOwner);
+}
+
+// Puts a file's content, and its name in its folder, on the disk before going on.
+void syncToDisk(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    for (const QString &each : {path, QFileInfo(path).absolutePath()}) {
+        const int fd = ::open(QFile::encodeName(each).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+#else
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.flush();
+#endif
+}
+
+// Removes a lock file that tells no running copy: empty or unreadable (a power cut right
+// after it was made), held by no process, and not just made by a copy starting at this
+// instant. True when it was removed.
+bool removeAbandonedLock(const QLockFile &lock, const QString &path)
+{
+    qint64 pid = 0;
+    QString host, app;
+    if (lock.getLockInfo(&pid, &host, &app))
+        return false; // the lock tells a running copy from a dead one by itself
+    const qint64 age = QFileInfo(path).lastModified().msecsTo(QDateTime::currentDateTime());
+    if (qAbs(age) < 3000)
+        return false;
+#ifdef Q_OS_UNIX
+    // Removed while held here, so that no copy can take it in between.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && QFile::remove(path);
+    ::close(fd);
+    return removed;
+#else
+    return QFile::remove(path);
+#endif
+}
+
+// The lock that keeps a second copy of the program off the folder, with the true reason when
+// it cannot be had.
+std::unique_ptr<QLockFile> lockFolder(const QString &folder)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    const QString path = folder + u'/' + EngineFiles::lockFileName();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto lock = std::make_unique<QLockFile>(path);
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            keepToOwner(path);
+            syncToDisk(path);
+            return lock;
+        }
+        switch (lock->error()) {
+        case QLockFile::LockFailedError:
+            if (attempt == 0 && removeAbandonedLock(*lock, path))
+                continue; // left by a copy that is gone: taken over
+            throw DataError(QStringLiteral("Tavolix est déjà ouvert sur les données du dossier :\n%1\n\n"
+                                           "Fermez l'autre fenêtre de Tavolix avant d'en ouvrir une nouvelle.")
+                                .arg(shown));
+        case QLockFile::PermissionError:
+            throw DataError(QStringLiteral("Le dossier des données ne peut pas être modifié :\n%1\n\n"
+                                           "Tavolix doit pouvoir y écrire. Donnez-vous le droit d'écrire dans ce "
+                                           "dossier, ou ouvrez Tavolix avec le compte auquel il appartient.")
+                                .arg(shown));
+        default:
+            break;
+        }
+        const QStorageInfo disk(folder);
+        if (disk.isValid() && disk.bytesAvailable() < 64 * 1024)
+            throw DataError(QStringLiteral("Le disque du dossier des données est plein :\n%1\n\n"
+                                           "Libérez de la place sur ce disque, puis relancez Tavolix.")
+                                .arg(shown));
+        throw DataError(QStringLiteral("Le dossier des données ne peut pas être modifié :\n%1\n\n"
+                                       "Vérifiez que le disque est branché et qu'il accepte l'écriture, "
+                                       "puis relancez Tavolix.")
+                            .arg(shown));
+    }
+    return nullptr; // not reached: the second attempt returns or throws
+}
+
 int testTargetVersion = 0;
 Database::UpgradeStep testUpgradeStep;
+int testPageCheckDelay = 0;
+
+// Whether a prepared statement can change the file (a statement the engine cannot tell about
+// counts as a write).
+bool changesTheFile(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return true;
+    sqlite3_stmt *statement = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    return !statement || !sqlite3_stmt_readonly(statement);
+}
 
 QString defaultList(std::initializer_list<const char *> lines)
 {
@@ -59,11 +206,11 @@ QString defaultList(std::initializer_list<const char *> lines)
     return out.join(u'\n');
 }
 
-QString damagedMessage(const QString &path, const QString &problem)
+QString damagedMessage(const QString &path)
 {
     return QStringLiteral("Le fichier de données :\n%1\nest endommagé. Il n'a pas été modifié.\n\n"
-                          "Restaurez une sauvegarde pour continuer.\n\n(%2)")
-        .arg(QDir::toNativeSeparators(path), problem);
+                          "Restaurez une sauvegarde pour continuer.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 // Runs work on a connection of its own to the file, which is closed and removed afterwards.
@@ -162,21 +309,29 @@ void Database::open(const QString &folder, Check check)
     close();
     m_folder = QDir::cleanPath(QDir(folder).absolutePath());
     QDir dir(m_folder);
-    if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
-        throw DataError(QStringLiteral("Impossible de créer le dossier des données :\n%1")
+    if (!dir.exists()) {
+        if (!dir.mkpath(QStringLiteral(".")))
+            throw DataError(QStringLiteral("Impossible de créer le dossier des données :\n%1\n\n"
+                                           "Vérifiez que vous avez le droit d'écrire dans le dossier qui le "
+                                           "contient.")
+                                .arg(QDir::toNativeSeparators(m_folder)));
+        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    if (isReadOnly(m_folder))
+        throw DataError(QStringLiteral("Le dossier des données est en lecture seule :\n%1\n"
+                                       "Tavolix ne l'a pas modifié.\n\n"
+                                       "Rendez-le modifiable, puis relancez Tavolix.")
                             .arg(QDir::toNativeSeparators(m_folder)));
-    QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    keepToOwner(m_folder);
 
-    auto lock = std::make_unique<QLockFile>(m_folder + u'/' + EngineFiles::lockFileName());
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        throw DataError(QStringLiteral("Tavolix est déjà ouvert sur les données du dossier :\n%1\n\n"
-                                       "Fermez l'autre fenêtre de Tavolix avant d'en ouvrir une nouvelle.")
-                            .arg(QDir::toNativeSeparators(m_folder)));
-    QFile::setPermissions(m_folder + u'/' + EngineFiles::lockFileName(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto lock = lockFolder(m_folder);
 
     const QString path = filePath();
+    if (QFileInfo::exists(path) && isReadOnly(path))
+        throw DataError(QStringLiteral("Le fichier de données :\n%1\nest en lecture seule. "
+                                       "Tavolix ne l'a pas modifié.\n\n"
+                                       "Rendez-le modifiable, puis relancez Tavolix.")
+                            .arg(QDir::toNativeSeparators(path)));
     const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
     const int target = testTargetVersion > 0 ? testTargetVersion : Schema::Version;
     // Every check that can refuse the file reads it only; nothing is written before.
@@ -194,8 +349,11 @@ void Database::open(const QString &folder, Check check)
             const QString why = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
-            throw DataError(QStringLiteral("Impossible d'ouvrir le fichier de données :\n%1\n\n%2")
-                                .arg(QDir::toNativeSeparators(path), why));
+            throw DataError(QStringLiteral("Impossible d'ouvrir le fichier de données :\n%1\n\n"
+                                           "Vérifiez que le disque est branché et que le dossier existe, "
+                                           "puis relancez Tavolix.")
+                                .arg(QDir::toNativeSeparators(path)),
+                            why);
         }
     }
     m_lock = std::move(lock);
@@ -204,16 +362,28 @@ void Database::open(const QString &folder, Check check)
             // Writable? A write lock taken and given back changes nothing in the file.
             QSqlQuery probe(connection());
             if (!probe.exec(QStringLiteral("BEGIN IMMEDIATE")) || !probe.exec(QStringLiteral("ROLLBACK")))
-                throw DataError(QStringLiteral("Le fichier de données ne peut pas être modifié :\n%1\n\n%2")
-                                    .arg(QDir::toNativeSeparators(path), probe.lastError().text()));
+                throw EngineError::fromQuery(probe);
         }
-        for (const QString &sql : Sqlite::durabilitySettings())
-            exec(sql);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        for (const QString &sql : Sqlite::durabilitySettings()) {
+            QSqlQuery setting(connection());
+            if (!setting.exec(sql))
+                throw EngineError::fromQuery(setting, sql);
+        }
+        if (isNew)
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        else
+            keepToOwner(path);
         if (current == 0)
             create();
-        else if (current < target)
+        else if (current < target) {
+            // An upgrade writes: every page is read back first, whatever the check asked for.
+            if (check == Check::StructureFirst) {
+                const QString problem = pageProblem(path, m_connectionName + QStringLiteral("-pages"));
+                if (!problem.isEmpty())
+                    throw DataError(damagedMessage(path), problem);
+            }
             upgrade(current, target);
+        }
     } catch (...) {
         close();
         throw;
@@ -221,15 +391,48 @@ void Database::open(const QString &folder, Check check)
     m_pageProblem.clear();
     if (check == Check::StructureFirst && !isNew) {
         const QString name = m_connectionName + QStringLiteral("-pages");
-        m_pageCheck = std::async(std::launch::async, [path, name] { return pageProblem(path, name); });
+        const int delay = testPageCheckDelay;
+        m_pageCheck = std::async(std::launch::async, [path, name, delay] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            return pageProblem(path, name);
+        });
     }
+}
+
+void Database::finishPageCheck() const
+{
+    if (!m_pageCheck.valid())
+        return;
+    using namespace std::chrono_literals;
+    if (m_pageCheck.wait_for(0ms) != std::future_status::ready) {
+        Q_EMIT checkWaitStarted();
+        // The windows run events meanwhile: a write they start may take the outcome first.
+        while (m_pageCheck.valid() && m_pageCheck.wait_for(100ms) != std::future_status::ready)
+            Q_EMIT checkWaitProgress();
+        Q_EMIT checkWaitFinished();
+    }
+    if (m_pageCheck.valid())
+        m_pageProblem = m_pageCheck.get();
+}
+
+// Every write goes through here first: it waits for the pages' check as long as it runs,
+// and never writes to a file that did not pass it.
+void Database::waitForCheck() const
+{
+    finishPageCheck();
+    if (!m_pageProblem.isEmpty())
+        throw DataError(damagedMessage(filePath()), m_pageProblem);
 }
 
 QString Database::integrityProblem()
 {
-    if (m_pageCheck.valid())
-        m_pageProblem = m_pageCheck.get();
-    return m_pageProblem.isEmpty() ? QString() : damagedMessage(filePath(), m_pageProblem);
+    finishPageCheck();
+    return m_pageProblem.isEmpty() ? QString() : damagedMessage(filePath());
+}
+
+void Database::setPageCheckDelayForTests(int milliseconds)
+{
+    testPageCheckDelay = milliseconds;
 }
 
 void Database::setUpgradeForTests(int targetVersion, UpgradeStep step)
@@ -247,14 +450,8 @@ int Database::checkReadable(const QString &path, Check whole)
                                        "Restaurez une sauvegarde pour continuer.").arg(shown));
     // A write cut short (power cut, crash) leaves a hot journal that only a writing
     // connection can roll back; the engine restores the last committed state first.
-    if (QFileInfo(EngineFiles::rollbackJournalOf(path)).size() > 0) {
-        // A file that cannot be opened here is refused by the check below.
-        onOwnConnection(path, m_connectionName + QStringLiteral("-recover"), QString(), [](const QSqlDatabase &db) {
-            QSqlQuery read(db);
-            read.exec(Sqlite::tableCount());
-            read.finish();
-        });
-    }
+    if (Sqlite::isHotJournal(EngineFiles::rollbackJournalOf(path)))
+        recoverJournal(path);
     // Open read-only for the check, so that a damaged file is left exactly as it is.
     QString problem;
     int version = 0;
@@ -275,11 +472,98 @@ int Database::checkReadable(const QString &path, Check whole)
     if (!openProblem.isEmpty())
         problem = openProblem;
     if (!problem.isEmpty())
-        throw DataError(damagedMessage(path, problem));
+        throw DataError(damagedMessage(path), problem);
     if (foreign)
         throw DataError(QStringLiteral("Le fichier de données :\n%1\nn'est pas une base de données de Tavolix. "
                                        "Il n'a pas été modifié.").arg(shown));
+    // Exactly what the program makes, and nothing of anyone else's (a trigger runs on our writes).
+    if (version >= 1 && version <= Schema::Version) {
+        const QString schemaProblem = checkSchema(path);
+        if (!schemaProblem.isEmpty())
+            throw DataError(schemaProblem);
+    }
     return version;
+}
+
+void Database::recoverJournal(const QString &path)
+{
+    const QString journal = EngineFiles::rollbackJournalOf(path);
+    // A journal can come from another data set (a backup copied in by hand after a crash):
+    // played back, it would write that set's pages into this file. The file and its journal
+    // are kept as they were before the engine plays anything back.
+    const QString keepFolder = m_folder + QStringLiteral("/Récupération");
+    QDir keepDir(keepFolder);
+    if (!keepDir.exists()) {
+        keepDir.mkpath(QStringLiteral("."));
+        QFile::setPermissions(keepFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // Named by the time, so that an earlier copy is never overwritten.
+    const QString stamped = keepFolder + u'/' + QFileInfo(path).completeBaseName() + u'-'
+                            + m_clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString keptFile = stamped + QStringLiteral(".db");
+    for (int n = 2; QFileInfo::exists(keptFile); ++n)
+        keptFile = stamped + QStringLiteral("_%1.db").arg(n);
+    const QString keptJournal = EngineFiles::rollbackJournalOf(keptFile);
+    const bool kept = QFile::copy(path, keptFile) && QFile::copy(journal, keptJournal);
+    if (!kept) {
+        QFile::remove(keptFile);
+        QFile::remove(keptJournal);
+        throw DataError(QStringLiteral("Le fichier de données :\n%1\na été interrompu en pleine écriture. Avant de "
+                                       "le remettre en état, Tavolix doit en garder une copie dans le dossier :\n%2\n"
+                                       "mais cette copie n'a pas pu être faite. Il n'a pas été modifié.\n\n"
+                                       "Libérez de la place sur le disque, puis relancez Tavolix.")
+                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(keepFolder)));
+    }
+    for (const QString &copy : {keptFile, keptJournal}) {
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        syncToDisk(copy);
+    }
+
+    // A file that cannot be opened here is refused by the checks that follow.
+    QString problem;
+    const QString openProblem =
+        onOwnConnection(path, m_connectionName + QStringLiteral("-recover"), QString(), [&](const QSqlDatabase &db) {
+            QSqlQuery check(db);
+            // The full check: the quick one passes pages played back from another file.
+            if (!check.exec(QStringLiteral("PRAGMA integrity_check")))
+                problem = check.lastError().text();
+            else if (!check.next() || check.value(0).toString() != QStringLiteral("ok"))
+                problem = check.value(0).toString();
+            check.finish();
+        });
+    if (problem.isEmpty() && openProblem.isEmpty() && !Sqlite::isHotJournal(journal))
+        return;
+    if (problem.isEmpty())
+        problem = openProblem.isEmpty() ? QStringLiteral("journal non relu") : openProblem;
+
+    // Played back, the file does not check out: it is put back exactly as it was found.
+    auto putBack = [](const QString &from, const QString &to) {
+        const QString partial = to + QStringLiteral(".remis");
+        QFile::remove(partial);
+        if (!QFile::copy(from, partial))
+            return false;
+        QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        syncToDisk(partial);
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(partial.toStdU16String()),
+                                std::filesystem::path(to.toStdU16String()), error);
+        if (error)
+            QFile::remove(partial);
+        return !error;
+    };
+    const bool restored = putBack(keptFile, path) && putBack(keptJournal, journal);
+    syncToDisk(path);
+    const QString where = QDir::toNativeSeparators(keepFolder);
+    throw DataError(
+        QStringLiteral("Le fichier de données :\n%1\na été interrompu en pleine écriture, et le journal trouvé à côté "
+                       "de lui ne lui correspond pas : le reprendre l'aurait endommagé.\n%2"
+                       "Une copie du fichier et de son journal est gardée dans le dossier :\n%3\n\n"
+                       "Restaurez une sauvegarde pour continuer.")
+            .arg(QDir::toNativeSeparators(path),
+                 restored ? QStringLiteral("Il a été remis tel qu'il était.\n")
+                          : QStringLiteral("Il n'a pas pu être remis tel qu'il était.\n"),
+                 where),
+        problem);
 }
 
 void Database::close()
@@ -300,35 +584,38 @@ QSqlQuery Database::prepare(const QString &sql) const
 {
     QSqlQuery query(connection());
     if (!query.prepare(sql))
-        throw DataError(QStringLiteral("Erreur de la base de données : %1\n(%2)").arg(query.lastError().text(), sql));
+        throw EngineError::fromQuery(query, sql);
+    if (changesTheFile(query))
+        waitForCheck();
     return query;
 }
 
 void Database::exec(QSqlQuery &query)
 {
     if (!query.exec())
-        throw DataError(QStringLiteral("Erreur de la base de données : %1").arg(query.lastError().text()));
+        throw EngineError::fromQuery(query);
 }
 
 void Database::exec(const QString &sql) const
 {
-    QSqlQuery query(connection());
-    if (!query.exec(sql))
-        throw DataError(QStringLiteral("Erreur de la base de données : %1\n(%2)").arg(query.lastError().text(), sql));
+    QSqlQuery query = prepare(sql);
+    if (!query.exec())
+        throw EngineError::fromQuery(query, sql);
 }
 
 void Database::begin()
 {
+    waitForCheck();
     if (!connection().transaction())
-        throw DataError(QStringLiteral("Erreur de la base de données : %1").arg(connection().lastError().text()));
+        throw EngineError::fromError(connection().lastError(), filePath());
 }
 
 void Database::commit()
 {
     if (!connection().commit()) {
-        const QString why = connection().lastError().text();
+        const QSqlError why = connection().lastError();
         connection().rollback();
-        throw DataError(QStringLiteral("Erreur de la base de données : %1").arg(why));
+        throw EngineError::fromError(why, filePath());
     }
 }
 

@@ -37,6 +37,9 @@ public:
     void open(const QString &folder, Check check = Check::Full);
     // Empty when every page of the file reads back sound; otherwise the French message that
     // names the file. Waits for the background reading when it has not finished.
+    // Nothing is written to the file before that reading has found it sound: a write asked
+    // for meanwhile waits for it (see checkWaitStarted), and once it has found damage every
+    // write is refused with that message.
     QString integrityProblem();
     void close();
     bool isOpen() const;
@@ -72,6 +75,11 @@ public:
     // Reads a database file without changing it: empty when it is a sound data set of Tavolix,
     // else what is wrong with it, in French.
     static QString checkIntegrity(const QString &filePath);
+    // Reads the structure of a database file without changing it: empty when its tables,
+    // columns and indexes are exactly those of a version of the program (the current one or
+    // one that opening upgrades), with no trigger or view of anyone else; else what is wrong,
+    // in French, naming the file.
+    static QString checkSchema(const QString &filePath);
 
     // The table was written outside the cursors; its cursors read their views again.
     void notifyWritten(const QString &table, const QObject *writer);
@@ -84,14 +92,25 @@ public:
     using UpgradeStep = std::function<void(Database &, int fromVersion)>;
     static void setUpgradeForTests(int targetVersion, UpgradeStep step);
 
+    // Tests: the background reading of the pages starts only after this delay.
+    static void setPageCheckDelayForTests(int milliseconds);
+
 Q_SIGNALS:
     void rowChanged(const RowChange &change);
+    // A write (or the access code) waits for the background reading of the pages: started,
+    // then about ten times a second while it lasts, then finished. The windows show it.
+    void checkWaitStarted() const;
+    void checkWaitProgress() const;
+    void checkWaitFinished() const;
 
 private:
     void begin();
     void commit();
     void rollback();
     int checkReadable(const QString &path, Check check);
+    void finishPageCheck() const;
+    void waitForCheck() const;
+    void recoverJournal(const QString &path);
     void create();
     void upgrade(int fromVersion, int toVersion);
     void seed();
@@ -100,6 +119,6 @@ private:
     QString m_folder;
     QString m_connectionName;
     std::unique_ptr<QLockFile> m_lock;
-    std::future<QString> m_pageCheck; // the background reading of every page
-    QString m_pageProblem;
+    mutable std::future<QString> m_pageCheck; // the background reading of every page
+    mutable QString m_pageProblem;
 };

@@ -124,6 +124,12 @@ const TableDef &table(const QString &name)
     throw DataError(QStringLiteral("Table inconnue : %1").arg(name));
 }
 
+QStringList createStatements(int version)
+{
+    // Only one version exists: when a second comes, the first one's statements stay here.
+    return version == Version ? createStatements() : QStringList();
+}
+
 QStringList createStatements()
 {
     QStringList sql;

@@ -44,6 +44,8 @@ struct TableDef
 namespace Schema {
 
 constexpr int Version = 1;
+// The oldest version of a data set that opening can still bring up to Version.
+constexpr int OldestUpgradable = 1;
 
 // The eleven tables, in the order of the windows that hold them.
 const QList<TableDef> &tables();
@@ -51,5 +53,8 @@ const TableDef &table(const QString &name); // throws DataError for an unknown n
 
 // SQL that creates the tables and indexes of the current version.
 QStringList createStatements();
+// The same for a version from OldestUpgradable to Version: what a data set of that version
+// holds, exactly. Empty for any other version.
+QStringList createStatements(int version);
 
 } // namespace Schema

@@ -15,7 +15,7 @@ void guarded(QWidget *parent, Handler &&handler)
         std::forward<Handler>(handler)();
     } catch (const Abort &) {
     } catch (const DataError &e) {
-        MessageBox::error(parent, QStringLiteral("Tavolix"), e.message());
+        MessageBox::error(parent, QStringLiteral("Tavolix"), e.message(), e.details());
     } catch (const std::exception &e) {
         MessageBox::error(parent, QStringLiteral("Tavolix"), QString::fromLocal8Bit(e.what()));
     }

@@ -31,7 +31,7 @@ QMessageBox::StandardButton escapeAnswer(QMessageBox::StandardButtons buttons)
 
 QMessageBox::StandardButton MessageBox::show(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
                                              const QString &text, QMessageBox::StandardButtons buttons,
-                                             QMessageBox::StandardButton defaultButton)
+                                             QMessageBox::StandardButton defaultButton, const QString &details)
 {
     Script &s = script();
     if (s.on) {
@@ -40,11 +40,13 @@ QMessageBox::StandardButton MessageBox::show(QWidget *parent, QMessageBox::Icon 
             answer = s.answers.front();
             s.answers.pop_front();
         }
-        s.asked.append({caption, text, buttons, answer});
+        s.asked.append({caption, text, buttons, answer, details});
         return answer;
     }
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(defaultButton);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     box.setObjectName(QStringLiteral("MessageBox"));
     return QMessageBox::StandardButton(box.exec());
 }
@@ -71,6 +73,11 @@ QMessageBox::StandardButton MessageBox::askYesNoCancel(QWidget *parent, const QS
 void MessageBox::error(QWidget *parent, const QString &caption, const QString &text)
 {
     show(parent, QMessageBox::Critical, caption, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void MessageBox::error(QWidget *parent, const QString &caption, const QString &text, const QString &details)
+{
+    show(parent, QMessageBox::Critical, caption, text, QMessageBox::Ok, QMessageBox::Ok, details);
 }
 
 void MessageBox::warning(QWidget *parent, const QString &caption, const QString &text)

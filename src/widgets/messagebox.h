@@ -18,13 +18,16 @@ public:
                                                       const QString &caption = QStringLiteral("Confirmation"));
     // An error or warning with one OK button ("SAISIE INCORRECTE", "Tavolix", ...).
     static void error(QWidget *parent, const QString &caption, const QString &text);
+    // The same with a details section (an engine's own words), hidden until asked for.
+    static void error(QWidget *parent, const QString &caption, const QString &text, const QString &details);
     static void warning(QWidget *parent, const QString &caption, const QString &text);
     static void information(QWidget *parent, const QString &caption, const QString &text);
 
     // The general form behind the others.
     static QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
                                             const QString &text, QMessageBox::StandardButtons buttons,
-                                            QMessageBox::StandardButton defaultButton);
+                                            QMessageBox::StandardButton defaultButton,
+                                            const QString &details = {});
 
     // --- for tests ---
     struct Asked
@@ -33,6 +36,7 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton answer;
+        QString details;
     };
     // From now on no real box is shown: each box takes the next scripted answer, or, when
     // none is left, its escape answer (No, Cancel or OK), and is recorded.

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QTextBrowser>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -387,6 +388,7 @@ private Q_SLOTS:
         {
             Database db(f.clock);
             db.open(f.dir.path());
+            QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA synchronous=OFF")); // setup only: speed
             Cursor pa(db, QStringLiteral("PaBase"));
             pa.open();
             for (int i = 0; i < 300; ++i) {
@@ -424,6 +426,76 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), before);
+    }
+
+    // An empty currency is set at start-up: on a file whose damage only the reading of every
+    // page finds, it is not written, and the message tells the truth.
+    void damagedFileGetsNoCurrencyAtStartUp()
+    {
+        ProgramFixture f;
+        const QString path = f.dir.filePath(Database::fileName());
+        {
+            Database db(f.clock);
+            db.open(f.dir.path());
+            QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA synchronous=OFF")); // setup only: speed
+            db.exec(QStringLiteral("UPDATE ListBase SET POLICE4 = ''"));
+            Cursor pa(db, QStringLiteral("PaBase"));
+            pa.open();
+            for (int i = 0; i < 300; ++i) {
+                pa.insert();
+                pa.setText(QStringLiteral("NOM"), QStringLiteral("PATIENT%1").arg(i));
+                pa.setText(QStringLiteral("ATCDMED"), QString(400, u'x'));
+                pa.post();
+            }
+        }
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.seek((file.size() / 4096 / 2) * 4096);
+            file.write(QByteArray(3 * 4096, '\x5A'));
+        }
+        auto hash = [&] {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+        };
+        const QByteArray before = hash();
+        Program &p = f.start(); // the structure reads back: the window opens at once
+        try {
+            p.ficheMenu().FormActivate();
+            QFAIL("the currency was written");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("endommagé")) && e.message().contains(path),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("n'a pas été modifié")), qPrintable(e.message()));
+        }
+        for (const MessageBox::Asked &asked : MessageBox::asked())
+            QVERIFY2(asked.text.contains(QStringLiteral("endommagé")), qPrintable(asked.text));
+        f.program.reset();
+        QCOMPARE(hash(), before);
+    }
+
+    // The access code waits for the check of every page of the file, with a progress dialog.
+    void unlockingWaitsForTheCheckInView()
+    {
+        ProgramFixture f;
+        f.start();
+        f.program.reset();
+        Database::setPageCheckDelayForTests(1200);
+        Program &p = f.start();
+        Database::setPageCheckDelayForTests(0);
+        bool shown = false;
+        connect(&p.database(), &Database::checkWaitProgress, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("ProgressVerification") && w->isVisible())
+                    shown = true;
+        });
+        f.unlock();
+        QVERIFY(shown);
+        QVERIFY(child<QToolButton>(p.ficheMenu(), "SpeedButtonPa")->isEnabled());
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(w->objectName() != QStringLiteral("ProgressVerification"));
+        QVERIFY(MessageBox::asked().isEmpty());
     }
 
     void aSecondCopyIsRefused()

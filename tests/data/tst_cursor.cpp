@@ -718,7 +718,7 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(name);
         QSqlQuery sync(data.db.connection());
         QVERIFY(sync.exec(QStringLiteral("PRAGMA synchronous")) && sync.next());
-        QCOMPARE(sync.value(0).toInt(), 2); // FULL
+        QCOMPARE(sync.value(0).toInt(), 3); // EXTRA: file, journal and folder
     }
 
     void engineErrorOnPostKeepsEverything_data()
@@ -748,7 +748,7 @@ private Q_SLOTS:
             c.post();
             QFAIL("posted");
         } catch (const DataError &e) {
-            QVERIFY(e.message().contains(QStringLiteral("refusé")));
+            QVERIFY(e.details().contains(QStringLiteral("refusé")));
         }
         QCOMPARE(c.state(), state);
         QVERIFY(c.isModified());

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QSysInfo>
 #include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
@@ -42,6 +44,8 @@ void makeDataSet(const QString &folder, int patients)
     FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
     Database db(clock);
     db.open(folder);
+    // Made to be read back, not to survive a power cut: no sync, for speed.
+    QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA synchronous=OFF"));
     Cursor pa(db, QStringLiteral("PaBase"));
     pa.open();
     for (int i = 0; i < patients; ++i) {
@@ -50,6 +54,36 @@ void makeDataSet(const QString &folder, int patients)
         pa.setText(QStringLiteral("ATCDMED"), QString(300, QChar(u'a' + i % 26)));
         pa.post();
     }
+}
+
+// Changes made by hand to a sound data set, each of which the program must refuse.
+QHash<QString, QStringList> schemaChanges()
+{
+    return {
+        {QStringLiteral("trigger"),
+         {QStringLiteral("CREATE TRIGGER efface AFTER INSERT ON PaBase BEGIN DELETE FROM ConBase; "
+                         "DELETE FROM LivreBase; END")}},
+        {QStringLiteral("view"),
+         {QStringLiteral("DROP TABLE PaBase"), QStringLiteral("CREATE VIEW PaBase AS SELECT * FROM ConBase")}},
+        {QStringLiteral("extra table"), {QStringLiteral("CREATE TABLE Autre (X INTEGER)")}},
+        {QStringLiteral("extra column"), {QStringLiteral("ALTER TABLE PaBase ADD COLUMN X INTEGER")}},
+        {QStringLiteral("missing index"), {QStringLiteral("DROP INDEX LivreBase_INDDAT")}},
+        {QStringLiteral("version 0 with tables"), {QStringLiteral("PRAGMA user_version=0")}},
+    };
+}
+
+// The engine plays back only a journal whose header was written (it starts with its magic).
+bool startsAsAJournalToPlayBack(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("\xd9\xd5\x05\xf9", 4);
+}
+
+QFileDevice::Permissions ownerOnlyMask()
+{
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+           | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+           | QFileDevice::ExeOther;
 }
 
 } // namespace
@@ -148,6 +182,14 @@ private Q_SLOTS:
         QTest::newRow("truncated") << "truncated" << "endommagé";
         QTest::newRow("newer version") << "newer" << "version plus récente";
         QTest::newRow("another program's database") << "foreign" << "n'est pas une base de données de Tavolix";
+        QTest::newRow("another program's database, version 1")
+            << "foreign version 1" << "n'est pas une base de données de Tavolix";
+        QTest::newRow("trigger") << "trigger" << "déclencheur « efface »";
+        QTest::newRow("view in place of a table") << "view" << "la vue « PaBase »";
+        QTest::newRow("extra table") << "extra table" << "la table « Autre »";
+        QTest::newRow("extra column") << "extra column" << "la table « PaBase »";
+        QTest::newRow("missing index") << "missing index" << "l'index « LivreBase_INDDAT »";
+        QTest::newRow("unknown older version") << "version 0 with tables" << "n'est pas une base de données";
     }
     void badFilesAreRefusedUntouched()
     {
@@ -159,10 +201,19 @@ private Q_SLOTS:
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("NOM;PRENOM\nMartin;Paul\n");
-        } else if (kind == QStringLiteral("foreign")) {
-            withConnection(path, [](QSqlDatabase &db) {
+        } else if (kind.startsWith(QStringLiteral("foreign"))) {
+            withConnection(path, [&](QSqlDatabase &db) {
                 QSqlQuery q(db);
                 QVERIFY(q.exec(QStringLiteral("CREATE TABLE clients (nom TEXT)")));
+                if (kind.endsWith(QStringLiteral("1")))
+                    QVERIFY(q.exec(QStringLiteral("PRAGMA user_version=1")));
+            });
+        } else if (schemaChanges().contains(kind)) {
+            makeDataSet(dir.path(), 20);
+            withConnection(path, [&](QSqlDatabase &db) {
+                QSqlQuery q(db);
+                for (const QString &sql : schemaChanges().value(kind))
+                    QVERIFY2(q.exec(sql), qPrintable(sql));
             });
         } else {
             makeDataSet(dir.path(), 200);
@@ -205,6 +256,24 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), filesBefore);
     }
 
+    // The same check, on a file that is not open, for a copy about to be restored.
+    void schemaCheckOfAClosedFile()
+    {
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 3);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        QCOMPARE(Database::checkSchema(path), QString());
+        withConnection(path, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(schemaChanges().value(QStringLiteral("trigger")).first()));
+        });
+        const QByteArray before = digest(path);
+        const QString problem = Database::checkSchema(path);
+        QVERIFY2(problem.contains(QDir::toNativeSeparators(path)), qPrintable(problem));
+        QVERIFY2(problem.contains(QStringLiteral("efface")), qPrintable(problem));
+        QCOMPARE(digest(path), before);
+    }
+
     // A copy of the folder taken in the middle of a write is what a power cut leaves.
     void writeCutShortIsRolledBack()
     {
@@ -221,6 +290,8 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(path + QStringLiteral("-journal"), copied + QStringLiteral("-journal")));
             QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
         });
+        QVERIFY(startsAsAJournalToPlayBack(copied + QStringLiteral("-journal")));
+        const QByteArray fileBefore = digest(copied), journalBefore = digest(copied + QStringLiteral("-journal"));
         FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
         Database db(clock);
         db.open(copy.path());
@@ -229,6 +300,74 @@ private Q_SLOTS:
         QCOMPARE(pa.recordCount(), 200);
         QCOMPARE(pa.text(QStringLiteral("NOM")), QStringLiteral("Patient0"));
         QCOMPARE(pa.text(QStringLiteral("ATCDMED")).size(), 300);
+        QVERIFY(!QFile::exists(copied + QStringLiteral("-journal")));
+
+        // What was there before the journal was played back is kept, for the owner only.
+        const QString kept = copy.path() + QStringLiteral("/Récupération");
+        QCOMPARE(QFile::permissions(kept) & ownerOnlyMask(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(QDir(kept).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("Tavolix-20250615-100000.db"), QStringLiteral("Tavolix-20250615-100000.db-journal")}));
+        QCOMPARE(digest(kept + QStringLiteral("/Tavolix-20250615-100000.db")), fileBefore);
+        QCOMPARE(digest(kept + QStringLiteral("/Tavolix-20250615-100000.db-journal")), journalBefore);
+        for (const QFileInfo &file : QDir(kept).entryInfoList(QDir::Files))
+            QCOMPARE(file.permissions() & ownerOnlyMask(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // A journal cut before its header was written holds nothing to play back: the file opens
+    // as it is, and no copy is made.
+    void journalWithoutHeaderIsIgnored()
+    {
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 5);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        {
+            QFile journal(path + QStringLiteral("-journal"));
+            QVERIFY(journal.open(QIODevice::WriteOnly));
+            journal.write(QByteArray(4096, '\0'));
+        }
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        db.open(dir.path());
+        Cursor pa(db, QStringLiteral("PaBase"));
+        pa.open();
+        QCOMPARE(pa.recordCount(), 5);
+        QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/Récupération")));
+    }
+
+    // The journal of another data set beside a sound file (a backup copied in by hand after a
+    // crash) is not played back into it for good: the file is put back as it was.
+    void foreignJournalIsUndone()
+    {
+        QTemporaryDir dir, other;
+        makeDataSet(dir.path(), 600);
+        makeDataSet(other.path(), 150);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        const QString otherPath = other.path() + u'/' + Database::fileName();
+        withConnection(otherPath, [&](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA cache_size=1")));
+            QVERIFY(q.exec(QStringLiteral("BEGIN")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE PaBase SET NOM = 'Autre', ATCDMED = ATCDMED || ATCDMED")));
+            QVERIFY(QFile::copy(otherPath + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        });
+        QVERIFY(startsAsAJournalToPlayBack(path + QStringLiteral("-journal")));
+        const QByteArray fileBefore = digest(path), journalBefore = digest(path + QStringLiteral("-journal"));
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        try {
+            db.open(dir.path());
+            QFAIL("opened");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("remis tel qu'il était")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("Récupération")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("Restaurez une sauvegarde")), qPrintable(e.message()));
+        }
+        QVERIFY(!db.isOpen());
+        QCOMPARE(digest(path), fileBefore);
+        QCOMPARE(digest(path + QStringLiteral("-journal")), journalBefore);
+        QCOMPARE(QDir(dir.path() + QStringLiteral("/Récupération")).entryList(QDir::Files).size(), 2);
     }
 
     void secondOpenIsRefused()
@@ -246,6 +385,199 @@ private Q_SLOTS:
         data.db.close();
         second.open(data.dir.path());
         QVERIFY(second.isOpen());
+    }
+
+    void backupCopyIsForTheOwnerOnly()
+    {
+        TempDataSet data;
+        QTemporaryDir target;
+        QVERIFY(QFile::setPermissions(target.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                         | QFileDevice::ExeOther));
+        const QString copy = target.path() + u'/' + Database::fileName();
+        data.db.backupTo(copy);
+        QCOMPARE(QFile::permissions(copy) & ownerOnlyMask(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // A folder or file that the user made read-only is left so, and the program says why it stops.
+    void readOnlyIsLeftReadOnly_data()
+    {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::newRow("read-only folder") << true;
+        QTest::newRow("read-only file") << false;
+    }
+    void readOnlyIsLeftReadOnly()
+    {
+        QFETCH(bool, wholeFolder);
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 3);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        const QString target = wholeFolder ? dir.path() : path;
+        const auto readOnly = wholeFolder ? (QFileDevice::ReadOwner | QFileDevice::ExeOwner)
+                                          : QFileDevice::Permissions(QFileDevice::ReadOwner);
+        QVERIFY(QFile::setPermissions(target, readOnly));
+        const QByteArray before = digest(path);
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        try {
+            db.open(dir.path());
+            QFAIL("opened");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("lecture seule")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(target)), qPrintable(e.message()));
+        }
+        QVERIFY(!db.isOpen());
+        QCOMPARE(QFile::permissions(target) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 readOnly);
+        QVERIFY(QFile::setPermissions(target, readOnly | QFileDevice::WriteOwner));
+        QCOMPARE(digest(path), before);
+    }
+
+    // A lock file that no running copy holds is taken over; one that a copy holds is not.
+    void abandonedLockIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty, after a power cut") << QByteArray();
+        QTest::newRow("unreadable") << QByteArray("\0\0\0\0", 4);
+        QTest::newRow("of a copy that is gone")
+            << (QByteArray("2147480000\ntst_database\n") + QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+    void abandonedLockIsTakenOver()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 1);
+        const QString lockPath = dir.path() + QStringLiteral("/tavolix.lock");
+        {
+            QFile lock(lockPath);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(content);
+            lock.close();
+            QVERIFY(lock.open(QIODevice::ReadWrite));
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+        }
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        db.open(dir.path());
+        QVERIFY(db.isOpen());
+        // Taken over, the lock now tells this running copy to the next one.
+        Database second(clock);
+        try {
+            second.open(dir.path());
+            QFAIL("opened twice");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("déjà ouvert")), qPrintable(e.message()));
+        }
+        QVERIFY(QFileInfo(lockPath).size() > 0);
+    }
+
+    // A damaged page that only the background reading finds: nothing was written before it,
+    // and nothing is written after it.
+    void noWriteBeforeThePagesAreChecked()
+    {
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 400);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        withConnection(path, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("UPDATE ListBase SET POLICE4 = ''")));
+        });
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 pages = f.size() / 4096;
+            QByteArray garbage(4096, '\0');
+            QRandomGenerator rng(7);
+            for (char &c : garbage)
+                c = char(rng.bounded(256));
+            f.seek((pages * 2 / 3) * 4096);
+            f.write(garbage);
+        }
+        const QByteArray before = digest(path);
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        db.open(dir.path(), Database::Check::StructureFirst);
+        Cursor list(db, QStringLiteral("ListBase"));
+        list.open();
+        QCOMPARE(list.text(QStringLiteral("POLICE4")), QString());
+        list.edit();
+        list.setText(QStringLiteral("POLICE4"), QStringLiteral("€"));
+        try {
+            list.post();
+            QFAIL("written");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("endommagé")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        }
+        list.cancel();
+        QVERIFY_THROWS_EXCEPTION(DataError, db.exec(QStringLiteral("UPDATE ListBase SET POLICE4 = '$'")));
+        QVERIFY(!db.integrityProblem().isEmpty());
+        db.close();
+        QCOMPARE(digest(path), before);
+    }
+
+    // A save asked for while the pages are still being read waits for the end, says so, and
+    // is then made.
+    void writeWaitsForTheCheck()
+    {
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 20);
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        {
+            Database::setPageCheckDelayForTests(1200);
+            Database db(clock);
+            db.open(dir.path(), Database::Check::StructureFirst);
+            Database::setPageCheckDelayForTests(0);
+            int started = 0, progress = 0, finished = 0;
+            connect(&db, &Database::checkWaitStarted, this, [&] { ++started; });
+            connect(&db, &Database::checkWaitProgress, this, [&] { ++progress; });
+            connect(&db, &Database::checkWaitFinished, this, [&] { ++finished; });
+            Cursor pa(db, QStringLiteral("PaBase"));
+            pa.open();
+            pa.edit();
+            pa.setText(QStringLiteral("NOM"), QStringLiteral("Attendu"));
+            pa.post();
+            QCOMPARE(started, 1);
+            QVERIFY(progress > 0);
+            QCOMPARE(finished, 1);
+            pa.edit();
+            pa.setText(QStringLiteral("PRENOM"), QStringLiteral("Ensuite"));
+            pa.post();
+            QCOMPARE(started, 1);
+            Cursor check(db, QStringLiteral("PaBase"));
+            check.open();
+            QCOMPARE(check.text(QStringLiteral("NOM")), QStringLiteral("Attendu"));
+            QCOMPARE(check.text(QStringLiteral("PRENOM")), QStringLiteral("Ensuite"));
+        }
+
+        // A write started while another waits (from an event run meanwhile) waits with it.
+        Database::setPageCheckDelayForTests(1200);
+        Database db(clock);
+        db.open(dir.path(), Database::Check::StructureFirst);
+        Database::setPageCheckDelayForTests(0);
+        bool nested = false;
+        connect(&db, &Database::checkWaitProgress, this, [&] {
+            if (!nested) {
+                nested = true;
+                db.exec(QStringLiteral("UPDATE PaBase SET ASSNOM = 'Imbriqué'"));
+            }
+        });
+        db.exec(QStringLiteral("UPDATE PaBase SET ASSPRENOM = 'Dehors'"));
+        QVERIFY(nested);
+        QSqlQuery q(db.connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM PaBase WHERE ASSNOM = 'Imbriqué' AND ASSPRENOM = 'Dehors'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 20);
+    }
+
+    void everyCommitSyncsFileJournalAndFolder()
+    {
+        TempDataSet data;
+        QSqlQuery q(data.db.connection());
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("delete"));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA synchronous")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 3); // EXTRA
     }
 
     void upgradeIsAllOrNothing()
