@@ -287,6 +287,33 @@ Record Cursor::readRow(qint64 rowId) const
     return r;
 }
 
+std::vector<Record> Cursor::records() const
+{
+    requireOpen();
+    std::vector<Record> out;
+    if (m_master && !linkValue().isValid())
+        return out;
+    QVariantList values;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList(m_def), m_def.name) + whereClause(values)
+                        + QStringLiteral(" ORDER BY ") + orderList();
+    QSqlQuery &q = prepared(sql);
+    const Finished finished{q};
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    Database::exec(q);
+    const int rowCol =
+        m_def.fieldIndex(m_def.rowKey) >= 0 ? m_def.fieldIndex(m_def.rowKey) : int(m_def.fields.size());
+    const bool filtering = m_filtered && m_filter;
+    while (q.next()) {
+        Record r(&m_def);
+        readFields(m_def, q, r);
+        r.setRowId(q.value(rowCol).toLongLong());
+        if (!filtering || m_filter(r))
+            out.push_back(std::move(r));
+    }
+    return out;
+}
+
 Record Cursor::recordAt(int place) const
 {
     ensureView();

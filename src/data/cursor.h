@@ -137,6 +137,10 @@ public:
     // empty groupField gives one line for the whole view. One SELECT.
     std::vector<GroupTotal> totalsBy(const QString &groupField, const QStringList &sumFields) const;
 
+    // The records of the view as written (range, condition and filter), in its order, read in
+    // one query without moving: for a printout or an export of what the view shows.
+    std::vector<Record> records() const;
+
     // Reads the record at a place of the view without moving (for grids).
     Record recordAt(int place) const;
     int pendingInsertPlace() const { return m_state == State::Insert ? m_insertPlace : -1; }

@@ -171,16 +171,15 @@ void TFicheClip::appendLines(const QStringList &lines)
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    bool first = document->isEmpty();
+    const bool first = document->isEmpty();
     // Plain lines in the box's own font: the generated texts align their columns with spaces.
-    for (const QString &line : lines) {
-        if (!first)
-            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-        else
-            cursor.setCharFormat(QTextCharFormat());
-        first = false;
-        cursor.insertText(line, QTextCharFormat());
-    }
+    if (!first)
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    else
+        cursor.setCharFormat(QTextCharFormat());
+    // One insertion for all the lines (each becomes a paragraph): a monthly journal is
+    // thousands of lines.
+    cursor.insertText(lines.join(u'\n'), QTextCharFormat());
     cursor.endEditBlock();
 }
 

@@ -182,13 +182,10 @@ private Q_SLOTS:
         list->edit();
         list->setText(QStringLiteral("ACTE"), QStringLiteral("G$30.00\nK$12.00"));
         list->post();
-        // The act lists of the journal and of the act dialog, as they will have them.
-        auto *journalActs = new QComboBox(&p.ficheLivre());
-        journalActs->setObjectName(QStringLiteral("ComboBoxLivreActe"));
-        journalActs->setEditable(true);
+        // The act lists of the journal and of the act dialog.
+        auto *journalActs = child<QComboBox>(p.ficheLivre(), "ComboBoxLivreActe");
         journalActs->setEditText(QStringLiteral("K"));
-        auto *dialogActs = new QComboBox(&p.ficheActe());
-        dialogActs->setObjectName(QStringLiteral("ComboBoxActeCode3"));
+        auto *dialogActs = child<QComboBox>(p.ficheActe(), "ComboBoxActeCode3");
         if (fromPatientWindow) {
             QTest::mouseClick(child<QToolButton>(p.ficheMenu(), "SpeedButtonPa"), Qt::LeftButton);
             QTest::mouseClick(child<QToolButton>(p.fichePa(), "ToolButtonLivre"), Qt::LeftButton);
@@ -201,7 +198,8 @@ private Q_SLOTS:
             QCOMPARE(box->itemText(0), QStringLiteral("G"));
             QCOMPARE(box->itemText(1), QStringLiteral("K"));
         }
-        QCOMPARE(journalActs->currentText(), QStringLiteral("K"));
+        // Showing the journal empties its criteria.
+        QCOMPARE(journalActs->currentText(), QString());
     }
 
     void hintOnMouseMove()

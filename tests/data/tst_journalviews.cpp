@@ -104,6 +104,23 @@ private Q_SLOTS:
         QCOMPARE(namesInView(j.livre), expected);
     }
 
+    // What a printout reads in one query is the view, in its order, field by field.
+    void recordsReadInOneQueryAreTheView_data() { multipleSelection_data(); }
+    void recordsReadInOneQueryAreTheView()
+    {
+        QFETCH(JournalViews::Criteria, criteria);
+        JournalData j;
+        j.livre.setCondition(JournalViews::multipleSelection(criteria));
+        const std::vector<Record> records = j.livre.records();
+        QCOMPARE(int(records.size()), j.livre.recordCount());
+        for (int i = 0; i < j.livre.recordCount(); ++i) {
+            const Record shown = j.livre.recordAt(i);
+            QCOMPARE(records[size_t(i)].rowId(), shown.rowId());
+            for (const char *field : {"DAT", "NOM", "NBR", "ACTE", "TARIF", "MOYREG", "POINT"})
+                QCOMPARE(records[size_t(i)].value(QString::fromLatin1(field)), shown.value(QString::fromLatin1(field)));
+        }
+    }
+
     void groupsByPaymentCode()
     {
         const QDate day(2025, 4, 2);

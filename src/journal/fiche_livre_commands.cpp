@@ -1,0 +1,277 @@
+// The journal's commands over the lines shown: totals, marking, printouts and export.
+#include "journal/fiche_livre.h"
+
+#include "app/program.h"
+#include "data/clock.h"
+#include "data/cursor.h"
+#include "data/dataerror.h"
+#include "data/datamodule.h"
+#include "data/journalviews.h"
+#include "documents/fiche_clip.h"
+#include "journal/datepanel.h"
+#include "journal/journalcsv.h"
+#include "journal/journalprintouts.h"
+#include "widgets/dbgrid.h"
+#include "widgets/messagebox.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QStandardPaths>
+
+namespace {
+
+Journal::Line lineOf(const Record &r)
+{
+    Journal::Line line;
+    line.date = r.asDate(QStringLiteral("DAT"));
+    line.nom = r.text(QStringLiteral("NOM"));
+    if (!r.isNull(QStringLiteral("NBR")))
+        line.nbr = int(r.asInt(QStringLiteral("NBR")));
+    line.acte = r.text(QStringLiteral("ACTE"));
+    if (!r.isNull(QStringLiteral("TARIF")))
+        line.tarif = r.asMoney(QStringLiteral("TARIF"));
+    line.moyReg = r.text(QStringLiteral("MOYREG"));
+    line.point = r.text(QStringLiteral("POINT"));
+    return line;
+}
+
+} // namespace
+
+QList<Journal::Line> TFicheLivre::shownLines() const
+{
+    // One read of the whole view: a month holds a few thousand lines.
+    const std::vector<Record> records = TableLivre->records();
+    QList<Journal::Line> lines;
+    lines.reserve(qsizetype(records.size()));
+    for (const Record &r : records)
+        lines.append(lineOf(r));
+    return lines;
+}
+
+Journal::Currency TFicheLivre::currency() const
+{
+    return Journal::Currency::withSystemSeparator(m_data.currencySymbol());
+}
+
+// --- totals -------------------------------------------------------------------------------
+
+Journal::Totals TFicheLivre::computeTotals() const
+{
+    QList<Journal::CodeGroup> groups;
+    for (const JournalViews::PaymentGroup &g : m_data.journalTotals())
+        groups.append({g.moyReg, g.tarif, g.lines, g.acts});
+    return Journal::totalsFromGroups(groups);
+}
+
+void TFicheLivre::showTotals(const Journal::Totals &totals)
+{
+    const Journal::TotalsTexts t = Journal::totalsTexts(totals, currency());
+    LabelLivreNbrActesResult->setText(t.nbrActes);
+    LabelLivreNbrChqResult->setText(t.nbrChq);
+    LabelLivreNbrCBResult->setText(t.nbrCb);
+    LabelLivreNbrTPResult->setText(t.nbrTp);
+    LabelLivreNbrNRResult->setText(t.nbrNr);
+    LabelLivreTotJourResult->setText(t.total);
+    LabelLivreTotChqResult->setText(t.totChq);
+    LabelLivreTotCBResult->setText(t.totCb);
+    LabelLivreTotTPResult->setText(t.totTp);
+    LabelLivreTotNRResult->setText(t.totNr);
+    LabelLivreTotEspResult->setText(t.totEsp);
+}
+
+void TFicheLivre::ToolButtonLivreCalculerClick()
+{
+    // A line being typed counts as the doctor sees it.
+    TableLivre->checkBrowseMode();
+    showTotals(computeTotals());
+    TableLivre->first();
+}
+
+void TFicheLivre::BitBtnLivreCalculerClick()
+{
+    ToolButtonLivreCalculerClick();
+}
+
+// --- marking ------------------------------------------------------------------------------
+
+void TFicheLivre::markCurrent(const QString &mark)
+{
+    if (TableLivre->isEmpty() || TableLivre->isNull(QStringLiteral("DAT")))
+        return;
+    if (!TableLivre->isEditing())
+        TableLivre->edit();
+    if (mark.isEmpty())
+        TableLivre->setNull(QStringLiteral("POINT"));
+    else
+        TableLivre->setText(QStringLiteral("POINT"), mark);
+    TableLivre->post();
+}
+
+void TFicheLivre::ToolButtonLivrePointerActeClick()
+{
+    markCurrent(QStringLiteral("P"));
+}
+
+void TFicheLivre::ToolButtonLivreArchiverActeClick()
+{
+    markCurrent(QStringLiteral("A"));
+}
+
+void TFicheLivre::ToolButtonLivreEffacerActeClick()
+{
+    markCurrent(QString());
+}
+
+void TFicheLivre::archiveShown(bool onlyPointed)
+{
+    TableLivre->checkBrowseMode();
+    const int count = TableLivre->recordCount();
+    QProgressDialog progress(QStringLiteral("Archivage des actes…"), QString(), 0, count, this);
+    progress.setObjectName(QStringLiteral("ProgressLivre"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(true);
+
+    // The lines shown now are walked by their place: a line that leaves the view when its
+    // mark changes lets the next one take its place, and the view's order (date, then entry)
+    // does not depend on the mark, so every line shown at the start is reached once.
+    int place = 0;
+    for (int done = 0; done < count && place < TableLivre->recordCount(); ++done) {
+        TableLivre->moveTo(place);
+        const qint64 id = TableLivre->record().rowId();
+        const bool change = !onlyPointed || TableLivre->text(QStringLiteral("POINT")) == QStringLiteral("P");
+        // A line left as it is needs no write.
+        if (change && TableLivre->text(QStringLiteral("POINT")) != QStringLiteral("A")) {
+            TableLivre->edit();
+            TableLivre->setText(QStringLiteral("POINT"), QStringLiteral("A"));
+            TableLivre->post();
+        }
+        if (TableLivre->recordCount() > place && TableLivre->record().rowId() == id)
+            ++place;
+        progress.setValue(done + 1);
+    }
+    TableLivre->first();
+}
+
+void TFicheLivre::ToolButtonLivreArchiverSelecClick()
+{
+    if (!MessageBox::askYesNo(this, QStringLiteral(" Archiver l'ensemble des actes affichés ?")))
+        return;
+    archiveShown(false);
+}
+
+void TFicheLivre::ToolButtonLivreArchiverPointClick()
+{
+    if (!MessageBox::askYesNo(this, QStringLiteral(" Archiver l'ensemble des actes pointés ?")))
+        return;
+    archiveShown(true);
+}
+
+// --- printouts ----------------------------------------------------------------------------
+
+void TFicheLivre::toNotepad(const QStringList &lines)
+{
+    TFicheClip &notepad = m_program.ficheClip();
+    notepad.Clear();
+    notepad.appendLines(lines);
+    m_program.showNotepad();
+}
+
+void TFicheLivre::ToolButtonLivreImpSelecClick()
+{
+    TableLivre->checkBrowseMode();
+    const QStringList text = Journal::selectionPrintout(shownLines(), currency());
+    TableLivre->first();
+    toNotepad(text);
+}
+
+void TFicheLivre::ToolButtonLivreImpBanqClick()
+{
+    ComboBoxLivreReg->setCurrentText(QStringLiteral("CHQ"));
+    BitBtnLivreAfficherClick();
+    const Journal::Totals totals = computeTotals();
+    showTotals(totals);
+    TableLivre->first();
+
+    const Record &prat = m_data.practitioner()->record();
+    auto field = [&prat](const char *name) { return prat.text(QString::fromLatin1(name)); };
+    Journal::Practitioner particulars;
+    particulars.nom = field("NOM");
+    particulars.prenom = field("PRENOM");
+    particulars.adresse = field("ADRESSE");
+    particulars.cp = field("CP");
+    particulars.ville = field("VILLE");
+    particulars.banque = field("BANQUE");
+    particulars.adresseBanq = field("ADRESSEBANQ");
+    particulars.cpBanq = field("CPBANQ");
+    particulars.villeBanq = field("VILLEBANQ");
+    particulars.code = field("CODE");
+    particulars.guichet = field("GUICHET");
+    particulars.compte = field("COMPTE");
+    particulars.cle = field("CLE");
+
+    const Journal::Printout form =
+        Journal::depositForm(particulars, m_data.clock().today(), shownLines(), totals, currency());
+    if (!form.ok())
+        throw DataError(form.error);
+    toNotepad(form.lines);
+}
+
+void TFicheLivre::ToolButtonLivreImpJourClick()
+{
+    const int month = DatePanel::monthNumber(ComboBoxLivreMois->currentText());
+    const int year = SpinEditLivreAnnee->value();
+    if (month == 0)
+        return;
+    // The day sections list every patient; the month totals must cover the same lines.
+    for (QComboBox *box : {ComboBoxLivreReg, ComboBoxLivreActe, ComboBoxLivrePoint}) {
+        box->setCurrentIndex(-1);
+        box->setEditText(QString());
+    }
+    EditLivreNom->clear();
+
+    DBGridLivre->hide();
+    AnimateLivre->show();
+    // The grid comes back however the printout ends.
+    const auto restore = qScopeGuard([this] {
+        AnimateLivre->hide();
+        DBGridLivre->show();
+    });
+
+    const QString yearText = SpinEditLivreAnnee->text();
+    setRangeTexts(DatePanel::monthStartText(month, yearText), DatePanel::monthEndText(month, yearText));
+    BitBtnLivreAfficherClick();
+    const Journal::Printout printout = Journal::monthlyJournal(year, month, shownLines(), currency());
+    if (!printout.ok())
+        throw DataError(printout.error);
+    showTotals(computeTotals());
+
+    // The window ends on the month's first day, as a single-day view.
+    const QDate first(year, month, 1);
+    if (CalendarLivre->selectedDate() == first)
+        CalendarLivrChange();
+    else
+        setCalendarDate(first);
+    toNotepad(printout.lines);
+}
+
+// --- export -------------------------------------------------------------------------------
+
+void TFicheLivre::MenuLivreExporterClick()
+{
+    TableLivre->checkBrowseMode();
+    const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                  .filePath(QStringLiteral("livre-journal.csv"));
+    const QString path = chooseExportFile(this, suggested);
+    if (path.isEmpty())
+        return;
+    const QString problem = Journal::writeJournalCsv(path, Journal::journalCsv(shownLines()));
+    if (!problem.isEmpty())
+        MessageBox::error(this, QStringLiteral("Tavolix"), problem);
+}
