@@ -94,6 +94,8 @@ void TFichePa::showPage(Page page)
     case PageConsult:
         break;
     }
+    DataSourceCourDataChange();
+    DataSourceLaboDataChange();
 }
 
 void TFichePa::ToolButtonATCDClick() { showPage(PageATCD); }
@@ -209,7 +211,7 @@ void TFichePa::TimerHeureTimer()
 
 void TFichePa::askToSave(Cursor *table, const QString &question)
 {
-    if (table->state() != Cursor::State::Edit)
+    if (!table->isEditing())
         return;
     if (MessageBox::askYesNo(this, question))
         table->post();
