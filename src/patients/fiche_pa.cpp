@@ -119,7 +119,14 @@ TFichePa::TFichePa(Program &program, DataModule &dataModule) : m_program(program
         m_designedWidths->watch(memo);
 }
 
-TFichePa::~TFichePa() = default;
+TFichePa::~TFichePa()
+{
+    // The pages' controls go first: their last signals still reach the pages' handlers.
+    delete takeCentralWidget();
+    for (Cursor *table : {TableCon, TableCour, TableLabo})
+        table->events = {};
+    TableCorresp->events.beforeInsert = nullptr;
+}
 
 void TFichePa::buildMenus()
 {
