@@ -40,6 +40,7 @@ struct TFichePa_DocumentPage
     DBEdit *name = nullptr;
     DBEdit *postalCode = nullptr;
     DBComboBox *town = nullptr;
+    bool followingAuthor = false; // moving the correspondent cursor onto the author
 
     QString field(const char *stem) const
     {

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QToolButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -211,8 +212,12 @@ void TFichePa::documentDataChange(DocumentPage &page)
     // The main window's correspondent cursor on the author, compared name for name.
     const QString author = page.table->text(page.field("AUTEUR"));
     Cursor *correspondents = m_data.correspondents();
-    if (!author.isEmpty() && correspondents->text(QStringLiteral("NOM")) != author)
+    // The search may land on a name that differs only in case; the move notifies this
+    // handler again, which must not search again.
+    if (!author.isEmpty() && correspondents->text(QStringLiteral("NOM")) != author && !page.followingAuthor) {
+        const QScopedValueRollback<bool> following(page.followingAuthor, true);
         correspondents->locate({QStringLiteral("NOM")}, {author});
+    }
 
     const QString mark = page.field("MARQ");
     if (page.table->isEmpty() && !page.table->isEditing()) {
