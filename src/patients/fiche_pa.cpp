@@ -111,6 +111,9 @@ TFichePa::TFichePa(Program &program, DataModule &dataModule) : m_program(program
     EditPaNaissanceChange();
     CheckBoxPaALDClick();
     giveShortcutsPriority();
+    // Hints show as tooltips: the status bar keeps its panels (patient, age, time, backup).
+    for (QWidget *w : findChildren<QWidget *>())
+        w->setStatusTip(QString());
     // Open large enough for every field at once; the doctor may make it larger still.
     resize(QSize(1180, 760).expandedTo(minimumSizeHint()));
     // The memos captured are broken into lines at their widths in the window as designed.

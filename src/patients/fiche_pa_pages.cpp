@@ -9,6 +9,7 @@
 #include "data/datasource.h"
 #include "data/dates.h"
 #include "patients/patientrules.h"
+#include "patients/prescriptionrules.h"
 #include "widgets/comboitems.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbgrid.h"
@@ -129,7 +130,8 @@ void TFichePa::prepareForShow()
                            findChild<QComboBox *>(QStringLiteral("DBComboBoxCorrespCourVille")),
                            findChild<QComboBox *>(QStringLiteral("DBComboBoxCorrespLaboVille"))})
         fillBox(box, towns);
-    fillBox(findChild<QComboBox *>(QStringLiteral("ComboBoxMasqCon")), m_data.masks());
+    fillBox(ComboBoxMasqCon, PrescriptionRules::maskNames(m_data.lists()->text(QStringLiteral("MASQUES"))));
+    ComboBoxMasqCon->setEditText(ComboBoxMasqCon->isEnabled() ? QString() : QStringLiteral("Masques"));
     setActCodes(m_data.actCodes());
     fillBox(DBComboBoxPaProf, m_data.professions());
     fillBox(findChild<QComboBox *>(QStringLiteral("DBComboBoxCourType")), m_data.letterTypes());

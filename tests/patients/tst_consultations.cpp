@@ -247,13 +247,15 @@ private Q_SLOTS:
         PatientWindow o;
         TFichePa &w = *o.w;
         const QString text = QString(250, u'x');
-        PatientWindow::write(o.data().lists(), {{"MASQUES", QStringLiteral("Abdo$") + text + QStringLiteral("\nCardio$Bruits du coeur réguliers")}});
+        PatientWindow::write(o.data().lists(), {{"MASQUES", QStringLiteral("Cardio$Bruits du coeur réguliers\nAbdo$") + text}});
         o.w->prepareForShow();
         child<QToolButton>(w, "ToolButtonConsult")->click();
         PatientWindow::add(o.data().consultations(), {{"EXAMCON", QStringLiteral("Examen")}});
         auto *masks = child<QComboBox>(w, "ComboBoxMasqCon");
         QVERIFY(!masks->isEnabled());
         QCOMPARE(masks->currentText(), QStringLiteral("Masques"));
+        QCOMPARE(masks->count(), 2);
+        QCOMPARE(masks->itemText(0), QStringLiteral("Abdo"));
         QTest::keyClick(&w, Qt::Key_F6);
         QVERIFY(masks->isEnabled());
         QCOMPARE(masks->currentText(), QString());
@@ -309,6 +311,10 @@ private Q_SLOTS:
         QVERIFY(!child<QAction>(w, "MenuRenouvellement")->isEnabled());
         QCOMPARE(child<DBNavigator>(w, "DBNavigatorCon")->button(DBNavigator::Button::Insert)->toolTip(),
                  QStringLiteral("Insérer consultation (F5)"));
+        // Hints are tooltips; the status bar keeps its panels.
+        QVERIFY(child<DBNavigator>(w, "DBNavigatorCon")->button(DBNavigator::Button::Insert)->statusTip().isEmpty());
+        QCOMPARE(child<DBGrid>(w, "DBGridCon")->toolTip(), QStringLiteral("Choisir une consultation"));
+        QVERIFY(child<DBGrid>(w, "DBGridCon")->statusTip().isEmpty());
     }
 
     void closingAsksAboutAConsultationBeingInserted()

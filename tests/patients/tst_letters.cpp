@@ -71,6 +71,25 @@ private Q_SLOTS:
         QCOMPARE(child<DBComboBox>(w, "DBComboBoxCourAuteur")->currentText(), QStringLiteral("ZOLA"));
     }
 
+    void eachPageKeepsItsOwnAuthor()
+    {
+        PatientWindow o;
+        TFichePa &w = *o.w;
+        addCorrespondent(o, QStringLiteral("DUPONT"), QStringLiteral("Lyon"));
+        addCorrespondent(o, QStringLiteral("ZOLA"), QStringLiteral("Paris"));
+        child<QToolButton>(w, "ToolButtonCourrier")->click();
+        PatientWindow::add(o.data().letters(), {{"AUTEURCOUR", QStringLiteral("DUPONT")}});
+        child<QToolButton>(w, "ToolButtonLabo")->click();
+        PatientWindow::add(o.data().results(), {{"AUTEURLABO", QStringLiteral("ZOLA")}});
+        QVERIFY(child<QLabel>(w, "LabelAuteurLabo")->text().contains(QStringLiteral("Paris")));
+        child<QToolButton>(w, "ToolButtonCourrier")->click();
+        QCOMPARE(o.data().correspondents()->text(QStringLiteral("NOM")), QStringLiteral("DUPONT"));
+        QVERIFY(child<QLabel>(w, "LabelAuteurCour")->text().contains(QStringLiteral("Lyon")));
+        child<QToolButton>(w, "ToolButtonLabo")->click();
+        QCOMPARE(o.data().correspondents()->text(QStringLiteral("NOM")), QStringLiteral("ZOLA"));
+        QVERIFY(child<QWidget>(w, "PanelLaboAvec")->isVisible());
+    }
+
     void authorMatchedExactly()
     {
         PatientWindow o;
