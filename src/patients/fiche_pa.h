@@ -213,7 +213,7 @@ private:
     void showConsultationList();
     struct ConsultationTexts;
     // The consultation's texts as the page shows them, typed changes handed to the record.
-    ConsultationTexts shownConsultation() const;
+    ConsultationTexts consultationTexts() const;
     // Writes back what a prescription rule changed, the consultation put into modification.
     void writeConsultation(const ConsultationTexts &was, const ConsultationTexts &now);
     bool patientHasAld() const;

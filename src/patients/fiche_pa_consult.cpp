@@ -262,7 +262,7 @@ void TFichePa::MenuMedTypeClick()
 
 // --- building the prescription -----------------------------------------------------------------
 
-TFichePa::ConsultationTexts TFichePa::shownConsultation() const
+TFichePa::ConsultationTexts TFichePa::consultationTexts() const
 {
     // What was typed reaches the record first, so that the rules see the page as it stands.
     for (FieldBound *control : std::initializer_list<FieldBound *>{DBEditDateCon, DBEditMotifCon, DBComboBoxQSPCon,
@@ -305,7 +305,7 @@ void TFichePa::DBGridOrdoConCellClick()
     prescription.qsp = ordo->text(QStringLiteral("QSP"));
     for (int i = 0; i < 10; ++i)
         prescription.meds[size_t(i)] = ordo->text(QStringLiteral("MED%1").arg(i));
-    const ConsultationTexts was = shownConsultation();
+    const ConsultationTexts was = consultationTexts();
     ConsultationTexts now = was;
     PrescriptionRules::applyStandardPrescription(now, prescription);
     writeConsultation(was, now);
@@ -320,7 +320,7 @@ void TFichePa::DBGridMedConCellClick()
         med->text(QStringLiteral("NOM")), med->text(QStringLiteral("PRESENTATION")),
         med->text(QStringLiteral("POSOLOGIE")), med->text(QStringLiteral("DUREE")),
         med->text(QStringLiteral("REMARQUE"))};
-    const ConsultationTexts was = shownConsultation();
+    const ConsultationTexts was = consultationTexts();
     ConsultationTexts now = was;
     PrescriptionRules::applyMedication(now, medication);
     writeConsultation(was, now);
@@ -336,7 +336,7 @@ void TFichePa::ComboBoxMasqConChange()
         return;
     if (!TableCon->isEditing())
         TableCon->edit();
-    const ConsultationTexts was = shownConsultation();
+    const ConsultationTexts was = consultationTexts();
     ConsultationTexts now = was;
     PrescriptionRules::applyMask(now, masques, name);
     writeConsultation(was, now);
@@ -352,7 +352,7 @@ void TFichePa::ToolButtonCopierTTTHABClick()
     const PrescriptionRules::HabitualTreatment habitual{TablePa->text(QStringLiteral("TTTHAB")),
                                                        TablePa->text(QStringLiteral("TTTHABALD")),
                                                        TablePa->text(QStringLiteral("QSP"))};
-    const ConsultationTexts was = shownConsultation();
+    const ConsultationTexts was = consultationTexts();
     ConsultationTexts now = was;
     PrescriptionRules::renew(now, habitual, patientHasAld());
     writeConsultation(was, now);
@@ -365,7 +365,7 @@ void TFichePa::ToolButtonFaireTTTHABClick()
     if (!MessageBox::askOkCancel(this, QStringLiteral("Transformer en traitement habituel ?")))
         return;
     const bool wasEditing = TableCon->isEditing();
-    const ConsultationTexts shown = shownConsultation();
+    const ConsultationTexts shown = consultationTexts();
     if (!TablePa->isEditing())
         TablePa->edit();
     TablePa->setText(QStringLiteral("TTTHAB"), shown.ttt);
@@ -388,7 +388,7 @@ void TFichePa::ToolButtonEffaceClick()
         return;
     if (!MessageBox::askOkCancel(this, QStringLiteral("Effacer le traitement actuel ?")))
         return;
-    const ConsultationTexts was = shownConsultation();
+    const ConsultationTexts was = consultationTexts();
     ConsultationTexts now = was;
     now.ttt.clear();
     now.tttAld.clear();
@@ -402,7 +402,7 @@ void TFichePa::ToolButtonEchangeClick()
         return;
     if (!MessageBox::askOkCancel(this, QStringLiteral("Inverser les traitements ALD et HALD ?")))
         return;
-    const ConsultationTexts was = shownConsultation();
+    const ConsultationTexts was = consultationTexts();
     ConsultationTexts now = was;
     std::swap(now.ttt, now.tttAld);
     writeConsultation(was, now);
