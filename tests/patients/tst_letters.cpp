@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -171,6 +173,30 @@ private Q_SLOTS:
         QCOMPARE(o.data().lists()->text(QStringLiteral("EXAMENS")), examinations);
         QTest::keyClick(&w, Qt::Key_F10);
         QCOMPARE(o.stored("CourBase", "TYPECOUR"), QStringLiteral("Echographie"));
+    }
+
+    void resultDatePickerAndModes()
+    {
+        PatientWindow o;
+        TFichePa &w = *o.w;
+        child<QToolButton>(w, "ToolButtonLabo")->click();
+        auto *picker = child<QDateEdit>(w, "DateTimePickerLabo");
+        auto *date = child<DBEdit>(w, "DBEditLaboDate");
+        QVERIFY(!picker->isEnabled() && date->isReadOnly());
+        QVERIFY(!child<DBComboBox>(w, "DBComboBoxLaboType")->isEnabled());
+        child<DBNavigator>(w, "DBNavigatorLabo")->button(DBNavigator::Button::Insert)->click();
+        QVERIFY(picker->isEnabled() && !date->isReadOnly());
+        QCOMPARE(date->palette().color(QPalette::Base), QColor(176, 176, 255));
+        picker->setFocus();
+        QCOMPARE(picker->date(), QDate(2026, 12, 12));
+        picker->calendarWidget()->setSelectedDate(QDate(2026, 11, 30));
+        Q_EMIT picker->calendarWidget()->clicked(QDate(2026, 11, 30));
+        QCOMPARE(date->text(), QStringLiteral("30/11/26"));
+        QTest::keyClick(&w, Qt::Key_F12);
+        QCOMPARE(o.data().results()->asDate(QStringLiteral("DATELABO")), QDate(2026, 11, 30));
+        QVERIFY(!picker->isEnabled() && date->isReadOnly());
+        QTest::keyClick(&w, Qt::Key_F11);
+        QCOMPARE(o.data().results()->state(), Cursor::State::Edit);
     }
 
     void duplicateACorrespondent()
