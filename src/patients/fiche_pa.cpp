@@ -4,12 +4,15 @@
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "data/datasource.h"
+#include "patients/fiche_pa_documentpage.h"
 #include "patients/fiche_pa_util.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
+#include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
+#include "widgets/designedwidths.h"
 #include "widgets/statuspanels.h"
 
 #include <QActionGroup>
@@ -82,6 +85,12 @@ TFichePa::TFichePa(Program &program, DataModule &dataModule) : m_program(program
             [this](int index) { guarded(this, [&] { TabControlPaChange(index); }); });
 
     wireTableEvents();
+    wireConsultationPage();
+    m_cour = std::make_unique<DocumentPage>();
+    m_labo = std::make_unique<DocumentPage>();
+    wireDocumentPage(*m_cour, true);
+    wireDocumentPage(*m_labo, false);
+    TableCorresp->events.beforeInsert = [this](Cursor &) { TFichePa::TableCorrespBeforeInsert(); };
     connect(DataSourcePa, &DataSource::dataChanged, this, [this] { DataSourcePaDataChange(); });
     connect(DataSourceCon, &DataSource::dataChanged, this, [this] { DataSourcePaDataChange(); });
     // A letter or result posted or deleted changes its count at once.
@@ -102,11 +111,25 @@ TFichePa::TFichePa(Program &program, DataModule &dataModule) : m_program(program
     EditPaNaissanceChange();
     CheckBoxPaALDClick();
     giveShortcutsPriority();
+    // Hints show as tooltips: the status bar keeps its panels (patient, age, time, backup).
+    for (QWidget *w : findChildren<QWidget *>())
+        w->setStatusTip(QString());
     // Open large enough for every field at once; the doctor may make it larger still.
     resize(QSize(1180, 760).expandedTo(minimumSizeHint()));
+    // The memos captured are broken into lines at their widths in the window as designed.
+    m_designedWidths = new DesignedWidths(this, size());
+    for (DBMemo *memo : findChildren<DBMemo *>())
+        m_designedWidths->watch(memo);
 }
 
-TFichePa::~TFichePa() = default;
+TFichePa::~TFichePa()
+{
+    // The pages' controls go first: their last signals still reach the pages' handlers.
+    delete takeCentralWidget();
+    for (Cursor *table : {TableCon, TableCour, TableLabo})
+        table->events = {};
+    TableCorresp->events.beforeInsert = nullptr;
+}
 
 void TFichePa::buildMenus()
 {
@@ -162,10 +185,13 @@ void TFichePa::buildMenus()
     add(MenuExamen, "MenuCorrespExamen", "Liste correspondants", Qt::CTRL | Qt::Key_J, none);
 
     MenuCapture = named(bar->addMenu(QStringLiteral("Capt&ure")), "MenuCapture");
-    add(MenuCapture, "MenuCapturerFiche", "Capturer Fiche", Qt::CTRL | Qt::Key_X, none);
-    add(MenuCapture, "MenuCapturerConsultation", "Capturer Consultation", Qt::CTRL | Qt::Key_K, none);
-    add(MenuCapture, "MenuCapturerCourrier", "Capturer Courrier", Qt::CTRL | Qt::Key_P, none);
-    add(MenuCapture, "MenuCapturerExamen", "Capturer Examen", Qt::CTRL | Qt::Key_N, none);
+    add(MenuCapture, "MenuCapturerFiche", "Capturer Fiche", Qt::CTRL | Qt::Key_X, &TFichePa::ToolButtonCapturerClick);
+    add(MenuCapture, "MenuCapturerConsultation", "Capturer Consultation", Qt::CTRL | Qt::Key_K,
+        &TFichePa::ToolButtonCapturerConClick);
+    add(MenuCapture, "MenuCapturerCourrier", "Capturer Courrier", Qt::CTRL | Qt::Key_P,
+        &TFichePa::ToolButtonCapturerCourClick);
+    add(MenuCapture, "MenuCapturerExamen", "Capturer Examen", Qt::CTRL | Qt::Key_N,
+        &TFichePa::ToolButtonCapturerLaboClick);
     add(MenuCapture, "MenuVoirCapture", "Voir capture", Qt::CTRL | Qt::Key_U, &TFichePa::ToolButtonVoirClick);
 
     MenuOrdre = named(bar->addMenu(QStringLiteral("&Ordre des Patients")), "MenuOrdre");
@@ -230,7 +256,7 @@ void TFichePa::buildToolBar()
         {&ToolButtonLivre, "ToolButtonLivre", "Journal", "Livre journal", QStyle::SP_DirIcon,
          &TFichePa::ToolButtonLivreClick, false},
         {&ToolButtonCapturer, "ToolButtonCapturer", "Capturer", "Capturer la Fiche Patient",
-         QStyle::SP_DialogSaveButton, nullptr, false},
+         QStyle::SP_DialogSaveButton, &TFichePa::ToolButtonCapturerClick, false},
         {&ToolButtonVoir, "ToolButtonVoir", "Capture", "Voir la capture", QStyle::SP_FileDialogStart,
          &TFichePa::ToolButtonVoirClick, false},
     };

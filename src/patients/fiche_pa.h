@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class DataModule;
 class Program;
 class Cursor;
@@ -15,6 +17,9 @@ class DBGrid;
 class DBLookupComboBox;
 class DBMaskEdit;
 class DBMemo;
+class DesignedWidths;
+struct TFichePa_DocumentPage;
+class QDateEdit;
 class DBNavigator;
 class QAction;
 class QActionGroup;
@@ -109,6 +114,66 @@ public:
     // its menu is.
     void setEntryEnabled(QAction *entry, bool on);
 
+    // --- the consultation page (fiche_pa_consult.cpp) ---
+    void TableConNewRecord();
+    void TableConAfterInsert();
+    void TableConAfterEdit();
+    void TableConAfterPost();
+    void ModeLectureCon();
+    void ModeEcritureCon();
+    void DBGridOrdoConCellClick();
+    void DBGridMedConCellClick();
+    void ToolButtonOrdoTypeClick();
+    void MenuOrdoTypeClick();
+    void ToolButtonMedTypeClick();
+    void MenuMedTypeClick();
+    void ComboBoxMasqConChange();
+    void ToolButtonCopierTTTHABClick();
+    void ToolButtonFaireTTTHABClick();
+    void ToolButtonEffaceClick();
+    void ToolButtonEchangeClick();
+    void DateTimePickerConEnter();
+    void DateTimePickerConCloseUp();
+
+    // --- the letter and result pages (fiche_pa_documents.cpp) ---
+    void TableCourNewRecord();
+    void TableLaboNewRecord();
+    void TableCourAfterInsert();
+    void TableLaboAfterInsert();
+    void TableCourAfterEdit();
+    void TableLaboAfterEdit();
+    void TableCourAfterPost();
+    void TableLaboAfterPost();
+    void ModeLectureCour();
+    void ModeLectureLabo();
+    void ModeEcritureCour();
+    void ModeEcritureLabo();
+    void DataSourceCourDataChange();
+    void DataSourceLaboDataChange();
+    void DBComboBoxCourTypeExit();
+    void DBComboBoxLaboTypeExit();
+    void DateTimePickerCourEnter();
+    void DateTimePickerLaboEnter();
+    void DateTimePickerCourCloseUp();
+    void DateTimePickerLaboCloseUp();
+    void ToolButtonCorrespCourClick();
+    void ToolButtonCorrespLaboClick();
+    void ToolButtonTexteCourClick();
+    void ToolButtonTexteLaboClick();
+    void EditRechercheCorrespCourChange();
+    void EditRechercheCorrespLaboChange();
+    void SpeedButtonDupliCorrespCourClick();
+    void SpeedButtonDupliCorrespLaboClick();
+    void DBComboBoxCorrespCourVilleChange();
+    void DBComboBoxCorrespLaboVilleChange();
+    void TableCorrespBeforeInsert();
+
+    // --- captures (fiche_pa_captures.cpp) ---
+    void ToolButtonCapturerClick();
+    void ToolButtonCapturerConClick();
+    void ToolButtonCapturerCourClick();
+    void ToolButtonCapturerLaboClick();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -139,6 +204,38 @@ private:
     ModeControls modeControls() const;
     void applyMode(bool writing) const;
     void fillBox(QComboBox *box, const QStringList &items);
+
+    // Consultation page.
+    void wireConsultationPage();
+    void applyConMode(bool writing);
+    void showOrdoList(bool on);
+    void showMedList(bool on);
+    void showConsultationList();
+    struct ConsultationTexts;
+    // The consultation's texts as the page shows them, typed changes handed to the record.
+    ConsultationTexts consultationTexts() const;
+    // Writes back what a prescription rule changed, the consultation put into modification.
+    void writeConsultation(const ConsultationTexts &was, const ConsultationTexts &now);
+    bool patientHasAld() const;
+
+    // Letter and result pages: the two twins share their behaviour.
+    using DocumentPage = TFichePa_DocumentPage;
+    void wireDocumentPage(DocumentPage &page, bool letters);
+    void documentNewRecord(DocumentPage &page);
+    void documentMode(DocumentPage &page, bool writing);
+    void documentDataChange(DocumentPage &page);
+    void documentTypeExit(DocumentPage &page);
+    void documentPickerCloseUp(DocumentPage &page);
+    void showCorrespondentEditor(DocumentPage &page, bool on);
+    void duplicateCorrespondent(DocumentPage &page);
+    void correspondentTownChange(DocumentPage &page);
+    QString authorDetails() const;
+    // Entering the date pickers, leaving the type boxes.
+    void documentPagesFilter(QObject *watched, QEvent *event);
+
+    // Captures.
+    QStringList shownLines(const DBMemo *memo) const;
+    void appendCapture(const QStringList &lines);
 
     Program &m_program;
     DataModule &m_data;
@@ -258,4 +355,26 @@ private:
     DBMemo *DBMemoLaboTexte = nullptr;
     QWidget *PanelCorrespCour = nullptr;
     QWidget *PanelCorrespLabo = nullptr;
+
+    std::unique_ptr<DocumentPage> m_cour;
+    std::unique_ptr<DocumentPage> m_labo;
+    DesignedWidths *m_designedWidths = nullptr;
+
+    // Consultation page controls given their behaviour.
+    QDateEdit *DateTimePickerCon = nullptr;
+    DBGrid *DBGridOrdoCon = nullptr;
+    DBGrid *DBGridMedCon = nullptr;
+    QLabel *LabelOrdoCon = nullptr;
+    QLabel *LabelMedCon = nullptr;
+    QToolButton *ToolButtonCopierTTTHAB = nullptr;
+    QToolButton *ToolButtonFaireTTTHAB = nullptr;
+    QToolButton *ToolButtonEfface = nullptr;
+    QToolButton *ToolButtonMedType = nullptr;
+    QToolButton *ToolButtonOrdoType = nullptr;
+    QComboBox *ComboBoxMasqCon = nullptr;
+    QAction *MenuRenouvellement = nullptr;
+    QAction *MenuRendreHabituel = nullptr;
+    QAction *MenuEffacerTraitement = nullptr;
+    QAction *MenuMedType = nullptr;
+    QAction *MenuOrdoType = nullptr;
 };

@@ -262,5 +262,6 @@ bool TFichePa::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut && watched == DBComboBoxPaProf
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         guarded(this, [this] { DBComboBoxPaProfExit(); });
+    documentPagesFilter(watched, event);
     return QMainWindow::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include "data/datasource.h"
 #include "data/dates.h"
 #include "patients/patientrules.h"
+#include "patients/prescriptionrules.h"
 #include "widgets/comboitems.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbgrid.h"
@@ -94,6 +95,8 @@ void TFichePa::showPage(Page page)
     case PageConsult:
         break;
     }
+    DataSourceCourDataChange();
+    DataSourceLaboDataChange();
 }
 
 void TFichePa::ToolButtonATCDClick() { showPage(PageATCD); }
@@ -127,7 +130,8 @@ void TFichePa::prepareForShow()
                            findChild<QComboBox *>(QStringLiteral("DBComboBoxCorrespCourVille")),
                            findChild<QComboBox *>(QStringLiteral("DBComboBoxCorrespLaboVille"))})
         fillBox(box, towns);
-    fillBox(findChild<QComboBox *>(QStringLiteral("ComboBoxMasqCon")), m_data.masks());
+    fillBox(ComboBoxMasqCon, PrescriptionRules::maskNames(m_data.lists()->text(QStringLiteral("MASQUES"))));
+    ComboBoxMasqCon->setEditText(ComboBoxMasqCon->isEnabled() ? QString() : QStringLiteral("Masques"));
     setActCodes(m_data.actCodes());
     fillBox(DBComboBoxPaProf, m_data.professions());
     fillBox(findChild<QComboBox *>(QStringLiteral("DBComboBoxCourType")), m_data.letterTypes());
@@ -209,7 +213,7 @@ void TFichePa::TimerHeureTimer()
 
 void TFichePa::askToSave(Cursor *table, const QString &question)
 {
-    if (table->state() != Cursor::State::Edit)
+    if (!table->isEditing())
         return;
     if (MessageBox::askYesNo(this, question))
         table->post();

@@ -12,6 +12,7 @@
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
@@ -116,8 +117,10 @@ QWidget *TFichePa::buildPanelConsulte()
     button("ToolButtonCapturerCon", "Capturer", "Capturer la consultation");
     QToolButton *voir = button("ToolButtonVoirCon", "Capture", "Voir la capture");
     connect(voir, &QToolButton::clicked, this, [this] { guarded(this, [this] { ToolButtonVoirClick(); }); });
-    auto *masks = hinted(named(new DBComboBox(bar), "ComboBoxMasqCon"), "Masques d'examen");
-    masks->setSorted(true);
+    // Not bound to a field: a choice or a typed name appends a mask to the notes.
+    auto *masks = hinted(named(new QComboBox(bar), "ComboBoxMasqCon"), "Masques d'examen");
+    masks->setEditable(true);
+    masks->setInsertPolicy(QComboBox::NoInsert);
     masks->setEditText(QStringLiteral("Masques"));
     masks->setEnabled(false);
     row->addWidget(masks, 1);
