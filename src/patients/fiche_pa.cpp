@@ -13,6 +13,7 @@
 #include "widgets/statuspanels.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -27,6 +28,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace FichePaUtil;
 
@@ -107,6 +110,50 @@ TFichePa::TFichePa(Program &program, DataModule &dataModule) : m_program(program
 }
 
 TFichePa::~TFichePa() = default;
+
+int TFichePa::designedWidth(const QWidget *memo) const
+{
+    return memo->width();
+}
+
+// Tab runs through the identity fields as they are read, then the controls of the page shown,
+// then the search box and the list, and back to the name.
+QList<QWidget *> TFichePa::tabChain() const
+{
+    QList<QWidget *> chain = {EditPaNom,      EditPaPrenom,      EditPaNaissance,  DBCheckBoxMas,    DBCheckBoxFem,
+                              EditPaAdresse,  EditPaCP,          EditPaTel1,       EditPaTel2,       DBComboBoxPaVille,
+                              EditPaSecu,     DBEditAssNom,      DBEditAssPrenom,  DBComboBoxPaCivil, DBComboBoxPaProf,
+                              CheckBoxPaALD,  CheckBoxPaCMU,     DBComboBoxQSP};
+    const QWidget *pages[] = {PanelATCD, PanelConsulte, PanelCourrier, PanelLabo, PanelVaccins};
+    for (QWidget *w : pages[m_page]->findChildren<QWidget *>()) {
+        // A compound control (a list with its editor) counts once.
+        const bool inner = std::any_of(chain.cbegin(), chain.cend(), [w](const QWidget *c) { return c->isAncestorOf(w); });
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !inner)
+            chain << w;
+    }
+    chain << EditRecherche << DBGridPa;
+    return chain;
+}
+
+bool TFichePa::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> chain = tabChain();
+    const QWidget *current = QApplication::focusWidget();
+    const auto at = std::find_if(chain.cbegin(), chain.cend(),
+                                 [current](const QWidget *c) { return c == current || c->isAncestorOf(current); });
+    if (!current || at == chain.cend())
+        return QMainWindow::focusNextPrevChild(next);
+    const qsizetype n = chain.size();
+    const qsizetype from = at - chain.cbegin();
+    for (qsizetype step = 1; step < n; ++step) {
+        QWidget *w = chain.at((from + (next ? step : n - step)) % n);
+        if (w->isVisible() && w->isEnabled()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QMainWindow::focusNextPrevChild(next);
+}
 
 void TFichePa::buildMenus()
 {
@@ -408,6 +455,9 @@ QWidget *TFichePa::buildIdentityPanel()
     CheckBoxPaCMU = hinted(named(new DBCheckBox(DataSourcePa, QStringLiteral("AML"), p), "CheckBoxPaCMU"),
                            "Aide Médicale Légale");
     CheckBoxPaCMU->setText(QStringLiteral("CMU"));
+    // Only the sex boxes have a grey "not said" state; a cover not recorded is no cover.
+    CheckBoxPaALD->setGreyForNull(false);
+    CheckBoxPaCMU->setGreyForNull(false);
     connect(CheckBoxPaALD, &QCheckBox::stateChanged, this, [this] { guarded(this, [this] { CheckBoxPaALDClick(); }); });
     auto *covers = new QHBoxLayout;
     covers->addWidget(CheckBoxPaALD);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSize>
 
 class DataModule;
 class Program;
@@ -37,6 +38,11 @@ public:
     ~TFichePa() override;
 
     Program &program() const { return m_program; }
+
+    // The size the window is laid out for; what is read from a memo "as it displays it"
+    // (captures, prescription layouts) uses the memo's width at this size.
+    static constexpr QSize DesignedSize{1180, 760};
+    int designedWidth(const QWidget *memo) const;
 
     enum Page { PageATCD, PageConsult, PageCourrier, PageLabo, PageVaccins };
     Page page() const { return m_page; }
@@ -107,6 +113,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildMenus();
@@ -126,6 +133,7 @@ private:
     void updateSecuWarning();
     void askToSave(Cursor *table, const QString &question);
     void giveShortcutsPriority();
+    QList<QWidget *> tabChain() const;
     bool ownsShortcut(QObject *watched, const QKeyEvent &key) const;
     QString cabinet() const;
     QLabel *statusPanel(int index) const;

@@ -207,9 +207,11 @@ void TFichePa::TimerHeureTimer()
                             + now.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
+// A record being modified or inserted: the doctor chooses to keep it or not before the
+// window goes, rather than leaving it in memory where a crash would lose it.
 void TFichePa::askToSave(Cursor *table, const QString &question)
 {
-    if (table->state() != Cursor::State::Edit)
+    if (!table->isEditing())
         return;
     if (MessageBox::askYesNo(this, question))
         table->post();
