@@ -9,7 +9,9 @@
 #include "widgets/dbcombobox.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
+#include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
+#include "widgets/designedwidths.h"
 #include "widgets/statuspanels.h"
 
 #include <QActionGroup>
@@ -21,6 +23,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -80,7 +84,12 @@ TFichePa::TFichePa(Program &program, DataModule &dataModule) : m_program(program
         panel->setParent(central);
         column->addWidget(panel, 1);
     }
-    setCentralWidget(central);
+    // What no longer fits a small screen scrolls.
+    auto *scroll = named(new QScrollArea(this), "ScrollBoxPa");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
     connect(TabControlPa, &QTabBar::currentChanged, this,
             [this](int index) { guarded(this, [&] { TabControlPaChange(index); }); });
 
@@ -105,15 +114,59 @@ TFichePa::TFichePa(Program &program, DataModule &dataModule) : m_program(program
     EditPaNaissanceChange();
     CheckBoxPaALDClick();
     giveShortcutsPriority();
-    // Open large enough for every field at once; the doctor may make it larger still.
-    resize(QSize(1180, 760).expandedTo(minimumSizeHint()));
+    keepDesignedWidths(central);
+    openToFitTheScreen();
+}
+
+// The panels are never narrower than at the designed size (nor than the widest page needs):
+// a narrower window scrolls them, so each memo keeps its designed width and breaks its lines
+// where it did, whatever the window's size.
+void TFichePa::keepDesignedWidths(QWidget *content)
+{
+    const QList<QLayout *> layouts = content->findChildren<QLayout *>();
+    auto widthNeeded = [&] {
+        for (QLayout *l : layouts)
+            l->invalidate();
+        return content->minimumSizeHint().width();
+    };
+    int width = DesignedSize.width();
+    const std::pair<QWidget *, QWidget *> pages[] = {{PanelATCD, nullptr}, {PanelConsulte, nullptr},
+                                                     {PanelCourrier, PanelCorrespCour}, {PanelLabo, PanelCorrespLabo},
+                                                     {PanelVaccins, nullptr}};
+    for (const auto &[page, editor] : pages) {
+        for (const auto &other : pages)
+            other.first->setVisible(other.first == page);
+        width = std::max(width, widthNeeded());
+        if (editor) {
+            // The correspondent editor stands in for the text.
+            const bool shown = !editor->isHidden();
+            editor->setVisible(true);
+            width = std::max(width, widthNeeded());
+            editor->setVisible(shown);
+        }
+    }
+    showPage(m_page);
+    content->setMinimumWidth(width);
+    m_designedWidths = new DesignedWidths(content, width);
+    for (DBMemo *memo : content->findChildren<DBMemo *>())
+        m_designedWidths->watch(memo);
+}
+
+// The designed size where the screen has room for it, else what the screen offers (less a
+// title bar and frame), never below what the window needs.
+void TFichePa::openToFitTheScreen()
+{
+    QSize size = DesignedSize;
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
+    resize(size.expandedTo(minimumSizeHint()));
 }
 
 TFichePa::~TFichePa() = default;
 
 int TFichePa::designedWidth(const QWidget *memo) const
 {
-    return memo->width();
+    return m_designedWidths->width(memo);
 }
 
 // Tab runs through the identity fields as they are read, then the controls of the page shown,

@@ -7,6 +7,7 @@ class DataModule;
 class Program;
 class Cursor;
 class DataSource;
+class DesignedWidths;
 class DBCheckBox;
 class DBComboBox;
 class DBEdit;
@@ -134,6 +135,8 @@ private:
     void askToSave(Cursor *table, const QString &question);
     void giveShortcutsPriority();
     QList<QWidget *> tabChain() const;
+    void keepDesignedWidths(QWidget *content);
+    void openToFitTheScreen();
     bool ownsShortcut(QObject *watched, const QKeyEvent &key) const;
     QString cabinet() const;
     QLabel *statusPanel(int index) const;
@@ -146,6 +149,7 @@ private:
     DataModule &m_data;
     Page m_page = PageATCD;
     QList<QLabel *> m_statusPanels;
+    DesignedWidths *m_designedWidths = nullptr;
 
     // The patient file's tables of the data module.
     Cursor *TablePa = nullptr;

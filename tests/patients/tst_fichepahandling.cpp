@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTest>
@@ -49,6 +50,10 @@ struct Open
     Program *p = nullptr;
     TFichePa *fiche = nullptr;
 };
+
+// The memos whose lines a capture or a prescription reads.
+const char *const CapturedMemos[] = {"DBMemoATCDMed", "DBMemoAllergie", "DBMemoVaccin", "DBMemoExam",
+                                     "DBMemoConTTT", "DBMemoCourTexte", "DBMemoLaboTexte"};
 
 } // namespace
 
@@ -249,6 +254,67 @@ private Q_SLOTS:
         QVERIFY(o.patients()->value(QStringLiteral("ALD")).isNull());
         QCOMPARE(child<DBCheckBox>(w, "CheckBoxPaALD")->checkState(), Qt::Unchecked);
         QCOMPARE(child<DBCheckBox>(w, "CheckBoxPaCMU")->checkState(), Qt::Unchecked);
+    }
+
+    // The window fits common screens and scrolls what no longer fits.
+    void fitsSmallScreens()
+    {
+        Open o;
+        TFichePa &w = *o.fiche;
+        QVERIFY(w.minimumSizeHint().width() <= 1024);
+        QVERIFY(w.minimumSizeHint().height() <= 640);
+        // Opened within the screen's room (or at the least the window needs).
+        const QSize room = w.screen()->availableGeometry().size().expandedTo(w.minimumSizeHint());
+        QVERIFY(w.width() <= room.width() && w.height() <= room.height());
+        QVERIFY(w.width() <= TFichePa::DesignedSize.width() && w.height() <= TFichePa::DesignedSize.height());
+        w.resize(1024, 640);
+        QTRY_COMPARE(w.size(), QSize(1024, 640));
+        QVERIFY(w.findChild<QScrollArea *>(QStringLiteral("ScrollBoxPa")));
+        // Every control of the identity panel and the page shown lies within its parent,
+        // none over another.
+        QList<QWidget *> fields;
+        for (QWidget *x : child<QWidget>(w, "PanelPatient")->findChildren<QWidget *>())
+            if (x->isVisible() && x->focusPolicy() != Qt::NoFocus && x->parentWidget()->objectName() == QLatin1String("PanelPatient"))
+                fields << x;
+        for (QWidget *x : fields) {
+            QVERIFY2(x->parentWidget()->rect().contains(x->geometry()), qPrintable(x->objectName()));
+            QVERIFY2(x->width() >= x->minimumSizeHint().width() || x->width() >= x->minimumWidth(),
+                     qPrintable(x->objectName()));
+            for (QWidget *y : fields)
+                QVERIFY2(x == y || !x->geometry().intersects(y->geometry()),
+                         qPrintable(x->objectName() + QLatin1Char('/') + y->objectName()));
+        }
+    }
+
+    // A capture's lines are broken at each memo's width in the designed window, whatever the
+    // window's size and whenever the page is first shown.
+    void memoWidthsStayTheDesignedOnes()
+    {
+        QHash<QString, int> designed;
+        {
+            Open o;
+            TFichePa &w = *o.fiche;
+            w.resize(TFichePa::DesignedSize);
+            for (const char *name : CapturedMemos) {
+                auto *memo = child<DBMemo>(w, name);
+                designed.insert(QString::fromLatin1(name), w.designedWidth(memo));
+                QVERIFY(designed.value(QString::fromLatin1(name)) > 100);
+            }
+            child<QToolButton>(w, "ToolButtonConsult")->click();
+            QTRY_COMPARE(w.designedWidth(child<DBMemo>(w, "DBMemoExam")), child<DBMemo>(w, "DBMemoExam")->width());
+        }
+        for (const QSize size : {QSize(1024, 640), QSize(1600, 1000), QSize(1366, 700)}) {
+            Open o;
+            TFichePa &w = *o.fiche;
+            w.resize(size);
+            QTRY_COMPARE(w.size(), size);
+            for (const char *page : {"ToolButtonConsult", "ToolButtonCourrier", "ToolButtonLabo", "ToolButtonVaccins"}) {
+                child<QToolButton>(w, page)->click();
+                QCoreApplication::processEvents();
+            }
+            for (const char *name : CapturedMemos)
+                QCOMPARE(w.designedWidth(child<DBMemo>(w, name)), designed.value(QString::fromLatin1(name)));
+        }
     }
 };
 
