@@ -156,7 +156,8 @@ void TFichePa::keepDesignedWidths(QWidget *content)
 // title bar and frame), never below what the window needs.
 void TFichePa::openToFitTheScreen()
 {
-    QSize size = DesignedSize;
+    const int contentWidth = findChild<QWidget *>(QStringLiteral("PanelFichePa"))->minimumWidth();
+    QSize size(std::max(DesignedSize.width(), contentWidth), DesignedSize.height());
     if (const QScreen *screen = this->screen())
         size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
     resize(size.expandedTo(minimumSizeHint()));

@@ -316,6 +316,38 @@ private Q_SLOTS:
                 QCOMPARE(w.designedWidth(child<DBMemo>(w, name)), designed.value(QString::fromLatin1(name)));
         }
     }
+
+    // A prescription's treatment lines do not depend on the window's size.
+    void prescriptionLinesKeepTheDesignedWidth()
+    {
+        const QString treatment = QStringLiteral(
+            "AMOXICILLINE 1 g : un comprimé matin, midi et soir pendant six jours, à prendre au début des repas "
+            "avec un grand verre d'eau\nPARACETAMOL 1 g : un comprimé toutes les six heures si douleur ou fièvre, "
+            "sans dépasser quatre grammes par jour");
+        QStringList designed;
+        for (const QSize size : {TFichePa::DesignedSize, QSize(1024, 640), QSize(1700, 1000)}) {
+            Open o;
+            TFichePa &w = *o.fiche;
+            Cursor c(o.p->database(), QStringLiteral("ConBase"));
+            c.open();
+            c.insert();
+            c.setInt(QStringLiteral("NUMPATIENT"), o.patients()->asInt(QStringLiteral("NUMPATIENT")));
+            c.setText(QStringLiteral("TTTCON"), treatment);
+            c.post();
+            o.patients()->last();
+            o.patients()->first();
+            w.resize(size);
+            QTRY_COMPARE(w.size(), size);
+            child<QToolButton>(w, "ToolButtonConsult")->click();
+            QCoreApplication::processEvents();
+            QCOMPARE(child<DBMemo>(w, "DBMemoConTTT")->toPlainText(), treatment);
+            const QStringList lines = w.shownConsultation().treatment;
+            QVERIFY(lines.size() > 2);
+            if (designed.isEmpty())
+                designed = lines;
+            QCOMPARE(lines, designed);
+        }
+    }
 };
 
 QTEST_MAIN(TestFichePaHandling)
