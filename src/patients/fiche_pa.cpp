@@ -16,6 +16,7 @@
 #include "widgets/statuspanels.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -23,6 +24,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -30,6 +33,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace FichePaUtil;
 
@@ -80,7 +85,12 @@ TFichePa::TFichePa(Program &program, DataModule &dataModule) : m_program(program
         panel->setParent(central);
         column->addWidget(panel, 1);
     }
-    setCentralWidget(central);
+    // What no longer fits a small screen scrolls.
+    auto *scroll = named(new QScrollArea(this), "ScrollBoxPa");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
     connect(TabControlPa, &QTabBar::currentChanged, this,
             [this](int index) { guarded(this, [&] { TabControlPaChange(index); }); });
 
@@ -111,15 +121,53 @@ TFichePa::TFichePa(Program &program, DataModule &dataModule) : m_program(program
     EditPaNaissanceChange();
     CheckBoxPaALDClick();
     giveShortcutsPriority();
-    // Hints show as tooltips: the status bar keeps its panels (patient, age, time, backup).
-    for (QWidget *w : findChildren<QWidget *>())
-        w->setStatusTip(QString());
-    // Open large enough for every field at once; the doctor may make it larger still.
-    resize(QSize(1180, 760).expandedTo(minimumSizeHint()));
-    // The memos captured are broken into lines at their widths in the window as designed.
-    m_designedWidths = new DesignedWidths(this, size());
-    for (DBMemo *memo : findChildren<DBMemo *>())
+    keepDesignedWidths(central);
+    openToFitTheScreen();
+}
+
+// The panels are never narrower than at the designed size (nor than the widest page needs):
+// a narrower window scrolls them, so each memo keeps its designed width and breaks its lines
+// where it did, whatever the window's size.
+void TFichePa::keepDesignedWidths(QWidget *content)
+{
+    const QList<QLayout *> layouts = content->findChildren<QLayout *>();
+    auto widthNeeded = [&] {
+        for (QLayout *l : layouts)
+            l->invalidate();
+        return content->minimumSizeHint().width();
+    };
+    int width = DesignedSize.width();
+    const std::pair<QWidget *, QWidget *> pages[] = {{PanelATCD, nullptr}, {PanelConsulte, nullptr},
+                                                     {PanelCourrier, PanelCorrespCour}, {PanelLabo, PanelCorrespLabo},
+                                                     {PanelVaccins, nullptr}};
+    for (const auto &[page, editor] : pages) {
+        for (const auto &other : pages)
+            other.first->setVisible(other.first == page);
+        width = std::max(width, widthNeeded());
+        if (editor) {
+            // The correspondent editor stands in for the text.
+            const bool shown = !editor->isHidden();
+            editor->setVisible(true);
+            width = std::max(width, widthNeeded());
+            editor->setVisible(shown);
+        }
+    }
+    showPage(m_page);
+    content->setMinimumWidth(width);
+    m_designedWidths = new DesignedWidths(content, width);
+    for (DBMemo *memo : content->findChildren<DBMemo *>())
         m_designedWidths->watch(memo);
+}
+
+// The designed size where the screen has room for it, else what the screen offers (less a
+// title bar and frame), never below what the window needs.
+void TFichePa::openToFitTheScreen()
+{
+    const int contentWidth = findChild<QWidget *>(QStringLiteral("PanelFichePa"))->minimumWidth();
+    QSize size(std::max(DesignedSize.width(), contentWidth), DesignedSize.height());
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
+    resize(size.expandedTo(minimumSizeHint()));
 }
 
 TFichePa::~TFichePa()
@@ -129,6 +177,50 @@ TFichePa::~TFichePa()
     for (Cursor *table : {TableCon, TableCour, TableLabo})
         table->events = {};
     TableCorresp->events.beforeInsert = nullptr;
+}
+
+int TFichePa::designedWidth(const QWidget *memo) const
+{
+    return m_designedWidths->width(memo);
+}
+
+// Tab runs through the identity fields as they are read, then the controls of the page shown,
+// then the search box and the list, and back to the name.
+QList<QWidget *> TFichePa::tabChain() const
+{
+    QList<QWidget *> chain = {EditPaNom,      EditPaPrenom,      EditPaNaissance,  DBCheckBoxMas,    DBCheckBoxFem,
+                              EditPaAdresse,  EditPaCP,          EditPaTel1,       EditPaTel2,       DBComboBoxPaVille,
+                              EditPaSecu,     DBEditAssNom,      DBEditAssPrenom,  DBComboBoxPaCivil, DBComboBoxPaProf,
+                              CheckBoxPaALD,  CheckBoxPaCMU,     DBComboBoxQSP};
+    const QWidget *pages[] = {PanelATCD, PanelConsulte, PanelCourrier, PanelLabo, PanelVaccins};
+    for (QWidget *w : pages[m_page]->findChildren<QWidget *>()) {
+        // A compound control (a list with its editor) counts once.
+        const bool inner = std::any_of(chain.cbegin(), chain.cend(), [w](const QWidget *c) { return c->isAncestorOf(w); });
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !inner)
+            chain << w;
+    }
+    chain << EditRecherche << DBGridPa;
+    return chain;
+}
+
+bool TFichePa::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> chain = tabChain();
+    const QWidget *current = QApplication::focusWidget();
+    const auto at = std::find_if(chain.cbegin(), chain.cend(),
+                                 [current](const QWidget *c) { return c == current || c->isAncestorOf(current); });
+    if (!current || at == chain.cend())
+        return QMainWindow::focusNextPrevChild(next);
+    const qsizetype n = chain.size();
+    const qsizetype from = at - chain.cbegin();
+    for (qsizetype step = 1; step < n; ++step) {
+        QWidget *w = chain.at((from + (next ? step : n - step)) % n);
+        if (w->isVisible() && w->isEnabled()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QMainWindow::focusNextPrevChild(next);
 }
 
 void TFichePa::buildMenus()
@@ -434,6 +526,9 @@ QWidget *TFichePa::buildIdentityPanel()
     CheckBoxPaCMU = hinted(named(new DBCheckBox(DataSourcePa, QStringLiteral("AML"), p), "CheckBoxPaCMU"),
                            "Aide Médicale Légale");
     CheckBoxPaCMU->setText(QStringLiteral("CMU"));
+    // Only the sex boxes have a grey "not said" state; a cover not recorded is no cover.
+    CheckBoxPaALD->setGreyForNull(false);
+    CheckBoxPaCMU->setGreyForNull(false);
     connect(CheckBoxPaALD, &QCheckBox::stateChanged, this, [this] { guarded(this, [this] { CheckBoxPaALDClick(); }); });
     auto *covers = new QHBoxLayout;
     covers->addWidget(CheckBoxPaALD);

@@ -3,6 +3,7 @@
 #include "documents/prescriptionlayout.h"
 
 #include <QMainWindow>
+#include <QSize>
 
 #include <memory>
 
@@ -10,6 +11,7 @@ class DataModule;
 class Program;
 class Cursor;
 class DataSource;
+class DesignedWidths;
 class DBCheckBox;
 class DBComboBox;
 class DBEdit;
@@ -44,6 +46,11 @@ public:
     ~TFichePa() override;
 
     Program &program() const { return m_program; }
+
+    // The size the window is laid out for; what is read from a memo "as it displays it"
+    // (captures, prescription layouts) uses the memo's width at this size.
+    static constexpr QSize DesignedSize{1180, 760};
+    int designedWidth(const QWidget *memo) const;
 
     enum Page { PageATCD, PageConsult, PageCourrier, PageLabo, PageVaccins };
     Page page() const { return m_page; }
@@ -178,6 +185,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildMenus();
@@ -197,6 +205,9 @@ private:
     void updateSecuWarning();
     void askToSave(Cursor *table, const QString &question);
     void giveShortcutsPriority();
+    QList<QWidget *> tabChain() const;
+    void keepDesignedWidths(QWidget *content);
+    void openToFitTheScreen();
     bool ownsShortcut(QObject *watched, const QKeyEvent &key) const;
     QString cabinet() const;
     QLabel *statusPanel(int index) const;
@@ -241,6 +252,7 @@ private:
     DataModule &m_data;
     Page m_page = PageATCD;
     QList<QLabel *> m_statusPanels;
+    DesignedWidths *m_designedWidths = nullptr;
 
     // The patient file's tables of the data module.
     Cursor *TablePa = nullptr;
@@ -358,7 +370,6 @@ private:
 
     std::unique_ptr<DocumentPage> m_cour;
     std::unique_ptr<DocumentPage> m_labo;
-    DesignedWidths *m_designedWidths = nullptr;
 
     // Consultation page controls given their behaviour.
     QDateEdit *DateTimePickerCon = nullptr;

@@ -50,12 +50,9 @@ void TFichePa::DBNavigatorPaDeleteClick()
         return;
     const DataModule::PatientRecords records = m_data.currentPatientRecords();
     const QString question =
-        records.any() ? QStringLiteral("Supprimer le patient et ses %1 consultations, %2 courriers et %3 examens ?")
-                            .arg(records.consultations)
-                            .arg(records.letters)
-                            .arg(records.results)
-                      : QStringLiteral("Supprimer l'enregistrement ?");
-    if (!MessageBox::askYesNo(this, question))
+        PatientRules::deletionQuestion(records.consultations, records.letters, records.results);
+    // "Non" by default: one Enter must not erase a whole medical file.
+    if (!MessageBox::askYesNoDefaultNo(this, question))
         return;
     m_data.deleteCurrentPatient();
 }

@@ -148,6 +148,9 @@ void TFichePa::TablePaNewRecord()
 {
     EditPaNom->setFocus();
     TablePa->setDate(QStringLiteral("CREATION"), m_program.clock().today());
+    // A new patient has no ALD nor CMU until the doctor says so.
+    TablePa->setBool(QStringLiteral("ALD"), false);
+    TablePa->setBool(QStringLiteral("AML"), false);
 }
 
 void TFichePa::TablePaAfterInsert()

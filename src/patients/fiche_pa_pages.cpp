@@ -211,6 +211,8 @@ void TFichePa::TimerHeureTimer()
                             + now.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
+// A record being modified or inserted: the doctor chooses to keep it or not before the
+// window goes, rather than leaving it in memory where a crash would lose it.
 void TFichePa::askToSave(Cursor *table, const QString &question)
 {
     if (!table->isEditing())

@@ -11,11 +11,12 @@
 
 PrescriptionLayout::Consultation TFichePa::shownConsultation() const
 {
-    // The treatment boxes share one column: the width of the one on screen is the width of all.
+    // The treatment boxes share one column: the width of the one on screen is the width of all,
+    // taken at the window's designed size so that resizing never changes a prescription.
     int width = 0;
     for (const DBMemo *memo : {DBMemoConTTT, DBMemoConTTTALD, DBMemoConTTTHALD})
         if (memo->isVisibleTo(this) || width == 0)
-            width = std::max(width, memo->width());
+            width = std::max(width, designedWidth(memo));
     auto lines = [width](const DBMemo *memo) {
         return MemoLines::displayedLines(memo->toPlainText(), memo->font(), MemoLines::textWidth(*memo, width));
     };

@@ -16,11 +16,11 @@ W *named(W *widget, const char *name)
     return widget;
 }
 
+// A hint is a tooltip: the status bar keeps its panels while the pointer rests on a control.
 template<typename W>
 W *hinted(W *widget, const char *hint)
 {
     widget->setToolTip(QString::fromUtf8(hint));
-    widget->setStatusTip(QString::fromUtf8(hint));
     return widget;
 }
 

@@ -100,3 +100,25 @@ QString secuWarning(const QString &stored)
 }
 
 } // namespace PatientRules
+
+QString PatientRules::deletionQuestion(int consultations, int letters, int results)
+{
+    auto kind = [](int count, const char *one, const char *several) {
+        return count == 1 ? QString::fromUtf8(one) : QStringLiteral("ses %1 %2").arg(count).arg(QString::fromUtf8(several));
+    };
+    QStringList parts;
+    if (consultations > 0)
+        parts << kind(consultations, "sa consultation", "consultations");
+    if (letters > 0)
+        parts << kind(letters, "son courrier", "courriers");
+    if (results > 0)
+        parts << kind(results, "son examen", "examens");
+    if (parts.isEmpty())
+        return QStringLiteral("Supprimer l'enregistrement ?");
+    // As French joins a list: commas, then "et" before the last.
+    const QString last = parts.takeLast();
+    QString question = QStringLiteral("Supprimer le patient");
+    for (const QString &part : parts)
+        question += QStringLiteral(", ") + part;
+    return question + QStringLiteral(" et ") + last + QStringLiteral(" ?");
+}

@@ -18,6 +18,11 @@ QString consultationsTab(int count);
 QString courriersTab(int count);
 QString laboTab(int count);
 
+// The question before deleting a patient and their records: "Supprimer le patient, ses 3
+// consultations et son courrier ?"; only the kinds that have records, each in agreement; the
+// plain question when there is none.
+QString deletionQuestion(int consultations, int letters, int results);
+
 // A profession is learned when not empty, starting below "a" in character order, and new.
 bool isLearnedProfession(const QString &value, const QStringList &items);
 

@@ -22,6 +22,12 @@ void DBCheckBox::setValues(const QString &checkedValue, const QString &unchecked
     showField();
 }
 
+void DBCheckBox::setGreyForNull(bool on)
+{
+    m_greyForNull = on;
+    showField();
+}
+
 void DBCheckBox::setReadOnly(bool on)
 {
     m_link->setReadOnly(on);
@@ -40,7 +46,7 @@ void DBCheckBox::showField()
         setCheckState(Qt::Unchecked);
     else if (t == m_checked)
         setCheckState(Qt::Checked);
-    else if (t == m_unchecked)
+    else if (t == m_unchecked || (!m_greyForNull && t.isEmpty()))
         setCheckState(Qt::Unchecked);
     else
         setCheckState(Qt::PartiallyChecked);

@@ -21,6 +21,8 @@ public:
 
     void setReadOnly(bool on);
     bool isReadOnly() const;
+    // Off for a yes/no field whose null means "no": it then shows unchecked, never grey.
+    void setGreyForNull(bool on);
 
 protected:
     void nextCheckState() override;
@@ -30,4 +32,5 @@ private:
 
     QString m_checked = QStringLiteral("Vrai");
     QString m_unchecked = QStringLiteral("Faux");
+    bool m_greyForNull = true;
 };

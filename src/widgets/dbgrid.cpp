@@ -48,6 +48,9 @@ void DBGrid::setReadOnly(bool on)
 {
     m_model->setReadOnly(on);
     setEditTriggers(on ? QAbstractItemView::NoEditTriggers : EditingTriggers);
+    // A list that only chooses a record lets Tab go on to the next control; stepping through
+    // its cells would move to the next record at the end of a row.
+    setTabKeyNavigation(!on);
 }
 
 // The cursor moved: select its record.

@@ -84,10 +84,9 @@ QStringList navigatorHints(const QString &noun, bool feminine, const NavigatorKe
 
 void DBNavigator::setHints(const QStringList &hints)
 {
-    for (int i = 0; i < ButtonCount; ++i) {
+    // Tooltips only: a status tip would cover the window's status panels under the pointer.
+    for (int i = 0; i < ButtonCount; ++i)
         m_buttons[size_t(i)]->setToolTip(hints.value(i));
-        m_buttons[size_t(i)]->setStatusTip(hints.value(i));
-    }
 }
 
 void DBNavigator::setButtonVisible(Button b, bool visible)

@@ -5,6 +5,7 @@
 #include "guard.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -95,7 +96,12 @@ void FieldLink::flush()
         refresh();
         return;
     }
-    writeText(pendingText ? pendingText() : QString());
+    try {
+        writeText(pendingText ? pendingText() : QString());
+    } catch (...) {
+        m_failureReported = true;
+        throw;
+    }
     m_modified = false;
     refresh(); // shows the value as stored ("5/3/85" becomes "05/03/85")
 }
@@ -112,6 +118,7 @@ void FieldLink::writeText(const QString &text)
 void FieldLink::refresh()
 {
     m_modified = false;
+    m_failureReported = false;
     if (onRefresh && !m_refreshing) {
         const QScopedValueRollback<bool> refreshing(m_refreshing, true);
         onRefresh();
@@ -173,10 +180,23 @@ bool FieldLink::eventFilter(QObject *watched, QEvent *event)
             QApplication::beep();
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut) {
+    } else if (event->type() == QEvent::FocusOut && !leavesForABox(*static_cast<QFocusEvent *>(event))) {
         leaveEditor();
     }
     return false;
+}
+
+// A message or dialog opened over the window takes the focus without the user leaving the
+// field: the text is written when the user leaves it or posts. Writing it here would report
+// an entry error a second time, behind (or after) the box that already reports it.
+bool FieldLink::leavesForABox(const QFocusEvent &event) const
+{
+    if (event.reason() != Qt::ActiveWindowFocusReason && event.reason() != Qt::PopupFocusReason)
+        return false;
+    if (m_failureReported)
+        return true;
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal && m_editor && modal != m_editor->window();
 }
 
 void FieldLink::leaveEditor()

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QFocusEvent;
 class QWidget;
 
 // What every data-bound control shares: the data source and field it shows, its refresh on
@@ -49,7 +50,11 @@ public:
     bool edit();
 
     // The control's text differs from the field's: flush() will write it.
-    void setModified(bool on) { m_modified = on; }
+    void setModified(bool on)
+    {
+        m_modified = on;
+        m_failureReported = false;
+    }
     bool isModified() const { return m_modified; }
     // Writes the pending text when modified. Throws DataError (a text that is not a date...).
     void flush();
@@ -72,6 +77,7 @@ protected:
 private:
     void sourceDataChanged(const QString &field);
     void leaveEditor();
+    bool leavesForABox(const QFocusEvent &event) const;
 
     QWidget *m_control;
     QPointer<QWidget> m_editor;
@@ -81,6 +87,8 @@ private:
     bool m_multiLine = false;
     bool m_readOnly = false;
     bool m_modified = false;
+    // The pending text was refused and the refusal is being shown; set until the text changes.
+    bool m_failureReported = false;
     bool m_writing = false;
     bool m_refreshing = false;
 };

@@ -40,7 +40,7 @@ QMessageBox::StandardButton MessageBox::show(QWidget *parent, QMessageBox::Icon 
             answer = s.answers.front();
             s.answers.pop_front();
         }
-        s.asked.append({caption, text, buttons, answer, details});
+        s.asked.append({caption, text, buttons, answer, details, defaultButton});
         return answer;
     }
     QMessageBox box(icon, caption, text, buttons, parent);
@@ -54,6 +54,12 @@ QMessageBox::StandardButton MessageBox::show(QWidget *parent, QMessageBox::Icon 
 bool MessageBox::askYesNo(QWidget *parent, const QString &text, const QString &caption)
 {
     return show(parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+           == QMessageBox::Yes;
+}
+
+bool MessageBox::askYesNoDefaultNo(QWidget *parent, const QString &text, const QString &caption)
+{
+    return show(parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
 }
 

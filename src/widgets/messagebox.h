@@ -11,6 +11,9 @@ class MessageBox
 public:
     // A question with Yes and No ("Supprimer l'enregistrement ?"): true for Yes.
     static bool askYesNo(QWidget *parent, const QString &text, const QString &caption = QStringLiteral("Confirmation"));
+    // The same with "Non" as the default button, for a question whose Yes cannot be undone.
+    static bool askYesNoDefaultNo(QWidget *parent, const QString &text,
+                                  const QString &caption = QStringLiteral("Confirmation"));
     // A confirmation with OK and Cancel: true for OK.
     static bool askOkCancel(QWidget *parent, const QString &text, const QString &caption = QStringLiteral("Confirmation"));
     // Yes, No or Cancel.
@@ -37,6 +40,7 @@ public:
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton answer;
         QString details;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
     // From now on no real box is shown: each box takes the next scripted answer, or, when
     // none is left, its escape answer (No, Cancel or OK), and is recorded.

@@ -483,7 +483,9 @@ private Q_SLOTS:
         child<DBNavigator>(w, "DBNavigatorPa")->button(DBNavigator::Button::Delete)->click();
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked().at(0).text,
-                 QStringLiteral("Supprimer le patient et ses 2 consultations, 1 courriers et 1 examens ?"));
+                 QStringLiteral("Supprimer le patient, ses 2 consultations, son courrier et son examen ?"));
+        // One Enter must not erase a medical file.
+        QCOMPARE(MessageBox::asked().at(0).defaultButton, QMessageBox::No);
         QCOMPARE(w.program().data().patients()->recordCount(), yes ? 6 : 7);
         QCOMPARE(o.rows("PaBase", dubois), yes ? 0 : 1);
         QCOMPARE(o.rows("ConBase", dubois), yes ? 0 : 2);

@@ -39,6 +39,36 @@ private Q_SLOTS:
         QCOMPARE(ageText(birth, today), text);
     }
 
+    // The deletion question names only the kinds that have records, each in agreement.
+    void deletionQuestion_data()
+    {
+        QTest::addColumn<int>("consultations");
+        QTest::addColumn<int>("letters");
+        QTest::addColumn<int>("results");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("none") << 0 << 0 << 0 << QStringLiteral("Supprimer l'enregistrement ?");
+        QTest::newRow("one result") << 0 << 0 << 1 << QStringLiteral("Supprimer le patient et son examen ?");
+        QTest::newRow("one consultation") << 1 << 0 << 0 << QStringLiteral("Supprimer le patient et sa consultation ?");
+        QTest::newRow("one letter") << 0 << 1 << 0 << QStringLiteral("Supprimer le patient et son courrier ?");
+        QTest::newRow("several letters") << 0 << 4 << 0 << QStringLiteral("Supprimer le patient et ses 4 courriers ?");
+        QTest::newRow("two kinds") << 3 << 1 << 0
+                                   << QStringLiteral("Supprimer le patient, ses 3 consultations et son courrier ?");
+        QTest::newRow("three kinds") << 1 << 2 << 1
+                                     << QStringLiteral("Supprimer le patient, sa consultation, ses 2 courriers et son examen ?");
+        QTest::newRow("all several") << 12 << 2 << 5
+                                     << QStringLiteral("Supprimer le patient, ses 12 consultations, ses 2 courriers et ses 5 examens ?");
+        QTest::newRow("consultations and results") << 2 << 0 << 1
+                                     << QStringLiteral("Supprimer le patient, ses 2 consultations et son examen ?");
+    }
+    void deletionQuestion()
+    {
+        QFETCH(int, consultations);
+        QFETCH(int, letters);
+        QFETCH(int, results);
+        QFETCH(QString, question);
+        QCOMPARE(PatientRules::deletionQuestion(consultations, letters, results), question);
+    }
+
     void tabs()
     {
         QCOMPARE(consultationsTab(3), QStringLiteral("       Consultations (3)     "));

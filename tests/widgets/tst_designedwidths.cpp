@@ -19,7 +19,7 @@ private Q_SLOTS:
         row->addWidget(memo);
         row->addWidget(other);
         window.resize(600, 400);
-        DesignedWidths widths(&window, window.size());
+        DesignedWidths widths(&window, window.width());
         widths.watch(memo);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -38,21 +38,49 @@ private Q_SLOTS:
                  lines);
     }
 
-    // A control first laid out after a resize is scaled back to the designed width.
+    // A control first laid out after a resize is measured at the designed width all the same.
     void shownAfterAResize()
+    {
+        QWidget reference;
+        auto *referenceRow = new QHBoxLayout(&reference);
+        auto *referenceMemo = new QPlainTextEdit(&reference);
+        referenceRow->addWidget(referenceMemo, 1);
+        referenceRow->addWidget(new QPlainTextEdit(&reference), 2);
+        reference.resize(400, 300);
+        reference.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&reference));
+
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *memo = new QPlainTextEdit(&window);
+        row->addWidget(memo, 1);
+        row->addWidget(new QPlainTextEdit(&window), 2);
+        DesignedWidths widths(&window, 400);
+        widths.watch(memo);
+        window.resize(700, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(memo->width() > referenceMemo->width());
+        QCOMPARE(widths.width(memo), referenceMemo->width());
+        QCOMPARE(window.width(), 700);
+        QVERIFY(memo->width() > referenceMemo->width());
+        // Known still once the window is hidden.
+        window.hide();
+        QCOMPARE(widths.width(memo), referenceMemo->width());
+    }
+
+    // A control never shown at all is scaled back to the designed width.
+    void neverShown()
     {
         QWidget window;
         auto *row = new QHBoxLayout(&window);
         auto *memo = new QPlainTextEdit(&window);
         row->addWidget(memo);
-        window.resize(500, 300);
-        DesignedWidths widths(&window, QSize(500, 300));
-        window.resize(1000, 300);
+        DesignedWidths widths(&window, 500);
         widths.watch(memo);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(memo->width() > 900);
-        QCOMPARE(widths.width(memo), memo->width() / 2);
+        window.resize(1000, 300);
+        memo->resize(900, 100);
+        QCOMPARE(widths.width(memo), 450);
     }
 };
 
