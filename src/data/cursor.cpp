@@ -445,6 +445,16 @@ void Cursor::setValue(const QString &field, const QVariant &v)
     if (!m_inNewRecord)
         m_modified = true;
     Q_EMIT dataChanged(m_def.fields[i].name);
+    updateFoldedKeys();
+}
+
+void Cursor::updateFoldedKeys()
+{
+    for (int k = 0; k < m_def.fields.size(); ++k) {
+        const FieldDef &f = m_def.fields[k];
+        if (!f.foldOf.isEmpty())
+            m_buffer.setValue(k, Fields::foldedValue(m_buffer.value(m_def.fieldIndex(f.foldOf))));
+    }
 }
 
 void Cursor::setText(const QString &field, const QString &text)
@@ -536,6 +546,8 @@ void Cursor::post()
     fire(events.beforePost);
     const bool inserting = m_state == State::Insert;
     qint64 rowId = m_buffer.rowId();
+    // The folded keys always follow their names, whoever set the names.
+    updateFoldedKeys();
     QStringList columns;
     QVariantList values;
     for (int i = 0; i < m_def.fields.size(); ++i) {
@@ -735,7 +747,10 @@ void Cursor::findNearest(const QVariantList &keyValues)
     for (int i = 0; i < n; ++i) {
         const FieldDef &f = m_def.fields[m_orderColumns[i]];
         const QVariant v = keyValues[i];
-        key << (v.typeId() == QMetaType::QString ? Fields::fromText(f, v.toString(), m_db.clock().today()) : v);
+        if (!f.foldOf.isEmpty())
+            key << Fields::foldedValue(v); // "dupont" is sought as the index holds it
+        else
+            key << (v.typeId() == QMetaType::QString ? Fields::fromText(f, v.toString(), m_db.clock().today()) : v);
     }
     auto it = std::lower_bound(m_view.begin(), m_view.end(), 0,
                                [&](const Entry &e, int) { return compareKeys(e.key, key, n) < 0; });
