@@ -11,6 +11,7 @@
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/statuspanels.h"
+#include "widgets/icons.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -238,7 +239,7 @@ void TFichePa::buildToolBar()
         auto *button = hinted(new QToolButton(ToolBarPa), b.hint);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setText(QString::fromUtf8(b.text));
-        button->setIcon(style()->standardIcon(b.icon));
+        button->setIcon(Icons::forButton(button->objectName(), style()->standardIcon(b.icon)));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setCheckable(b.page);
