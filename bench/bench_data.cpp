@@ -32,14 +32,13 @@ int main(int argc, char **argv)
     };
     db.transaction([&] {
         QSqlQuery pa = db.prepare(
-            QStringLiteral("INSERT INTO PaBase (NOM, PRENOM, ATCDMED, NOMCLE, PRENOMCLE) VALUES (?, ?, ?, ?, ?)"));
+            QStringLiteral("INSERT INTO PaBase (NOM, PRENOM, ATCDMED, CLENOM) VALUES (?, ?, ?, ?)"));
         for (int i = 0; i < patients; ++i) {
             const QString nom = name(), prenom = name();
             pa.addBindValue(nom);
             pa.addBindValue(prenom);
             pa.addBindValue(QStringLiteral("HTA, diabète de type 2"));
-            pa.addBindValue(Fields::foldedKey(nom));
-            pa.addBindValue(Fields::foldedKey(prenom));
+            pa.addBindValue(Fields::sortKey({nom, prenom}));
             Database::exec(pa);
         }
         for (const char *table : {"ConBase", "CourBase", "LaboBase"}) {

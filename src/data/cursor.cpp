@@ -452,8 +452,12 @@ void Cursor::updateFoldedKeys()
 {
     for (int k = 0; k < m_def.fields.size(); ++k) {
         const FieldDef &f = m_def.fields[k];
-        if (!f.foldOf.isEmpty())
-            m_buffer.setValue(k, Fields::foldedValue(m_buffer.value(m_def.fieldIndex(f.foldOf))));
+        if (f.foldOf.isEmpty())
+            continue;
+        QStringList names;
+        for (const QString &name : f.foldOf)
+            names << m_buffer.text(name);
+        m_buffer.setValue(k, Fields::sortKey(names));
     }
 }
 
@@ -743,14 +747,20 @@ void Cursor::findNearest(const QVariantList &keyValues)
     if (m_view.empty())
         return;
     QVariantList key;
-    const int n = std::min(int(keyValues.size()), int(m_orderColumns.size()));
-    for (int i = 0; i < n; ++i) {
-        const FieldDef &f = m_def.fields[m_orderColumns[i]];
-        const QVariant v = keyValues[i];
-        if (!f.foldOf.isEmpty())
-            key << Fields::foldedValue(v); // "dupont" is sought as the index holds it
-        else
+    int n = std::min(int(keyValues.size()), int(m_orderColumns.size()));
+    if (!m_orderColumns.isEmpty() && !m_def.fields[m_orderColumns[0]].foldOf.isEmpty()) {
+        // A name index holds one sort key: the names given are sought as it holds them.
+        QStringList names;
+        for (const QVariant &v : keyValues)
+            names << v.toString();
+        key << Fields::sortKeyPrefix(names);
+        n = 1;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const FieldDef &f = m_def.fields[m_orderColumns[i]];
+            const QVariant v = keyValues[i];
             key << (v.typeId() == QMetaType::QString ? Fields::fromText(f, v.toString(), m_db.clock().today()) : v);
+        }
     }
     auto it = std::lower_bound(m_view.begin(), m_view.end(), 0,
                                [&](const Entry &e, int) { return compareKeys(e.key, key, n) < 0; });

@@ -674,7 +674,7 @@ void Database::upgrade(int fromVersion, int toVersion)
     });
 }
 
-// Version 1 to 2: the folded name keys and the name indexes that order by them. The keys
+// Version 1 to 2: the name sort keys and the name indexes that order by them. The keys
 // themselves are written by fillFoldedKeys, as for rows that another tool wrote.
 void Database::addFoldedNameKeys()
 {
@@ -702,7 +702,7 @@ bool Database::hasMissingFoldedKeys() const
                                         [](const FieldDef &f) { return !f.foldOf.isEmpty(); });
         if (first == table.fields.cend())
             continue;
-        // The name index starts with the first key: finding its empty places reads no table.
+        // The name index is on the key: finding its empty places reads no table.
         QSqlQuery q(connection());
         if (q.exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL LIMIT 1").arg(table.name, first->name)) && q.next())
             return true;
@@ -710,43 +710,35 @@ bool Database::hasMissingFoldedKeys() const
     return false;
 }
 
-// Rows written by another tool (an import, a repair by hand) carry no folded key: they get
+// Rows written by another tool (an import, a repair by hand) carry no sort key: they get
 // theirs, found through the name index, in time proportional to their number.
 void Database::fillFoldedKeys()
 {
     for (const TableDef &table : Schema::tables()) {
-        QStringList keys, sources;
-        for (const FieldDef &f : table.fields)
-            if (!f.foldOf.isEmpty()) {
-                keys << f.name;
-                sources << f.foldOf;
+        for (const FieldDef &key : table.fields) {
+            if (key.foldOf.isEmpty())
+                continue;
+            QSqlQuery read = prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 IS NULL")
+                                         .arg(table.rowKey, key.foldOf.join(u", "), table.name, key.name));
+            read.setForwardOnly(true);
+            exec(read);
+            std::vector<std::pair<qint64, QString>> rows;
+            while (read.next()) {
+                QStringList names;
+                for (int i = 0; i < key.foldOf.size(); ++i)
+                    names << read.value(i + 1).toString();
+                rows.emplace_back(read.value(0).toLongLong(), Fields::sortKey(names));
             }
-        if (keys.isEmpty())
-            continue;
-        QSqlQuery read = prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 IS NULL")
-                                     .arg(table.rowKey, sources.join(u", "), table.name, keys.first()));
-        read.setForwardOnly(true);
-        exec(read);
-        std::vector<std::pair<qint64, QStringList>> rows;
-        while (read.next()) {
-            QStringList folded;
-            for (int i = 0; i < sources.size(); ++i)
-                folded << Fields::foldedKey(read.value(i + 1).toString());
-            rows.emplace_back(read.value(0).toLongLong(), folded);
-        }
-        read.finish();
-        if (rows.empty())
-            continue;
-        QStringList sets;
-        for (const QString &k : keys)
-            sets << k + QStringLiteral(" = ?");
-        QSqlQuery write = prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                      .arg(table.name, sets.join(u", "), table.rowKey));
-        for (const auto &[rowId, folded] : rows) {
-            for (int i = 0; i < folded.size(); ++i)
-                write.bindValue(i, folded[i]);
-            write.bindValue(int(folded.size()), rowId);
-            exec(write);
+            read.finish();
+            if (rows.empty())
+                continue;
+            QSqlQuery write = prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                          .arg(table.name, key.name, table.rowKey));
+            for (const auto &[rowId, sortKey] : rows) {
+                write.bindValue(0, sortKey);
+                write.bindValue(1, rowId);
+                exec(write);
+            }
         }
     }
 }

@@ -246,9 +246,21 @@ QString foldedKey(const QString &text)
     return out.isNull() ? QStringLiteral("") : out;
 }
 
-QVariant foldedValue(const QVariant &source)
+namespace {
+constexpr QChar KeySeparator(0x01);
+}
+
+QString sortKeyPrefix(const QStringList &names)
 {
-    return foldedKey(source.isValid() ? source.toString() : QString());
+    QStringList folded;
+    for (const QString &name : names)
+        folded << foldedKey(name);
+    return folded.join(KeySeparator);
+}
+
+QString sortKey(const QStringList &names)
+{
+    return sortKeyPrefix(names) + KeySeparator + names.join(KeySeparator);
 }
 
 int compare(const QVariant &a, const QVariant &b)

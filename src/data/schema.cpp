@@ -26,12 +26,11 @@ using F = FieldType;
 
 QList<TableDef> buildTables(int version)
 {
-    // The folded keys come last: a data set brought up from version 1 gets them as added
+    // The sort keys come last: a data set brought up from version 1 gets them as added
     // columns, which the engine writes at the end of the table's statement.
     const bool foldedNames = version >= 2;
-    auto fold = [](const char *name, const char *of) {
-        return FieldDef{QString::fromLatin1(name), F::Text, 0, QString::fromLatin1(of)};
-    };
+    auto sortKey = [](const QStringList &of) { return FieldDef{QStringLiteral("CLENOM"), F::Text, 0, of}; };
+    const IndexDef bySortKey{QStringLiteral("INDNOM"), {QStringLiteral("CLENOM")}};
     auto text = [](const char *name, int width = 0) { return FieldDef{QString::fromLatin1(name), F::Text, width}; };
     auto memo = [](const char *name) { return FieldDef{QString::fromLatin1(name), F::Memo, 0}; };
     auto of = [](const char *name, FieldType type) { return FieldDef{QString::fromLatin1(name), type, 0}; };
@@ -69,8 +68,8 @@ QList<TableDef> buildTables(int version)
                   text("TEL1", 14), text("TEL2", 14), text("TEL3", 14), text("TEL4", 14), text("EMAIL")},
                  {{QStringLiteral("INDNOM"), {QStringLiteral("NOM")}}}});
     if (foldedNames) {
-        list.last().fields << fold("NOMCLE", "NOM");
-        list.last().indexes = {{QStringLiteral("INDNOM"), {QStringLiteral("NOMCLE"), QStringLiteral("NOM")}}};
+        list.last().fields << sortKey({QStringLiteral("NOM")});
+        list.last().indexes = {bySortKey};
     }
     list.append({QStringLiteral("PaBase"), QStringLiteral("NUMPATIENT"),
                  {of("NUMPATIENT", F::AutoInc), of("CREATION", F::Date), text("NOM", 16), text("PRENOM", 16),
@@ -82,10 +81,8 @@ QList<TableDef> buildTables(int version)
                   memo("RESULTATS")},
                  {{QStringLiteral("INDNOM"), {QStringLiteral("NOM"), QStringLiteral("PRENOM")}}}});
     if (foldedNames) {
-        list.last().fields << fold("NOMCLE", "NOM") << fold("PRENOMCLE", "PRENOM");
-        // Folded names first; names that fold alike keep the byte order of what was typed.
-        list.last().indexes = {{QStringLiteral("INDNOM"), {QStringLiteral("NOMCLE"), QStringLiteral("PRENOMCLE"),
-                                                            QStringLiteral("NOM"), QStringLiteral("PRENOM")}}};
+        list.last().fields << sortKey({QStringLiteral("NOM"), QStringLiteral("PRENOM")});
+        list.last().indexes = {bySortKey};
     }
     list.append({QStringLiteral("ConBase"), QStringLiteral("ID"),
                  {of("NUMPATIENT", F::Integer), of("DATECON", F::Date), text("MOTIFCON"), memo("EXAMCON"),

@@ -20,9 +20,9 @@ struct FieldDef
     QString name;
     FieldType type = FieldType::Text;
     int width = 0; // the most characters typed into it, 0 when not limited
-    // For a key kept by the program: the field whose text it holds folded (no case, no
-    // accent), written with every post so that names sort and are found as a reader expects.
-    QString foldOf = {};
+    // For the sort key kept by the program: the fields it is made of (see Fields::sortKey),
+    // written with every post so that names sort and are found as a reader expects.
+    QStringList foldOf = {};
 };
 
 struct IndexDef
@@ -46,7 +46,7 @@ struct TableDef
 
 namespace Schema {
 
-// 1: the first; 2: the folded name keys of patients and correspondents, and their indexes.
+// 1: the first; 2: the name sort keys of patients and correspondents, and their indexes.
 constexpr int Version = 2;
 // The oldest version of a data set that opening can still bring up to Version.
 constexpr int OldestUpgradable = 1;

@@ -344,7 +344,7 @@ private Q_SLOTS:
         pa.setText(QStringLiteral("NOM"), QStringLiteral("faure"));
         pa.post();
         QCOMPARE(pa.recNo(), 7);
-        QCOMPARE(pa.text(QStringLiteral("NOMCLE")), QStringLiteral("FAURE"));
+        QCOMPARE(pa.text(QStringLiteral("CLENOM")), QStringLiteral("FAURE\u0001\u0001faure\u0001"));
         Cursor other(data.db, QStringLiteral("PaBase"));
         other.setIndexName(QStringLiteral("INDNOM"));
         other.open();

@@ -621,7 +621,7 @@ private Q_SLOTS:
             QSqlQuery q(db);
             QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
             QCOMPARE(q.value(0).toInt(), Schema::Version);
-            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM PaBase WHERE NOMCLE IS NULL OR PRENOMCLE IS NULL"))
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM PaBase WHERE CLENOM IS NULL"))
                     && q.next());
             QCOMPARE(q.value(0).toInt(), 0);
             // The engine's own check knows every index: no collation of the program's is needed.
@@ -646,15 +646,15 @@ private Q_SLOTS:
         Database db(clock);
         db.open(dir.path());
         QSqlQuery q(db.connection());
-        QVERIFY(q.exec(QStringLiteral("SELECT NOM, NOMCLE, PRENOMCLE FROM PaBase ORDER BY NOMCLE, PRENOMCLE, NOM")));
+        QVERIFY(q.exec(QStringLiteral("SELECT CLENOM FROM PaBase ORDER BY CLENOM")));
         QStringList rows;
         while (q.next())
-            rows << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
-        QCOMPARE(rows, (QStringList{QStringLiteral("Aaron|AARON|"), QString::fromUtf8("\xc3\xa9LODIE|ELODIE|BEA"),
-                                    QStringLiteral("Patient0|PATIENT0|"), QStringLiteral("Patient1|PATIENT1|")}));
-        QVERIFY(q.exec(QStringLiteral("SELECT NOMCLE FROM CorrespBase")) && q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("ETIENNE"));
-        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM PaBase WHERE NOMCLE IS NULL OR PRENOMCLE IS NULL")) && q.next());
+            rows << q.value(0).toString().replace(QChar(1), u'|');
+        QCOMPARE(rows, (QStringList{QStringLiteral("AARON||Aaron|"), QString::fromUtf8("ELODIE|BEA|\xc3\xa9LODIE|b\xc3\xa9" "a"),
+                                    QStringLiteral("PATIENT0||Patient0|"), QStringLiteral("PATIENT1||Patient1|")}));
+        QVERIFY(q.exec(QStringLiteral("SELECT CLENOM FROM CorrespBase")) && q.next());
+        QCOMPARE(q.value(0).toString(), QString::fromUtf8("ETIENNE\x01\xc3\x89tienne"));
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM PaBase WHERE CLENOM IS NULL")) && q.next());
         QCOMPARE(q.value(0).toInt(), 0);
     }
 
