@@ -1,11 +1,23 @@
 // The prescription documents: laying out a prescription of 36 treatment lines into a document,
-// and reading and writing a rich-text file of about 200 KB.
+// the editor window's activation with its rebuilt layout, and reading and writing a rich-text
+// file of about 200 KB.
 // Usage: bench_documents   (headless; nothing is written to disk). Each figure is a median.
+#include "benchsupport.h"
+
+#include "data/cursor.h"
+#include "data/datamodule.h"
+#include "documents/fiche_ord.h"
 #include "documents/prescriptionlayout.h"
 #include "documents/rtf.h"
+#include "patients/fiche_pa.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -92,13 +104,62 @@ void fillBigDocument(QTextDocument &document, qsizetype bytes)
     }
 }
 
+// The editor window of a running program becoming active over a consultation of 36 lines:
+// the settings and the consultation read from the other windows, the layout rebuilt and laid
+// out for display.
+double activationMs(const PrescriptionLayout::Consultation &consultation)
+{
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("DATA"));
+    QDir().mkpath(folder);
+    std::unique_ptr<Program> program = Bench::startProgram(folder);
+    {
+        Cursor &imp = *program->data().printing();
+        const PrescriptionLayout::Settings s = settings();
+        imp.edit();
+        const std::pair<const char *, QString> values[] = {{"SD", s.sd}, {"SN", s.sn}, {"SM", s.sm}, {"SQ", s.sq},
+                                                           {"SG", s.sg}, {"DD", "3"},  {"DM", "6"},  {"DQ", "22"},
+                                                           {"DG", "1"},  {"DE", "30"}};
+        for (const auto &[field, value] : values)
+            imp.setText(QString::fromLatin1(field), value);
+        imp.post();
+        Cursor patients(program->database(), QStringLiteral("PaBase"));
+        patients.open();
+        patients.insert();
+        patients.setText(QStringLiteral("NOM"), consultation.name);
+        patients.setText(QStringLiteral("PRENOM"), consultation.firstName);
+        patients.post();
+        Cursor consultations(program->database(), QStringLiteral("ConBase"));
+        consultations.open();
+        consultations.insert();
+        consultations.setInt(QStringLiteral("NUMPATIENT"), patients.asInt(QStringLiteral("NUMPATIENT")));
+        consultations.setDate(QStringLiteral("DATECON"), QDate(2026, 12, 12));
+        consultations.setText(QStringLiteral("TTTCON"), consultation.treatment.join(QLatin1Char('\n')));
+        consultations.setText(QStringLiteral("QSPCON"), consultation.qsp);
+        consultations.post();
+    }
+    TFichePa &pa = program->fichePa();
+    pa.show();
+    program->data().patients()->first();
+    pa.findChild<QToolButton *>(QStringLiteral("ToolButtonConsult"))->click();
+    TFicheOrd &ord = program->ficheOrd();
+    ord.show();
+    QCoreApplication::processEvents();
+    const double ms = timeMedian(21, [&] {
+        ord.FormActivate();
+        ord.Editor->document()->documentLayout()->documentSize();
+    });
+    Bench::stopProgram(program);
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
 
     PrescriptionLayout::Consultation consultation;
     consultation.date = QStringLiteral("12/12/26");
@@ -122,6 +183,7 @@ int main(int argc, char *argv[])
         prescription.size(); // the text laid out as the editor shows it
     });
     report("the same, with the text laid out for display", layoutAndDrawMs, "<= 10 ms");
+    report("activate the editor window, its layout rebuilt (double form)", activationMs(consultation), "<= 50 ms");
 
     QTextDocument big;
     fillBigDocument(big, 200 * 1024);

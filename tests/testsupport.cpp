@@ -3,6 +3,7 @@
 #include "app/fiche_menu.h"
 #include "widgets/messagebox.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -18,9 +19,14 @@ ProgramFixture::~ProgramFixture()
     MessageBox::clear();
 }
 
-Program &ProgramFixture::start()
+Program &ProgramFixture::start(const QString &subfolder)
 {
-    program = std::make_unique<Program>(dir.path(), clock);
+    QString folder = dir.path();
+    if (!subfolder.isEmpty()) {
+        folder = QDir(dir.path()).filePath(subfolder);
+        QDir().mkpath(folder);
+    }
+    program = std::make_unique<Program>(folder, clock);
     program->openUrl = [this](const QUrl &url) {
         openedUrls << url;
         return urlsOpen;

@@ -14,8 +14,9 @@ struct ProgramFixture
     ProgramFixture();
     ~ProgramFixture();
 
-    // Starts the program (the folder may be filled before).
-    Program &start();
+    // Starts the program (the folder may be filled before), on a subfolder of the temporary
+    // folder when one is named (for what lives beside the data folder).
+    Program &start(const QString &subfolder = QString());
     // Types the accepted access code into the main window.
     void unlock();
 

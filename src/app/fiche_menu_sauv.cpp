@@ -353,19 +353,18 @@ void TFicheMenu::ButtonRestClick()
 
     const DataModule::CopyResult result = m_data.restoreFrom(folder);
     showOperation(LabelOperation, result.succeeded());
-    if (result.outcome == DataModule::CopyOutcome::NotABackup) {
-        MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"),
-                          QStringLiteral("Le dossier %1 ne contient pas une sauvegarde utilisable de Tavolix :\n"
-                                         "%2\n\nRien n'a été restauré ; vos données sont inchangées.")
-                              .arg(shown(folder), result.problem));
-        return;
-    }
     if (!result.succeeded()) {
-        MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"),
-                          QStringLiteral("La restauration n'a pas abouti : le dossier %1 est incomplet.\n\n"
-                                         "Ne le mettez pas à la place du dossier des données ; "
-                                         "vos données sont inchangées.")
-                              .arg(shown(m_data.restoreFolder())));
+        // Nothing of the restore is left behind, and the program stays open on its data.
+        const QString text =
+            result.outcome == DataModule::CopyOutcome::NotABackup
+                ? QStringLiteral("Le dossier %1 ne contient pas une sauvegarde utilisable de Tavolix :\n"
+                                 "%2\n\nRien n'a été restauré ; vos données sont inchangées.")
+                      .arg(shown(folder), result.problem)
+                : result.problem;
+        if (result.details.isEmpty())
+            MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"), text);
+        else
+            MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"), text, result.details);
         return;
     }
     MessageBox::warning(this, QStringLiteral("Tavolix"), m_data.restoreWarning());

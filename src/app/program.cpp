@@ -103,6 +103,8 @@ void Program::focusWindowChanged(QWindow *window)
                         m_ficheMenu->FormActivate();
                     else if (form == m_fichePa.get())
                         m_fichePa->FormActivate();
+                    else if (form == m_ficheOrd.get())
+                        m_ficheOrd->FormActivate();
                     else if (form == m_ficheClip.get())
                         m_ficheClip->FormActivate();
                 });

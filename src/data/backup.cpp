@@ -39,13 +39,40 @@ std::filesystem::path fsPath(const QString &path)
     return std::filesystem::path(path.toStdU16String());
 }
 
+// What a result code of the engine means for a copy, in French; its own words go to details.
+QString reason(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("le disque est plein");
+    case SQLITE_IOERR:
+        return QStringLiteral("le disque n'a pas pu lire ou écrire le fichier");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("le fichier ou son dossier n'est pas accessible");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("le fichier est occupé par un autre programme");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("le fichier est endommagé");
+    case SQLITE_NOMEM:
+        return QStringLiteral("la mémoire ne suffit pas");
+    default:
+        return QStringLiteral("erreur de la base de données");
+    }
+}
+
 Connection openFile(const QString &path, int flags)
 {
     sqlite3 *raw = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK)
-        throw DataError(QStringLiteral("Le fichier %1 ne peut pas être ouvert : %2").arg(shown(path), engineMessage(raw)));
+        throw DataError(QStringLiteral("Le fichier %1 ne peut pas être ouvert (%2).").arg(shown(path), reason(rc)),
+                        engineMessage(raw));
     return db;
 }
 
@@ -67,11 +94,12 @@ void Database::backupTo(const QString &filePath) const
                             + QStringLiteral(".partial");
     QFile::remove(partial);
     EngineFiles::removeJournals(partial);
-    auto fail = [&](const QString &why) {
+    auto fail = [&](const QString &why, const QString &details = {}) {
         QFile::remove(partial);
         EngineFiles::removeJournals(partial);
         return DataError(QStringLiteral("La copie des données dans %1 n'a pas pu être faite :\n%2")
-                             .arg(shown(filePath), why));
+                             .arg(shown(filePath), why),
+                         details);
     };
 
     {
@@ -79,45 +107,57 @@ void Database::backupTo(const QString &filePath) const
         try {
             copy = openFile(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         } catch (const DataError &e) {
-            throw fail(e.message());
+            throw fail(e.message(), e.details());
         }
         // Patients' files are for the owner only, before a byte is copied (where the file
         // system keeps rights: on FAT or exFAT this does nothing and the copy goes on).
         QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         sqlite3_backup *backup = sqlite3_backup_init(copy.get(), "main", source, "main");
         if (!backup)
-            throw fail(engineMessage(copy.get()));
+            throw fail(reason(sqlite3_errcode(copy.get())), engineMessage(copy.get()));
         const int step = sqlite3_backup_step(backup, -1);
         sqlite3_backup_finish(backup);
         if (step != SQLITE_DONE)
-            throw fail(QString::fromUtf8(sqlite3_errstr(step)));
+            throw fail(reason(step), QString::fromUtf8(sqlite3_errstr(step)));
         if (sqlite3_errcode(copy.get()) != SQLITE_OK)
-            throw fail(engineMessage(copy.get()));
+            throw fail(reason(sqlite3_errcode(copy.get())), engineMessage(copy.get()));
     }
 
-    const QString problem = checkIntegrity(partial);
+    QString details;
+    const QString problem = checkIntegrity(partial, &details);
     if (!problem.isEmpty())
-        throw fail(problem);
+        throw fail(problem, details);
 
     EngineFiles::removeJournals(filePath);
     std::error_code error;
     std::filesystem::rename(fsPath(partial), fsPath(filePath), error);
     if (error)
-        throw fail(QString::fromStdString(error.message()));
+        throw fail(QStringLiteral("la copie n'a pas pu prendre sa place"), QString::fromStdString(error.message()));
 }
 
-QString Database::checkIntegrity(const QString &filePath)
+QString Database::checkIntegrity(const QString &filePath, QString *details)
 {
     const QString path = shown(filePath);
+    const QString notOurs = QStringLiteral("Le fichier %1 n'est pas une base de données de Tavolix.").arg(path);
+    auto tell = [&](const QString &problem, const QString &engineText) {
+        if (details)
+            *details = engineText;
+        return problem;
+    };
     const QFileInfo info(filePath);
     if (!info.exists() || !info.isFile())
         return QStringLiteral("Le fichier %1 est introuvable.").arg(path);
 
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Le fichier %1 ne peut pas être lu.").arg(path);
-    if (file.read(16) != QByteArray("SQLite format 3\0", 16))
-        return QStringLiteral("Le fichier %1 n'est pas une base de données de Tavolix.").arg(path);
+        return tell(QStringLiteral("Le fichier %1 ne peut pas être lu.").arg(path), file.errorString());
+    const QByteArray header = file.read(100);
+    if (!header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return notOurs;
+    // The program writes through a rollback journal only. A file in the other journal mode is
+    // not one of its data sets, and reading it would leave files of the engine beside it.
+    if (header.size() < 20 || header[18] != 1 || header[19] != 1)
+        return notOurs;
     file.close();
 
     try {
@@ -134,16 +174,17 @@ QString Database::checkIntegrity(const QString &filePath)
             sqlite3_finalize(statement);
             return rc == SQLITE_ROW || rc == SQLITE_DONE;
         };
+        const QString damaged = QStringLiteral("Le fichier %1 est endommagé.").arg(path);
         QString result;
         if (!firstValue("PRAGMA integrity_check", result))
-            return QStringLiteral("Le fichier %1 est endommagé : %2").arg(path, engineMessage(db.get()));
+            return tell(damaged, engineMessage(db.get()));
         if (result != QStringLiteral("ok"))
-            return QStringLiteral("Le fichier %1 est endommagé : %2").arg(path, result);
+            return tell(damaged, result);
         QString version;
         if (!firstValue("PRAGMA user_version", version) || version.toInt() <= 0)
-            return QStringLiteral("Le fichier %1 n'est pas une base de données de Tavolix.").arg(path);
+            return notOurs;
     } catch (const DataError &e) {
-        return e.message();
+        return tell(e.message(), e.details());
     }
     return {};
 }

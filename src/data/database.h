@@ -73,8 +73,8 @@ public:
     // Throws DataError, in French, when the copy cannot be written or does not check out.
     void backupTo(const QString &filePath) const;
     // Reads a database file without changing it: empty when it is a sound data set of Tavolix,
-    // else what is wrong with it, in French.
-    static QString checkIntegrity(const QString &filePath);
+    // else what is wrong with it, in French; the engine's own words go to details.
+    static QString checkIntegrity(const QString &filePath, QString *details = nullptr);
     // Reads the structure of a database file without changing it: empty when its tables,
     // columns and indexes are exactly those of a version of the program (the current one or
     // one that opening upgrades), with no trigger or view of anyone else; else what is wrong,

@@ -8,6 +8,7 @@
 #include "datasource.h"
 #include "enginefiles.h"
 #include "picklists.h"
+#include "restorecopy.h"
 
 #include <QDir>
 
@@ -179,6 +180,22 @@ void DataModule::deleteCurrentPatient()
 
 // --- backup and restore ----------------------------------------------------------------------
 
+namespace {
+
+// What keeps a database file from being restored: a damaged page, then anything in its
+// structure that the program did not make (a trigger, a view, another program's tables, a
+// newer version). Empty when it may be restored.
+QString backupProblem(const QString &filePath, QString *details)
+{
+    const QString damaged = Database::checkIntegrity(filePath, details);
+    if (!damaged.isEmpty())
+        return damaged;
+    // The first paragraph says what is wrong; the advice after it is for a file at start-up.
+    return Database::checkSchema(filePath).section(QStringLiteral("\n\n"), 0, 0);
+}
+
+} // namespace
+
 QString DataModule::dataFolder() const
 {
     return m_db.folder();
@@ -235,29 +252,39 @@ DataModule::CopyResult DataModule::backupTo(const QString &folder)
 DataModule::CopyResult DataModule::restoreFrom(const QString &folder)
 {
     if (!canRestoreFrom(folder))
-        return {CopyOutcome::InsideDataFolder, {}};
+        return {CopyOutcome::InsideDataFolder, {}, {}};
     const QString source = BackupFolders::withSeparator(folder);
-    // Only a sound backup is restored: the doctor is about to put it in place of the live data.
-    const QString problem = Database::checkIntegrity(source + Database::fileName());
-    if (!problem.isEmpty())
-        return {CopyOutcome::NotABackup, problem};
-
     const QString newFolder = restoreFolder();
-    QDir().mkpath(newFolder);
+    QStringList names;
+    for (const QString &name : BackupFolders::folderFiles(folder))
+        if (BackupFolders::isCopied(name))
+            names << name;
+
+    // Links and other names of the same folder or file are looked through before anything
+    // is read or written: the copies must never land on the data in use.
+    const QString live = RestoreCopy::liveDataProblem(folder, newFolder, m_db.folder(), names);
+    if (!live.isEmpty())
+        return {CopyOutcome::LiveData, live, {}};
+
+    // Only a sound backup is restored: the doctor is about to put it in place of the live data.
+    QString details;
+    const QString problem = backupProblem(source + Database::fileName(), &details);
+    if (!problem.isEmpty())
+        return {CopyOutcome::NotABackup, problem, details};
+
+    const qint64 needed = RestoreCopy::totalSize(folder, names);
+    const QString room = RestoreCopy::roomProblem(needed, RestoreCopy::freeSpace(newFolder), newFolder);
+    if (!room.isEmpty())
+        return {CopyOutcome::NoRoom, room, {}};
+
+    // The database is checked again as copied, before it takes its place.
+    const RestoreCopy::Outcome copied = RestoreCopy::copyInto(
+        folder, names, newFolder, needed, [](const QString &copy, const QString &name, QString *why) {
+            return name == Database::fileName() ? backupProblem(copy, why) : QString();
+        });
+    if (!copied.succeeded())
+        return {CopyOutcome::Failed, copied.problem, copied.details};
     // A journal left beside an earlier copy would be played back into the new one.
     EngineFiles::removeJournals(newFolder + Database::fileName());
-    bool succeeded = true;
-    int copied = 0;
-    for (const QString &name : BackupFolders::folderFiles(folder)) {
-        if (!BackupFolders::isCopied(name))
-            continue;
-        bool ok = BackupFolders::copyFile(source + name, newFolder + name);
-        if (ok && name == Database::fileName())
-            ok = Database::checkIntegrity(newFolder + name).isEmpty();
-        if (ok)
-            ++copied;
-        else
-            succeeded = false;
-    }
-    return {succeeded && copied > 0 ? CopyOutcome::Done : CopyOutcome::Failed, {}};
+    return {};
 }

@@ -109,12 +109,15 @@ public:
         Done,
         InsideDataFolder, // the folder is (inside) the data folder, or the restore's own folder
         NotABackup,       // restore: the folder holds no sound data set (problem says why)
+        LiveData,         // restore: a link or another name would lead the copies into the live data
+        NoRoom,           // restore: the disk cannot hold the copies (problem gives both sizes)
         Failed,           // some file could not be copied or did not check out
     };
     struct CopyResult
     {
         CopyOutcome outcome = CopyOutcome::Done;
-        QString problem; // in French, for NotABackup
+        QString problem; // in French, for every refused or failed restore
+        QString details = {}; // the engine's or the system's own words, for the details section
         bool succeeded() const { return outcome == CopyOutcome::Done; }
     };
     // A copy inside the live folder would be lost with it, and a restore would copy it back.
@@ -126,7 +129,9 @@ public:
     // out; a failed copy leaves the date of the last good one.
     CopyResult backupTo(const QString &folder);
     // Copies a sound backup into the folder beside the data folder that the doctor then
-    // puts in place of it; the live data is left as it is.
+    // puts in place of it; the live data is left as it is, whatever links the folders hold.
+    // The backup must pass the full page check and the structure check first; a restore that
+    // fails leaves nothing of its own behind.
     CopyResult restoreFrom(const QString &folder);
     QString restoreFolder() const;
     QString restoreWarning() const;

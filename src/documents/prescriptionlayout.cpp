@@ -137,6 +137,15 @@ Layout simpleLayout(const SimpleSettings &s, const Consultation &c)
     return Layout{Form::Simple, lines.take(), s.sg};
 }
 
+// The two-zone form writes its Q.S.P. rows before the treatment rows: an empty treatment line
+// leaves a row already written alone, so that a Q.S.P. (or the name, or the date) set among
+// the treatment rows is not wiped by nothing.
+void putTreatmentLine(Lines &lines, int row, const QString &line)
+{
+    if (!line.isEmpty())
+        lines.put(row, line);
+}
+
 Layout aldLayout(const AldSettings &s, const Consultation &c)
 {
     Lines lines(s.aq + s.ae);
@@ -146,13 +155,13 @@ Layout aldLayout(const AldSettings &s, const Consultation &c)
         if (hasQsp(c.qsp))
             lines.put(s.aq, qspLine(c.qsp));
         for (int i = 0; i < aldTreatmentRows; ++i)
-            lines.put(s.am + i, lineOf(c.treatmentAld, i));
+            putTreatmentLine(lines, s.am + i, lineOf(c.treatmentAld, i));
     }
     if (!isEmptyTreatment(c.treatment)) {
         if (hasQsp(c.qsp))
             lines.put(s.aq + s.ae, qspLine(c.qsp));
         for (int i = 0; i < aldTreatmentRows; ++i)
-            lines.put(s.ae + s.am + i, lineOf(c.treatment, i));
+            putTreatmentLine(lines, s.ae + s.am + i, lineOf(c.treatment, i));
     }
     return Layout{Form::Ald, lines.take(), s.ag};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/prescriptionlayout.h"
+
 #include <QMainWindow>
 
 class DataModule;
@@ -99,6 +101,10 @@ public:
     // The navigator's delete: the patient with, on request, the records that belong to them.
     void DBNavigatorPaDeleteClick();
 
+    // The current consultation and patient as the window shows them, for the prescription
+    // editor: each value as its box displays it, the treatments line by line as their boxes
+    // wrap them (fiche_pa_prescription.cpp).
+    PrescriptionLayout::Consultation shownConsultation() const;
     // Enables or disables a menu entry for its page's mode; the entry stays disabled while
     // its menu is.
     void setEntryEnabled(QAction *entry, bool on);

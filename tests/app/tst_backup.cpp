@@ -6,6 +6,7 @@
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "data/database.h"
+#include "data/restorecopy.h"
 #include "widgets/messagebox.h"
 
 #include <QComboBox>
@@ -110,7 +111,9 @@ struct NewFolderCleanup
     QString path;
     ~NewFolderCleanup()
     {
-        QDir(path).removeRecursively();
+        // A link is removed itself, never what it leads to.
+        if (!QFileInfo(QDir::cleanPath(path)).isSymLink())
+            QDir(path).removeRecursively();
         QFile::remove(QDir::cleanPath(path));
     }
 };
@@ -224,6 +227,71 @@ private Q_SLOTS:
         QVERIFY(!Database::checkIntegrity(path).isEmpty());
         writeFile(path, "des notes");
         QVERIFY(Database::checkIntegrity(path).contains(QStringLiteral("n'est pas une base")));
+    }
+
+    // The engine's own words about a damaged file go to the details, never into the message.
+    void checkIntegrityTellsTheEngineInDetails()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Tavolix.db");
+        {
+            FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 30))};
+            Database db{clock};
+            db.open(dir.path());
+            db.close();
+        }
+        QByteArray bad = readFile(path);
+        QVERIFY(bad.size() > 3 * 4096);
+        for (qsizetype i = 2 * 4096; i < bad.size(); ++i)
+            bad[i] = char(0xA5);
+        writeFile(path, bad);
+        QString details;
+        const QString problem = Database::checkIntegrity(path, &details);
+        QCOMPARE(problem, QStringLiteral("Le fichier %1 est endommagé.").arg(QDir::toNativeSeparators(path)));
+        QVERIFY(!details.isEmpty());
+    }
+
+    void sizesAsTheDoctorReadsThem_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bytes") << qint64(850) << "850 octets";
+        QTest::newRow("kilobytes") << qint64(12 * 1024 + 410) << "12,4 Ko";
+        QTest::newRow("megabytes") << qint64(3) * 1024 * 1024 + 200 * 1024 << "3,2 Mo";
+        QTest::newRow("gigabytes") << qint64(3) * 1024 * 1024 * 1024 / 2 << "1,5 Go";
+    }
+    void sizesAsTheDoctorReadsThem()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(RestoreCopy::sizeText(bytes), text);
+    }
+
+    void roomForARestore_data()
+    {
+        QTest::addColumn<qint64>("needed");
+        QTest::addColumn<qint64>("available");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("room to spare") << qint64(5000) << qint64(10000) << QString();
+        QTest::newRow("just enough") << qint64(10000) << qint64(10000) << QString();
+        QTest::newRow("free space unknown") << qint64(10000) << qint64(-1) << QString();
+        QTest::newRow("one byte short")
+            << qint64(2 * 1024 * 1024) << qint64(2 * 1024 * 1024 - 1)
+            << "La restauration demande 2,0 Mo d'espace libre sur le disque du dossier :\n/cabinet/DATANew\n"
+               "mais ce disque n'en a plus que 2,0 Mo. Rien n'a été copié ; vos données sont inchangées.\n\n"
+               "Libérez de la place sur ce disque, puis recommencez.";
+        QTest::newRow("full disk")
+            << qint64(5 * 1024 * 1024) << qint64(0)
+            << "La restauration demande 5,0 Mo d'espace libre sur le disque du dossier :\n/cabinet/DATANew\n"
+               "mais ce disque n'en a plus que 0 octets. Rien n'a été copié ; vos données sont inchangées.\n\n"
+               "Libérez de la place sur ce disque, puis recommencez.";
+    }
+    void roomForARestore()
+    {
+        QFETCH(qint64, needed);
+        QFETCH(qint64, available);
+        QFETCH(QString, problem);
+        QCOMPARE(RestoreCopy::roomProblem(needed, available, QStringLiteral("/cabinet/DATANew/")), problem);
     }
 
     // --- the page ------------------------------------------------------------------------
@@ -655,6 +723,11 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("a.txt"), QStringLiteral("Tavolix.db"), QStringLiteral("Z.rtf")}));
         QVERIFY(Database::checkIntegrity(cleanup.path + QStringLiteral("Tavolix.db")).isEmpty());
         QCOMPARE(readFile(cleanup.path + QStringLiteral("Z.rtf")), QByteArray("z"));
+        // Created for the owner alone, and so are the copies in it.
+        QCOMPARE(QFileInfo(cleanup.path).permissions() & QFile::Permissions(0x7077),
+                 QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(QFileInfo(cleanup.path + QStringLiteral("Z.rtf")).permissions() & QFile::Permissions(0x7077),
+                 QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner));
         // The live data folder is left as it was.
         QCOMPARE(readFile(f.dir.path() + QStringLiteral("/Tavolix.db")), live);
     }
@@ -708,7 +781,8 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 2);
         // No instruction to put an incomplete folder in place of the data.
         QCOMPARE(asked[1].caption, QStringLiteral("RESTAURATION IMPOSSIBLE"));
-        QVERIFY(asked[1].text.contains(QStringLiteral("incomplet")));
+        QVERIFY2(asked[1].text.contains(QStringLiteral("n'est pas un dossier")), qPrintable(asked[1].text));
+        QCOMPARE(readFile(QDir::cleanPath(cleanup.path)), QByteArray("occupé"));
         QVERIFY(menu.isVisible());
     }
 
@@ -777,6 +851,34 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération non réussie"));
         QVERIFY(isRed(child<QLabel>(menu, "LabelOperation")));
         QVERIFY(!QFileInfo::exists(cleanup.path));
+        QVERIFY(menu.isVisible());
+    }
+
+    // The folder a restore fills is the data folder under another name: the doctor is told,
+    // nothing is written and the program stays open.
+    void restoreThroughALinkToTheDataIsRefused()
+    {
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
+        QTemporaryDir backup;
+        menu.setSauvFolder(backup.path());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(child<QPushButton>(menu, "ButtonSauv"));
+        QVERIFY(QFile::link(f.dir.path(), QDir::cleanPath(cleanup.path)));
+        const QByteArray live = readFile(f.dir.path() + QStringLiteral("/Tavolix.db"));
+
+        menu.setSauvFolder(backup.path());
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(child<QPushButton>(menu, "ButtonRest"));
+
+        const QList<MessageBox::Asked> asked = MessageBox::asked();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[1].caption, QStringLiteral("RESTAURATION IMPOSSIBLE"));
+        QVERIFY2(asked[1].text.contains(QStringLiteral("est un lien")), qPrintable(asked[1].text));
+        QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération non réussie"));
+        QCOMPARE(readFile(f.dir.path() + QStringLiteral("/Tavolix.db")), live);
         QVERIFY(menu.isVisible());
     }
 

@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/dataerror.h"
 #include "data/datamodule.h"
+#include "data/restorecopy.h"
 #include "data/schema.h"
 #include "journalfixture.h"
 #include "tempdataset.h"
@@ -10,7 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +76,48 @@ int rowsOf(Database &db, const QString &table, qint64 patient)
     Database::exec(q);
     return q.next() ? q.value(0).toInt() : -1;
 }
+
+// Runs statements on a database file through a connection of its own.
+void runOn(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("edit-") + path;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        for (const QString &sql : statements) {
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(sql), qPrintable(sql));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QFile::Permissions permissionsOf(const QString &path)
+{
+    return QFileInfo(path).permissions()
+           & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+              | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+}
+
+// A data folder "DATA" in a temporary folder of its own, so that the folder a restore fills,
+// "DATANew", sits beside it in the same temporary folder.
+struct FolderPair
+{
+    QTemporaryDir root;
+    FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+    Database db{clock};
+    DataModule data{db, clock};
+    QString dataFolder() const { return root.path() + QStringLiteral("/DATA"); }
+    QString newFolder() const { return root.path() + QStringLiteral("/DATANew"); }
+    QString liveFile() const { return dataFolder() + u'/' + Database::fileName(); }
+    void open(const QString &folder)
+    {
+        db.open(folder);
+        data.open();
+    }
+};
 
 } // namespace
 
@@ -311,6 +360,12 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(fresh + Database::fileName() + QStringLiteral("-journal")));
         QCOMPARE(readFile(fresh + QStringLiteral("Notes.txt")), QByteArray("notes"));
         QVERIFY(Database::checkIntegrity(fresh + Database::fileName()).isEmpty());
+        // The doctor's files only: the folder and its copies are the owner's alone.
+        QCOMPARE(permissionsOf(fresh), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(permissionsOf(fresh + Database::fileName()), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(permissionsOf(fresh + QStringLiteral("Notes.txt")), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QDir(fresh).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("Notes.txt"), Database::fileName()}));
         // The live data is as it was.
         QCOMPARE(m.data.patients()->recordCount(), 2);
         QVERIFY(m.data.restoreWarning().contains(QDir::toNativeSeparators(m.set.db.folder())));
@@ -335,6 +390,159 @@ private Q_SLOTS:
         QCOMPARE(result.outcome, DataModule::CopyOutcome::NotABackup);
         QVERIFY(!result.problem.isEmpty());
         QVERIFY(!QFile::exists(m.data.restoreFolder() + QStringLiteral("Notes.txt")));
+    }
+
+    // Whatever links or other names the folders hold, the copies never reach the live data.
+    void restoreNeverWritesIntoTheLiveData_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("data folder is a link to the new folder") << "data->new";
+        QTest::newRow("new folder is a link to the data folder") << "new->data";
+        QTest::newRow("new folder is a link elsewhere") << "new->elsewhere";
+        QTest::newRow("new data file is a link to the live file") << "newfile->live";
+        QTest::newRow("new data file is a hard link to the live file") << "newfile=live";
+        QTest::newRow("another new file is a link elsewhere") << "newnotes->elsewhere";
+        QTest::newRow("backup data file is the live file") << "backupfile->live";
+    }
+    void restoreNeverWritesIntoTheLiveData()
+    {
+        QFETCH(QString, layout);
+        FolderPair f;
+        const QString elsewhere = f.root.path() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        writeFile(elsewhere + QStringLiteral("/Notes.txt"), "autre");
+        if (layout == QStringLiteral("data->new")) {
+            QVERIFY(QDir().mkpath(f.newFolder()));
+            QVERIFY(QFile::link(f.newFolder(), f.dataFolder()));
+        } else {
+            QVERIFY(QDir().mkpath(f.dataFolder()));
+        }
+        f.open(f.dataFolder());
+        addPatient(f.data, QStringLiteral("DUPONT"), 1, 0, 0);
+        QTemporaryDir backup;
+        QVERIFY(f.data.backupTo(backup.path()).succeeded());
+        writeFile(backup.filePath(QStringLiteral("Notes.txt")), "notes");
+        addPatient(f.data, QStringLiteral("MARTIN"), 0, 0, 0);
+
+        if (layout == QStringLiteral("new->data")) {
+            QVERIFY(QFile::link(f.dataFolder(), f.newFolder()));
+        } else if (layout == QStringLiteral("new->elsewhere")) {
+            QVERIFY(QFile::link(elsewhere, f.newFolder()));
+        } else if (layout == QStringLiteral("newfile->live")) {
+            QVERIFY(QDir().mkpath(f.newFolder()));
+            QVERIFY(QFile::link(f.liveFile(), f.newFolder() + u'/' + Database::fileName()));
+        } else if (layout == QStringLiteral("newfile=live")) {
+            QVERIFY(QDir().mkpath(f.newFolder()));
+            QCOMPARE(::link(QFile::encodeName(f.liveFile()).constData(),
+                            QFile::encodeName(f.newFolder() + u'/' + Database::fileName()).constData()),
+                     0);
+        } else if (layout == QStringLiteral("newnotes->elsewhere")) {
+            QVERIFY(QDir().mkpath(f.newFolder()));
+            QVERIFY(QFile::link(elsewhere + QStringLiteral("/Notes.txt"), f.newFolder() + QStringLiteral("/Notes.txt")));
+        } else if (layout == QStringLiteral("backupfile->live")) {
+            QVERIFY(QFile::remove(backup.filePath(Database::fileName())));
+            QVERIFY(QFile::link(f.liveFile(), backup.filePath(Database::fileName())));
+        }
+        const QByteArray live = readFile(f.liveFile());
+
+        const DataModule::CopyResult result = f.data.restoreFrom(backup.path());
+        QCOMPARE(result.outcome, DataModule::CopyOutcome::LiveData);
+        QVERIFY2(result.problem.contains(QStringLiteral("Rien n'a été copié")), qPrintable(result.problem));
+        QCOMPARE(readFile(f.liveFile()), live);
+        QCOMPARE(readFile(elsewhere + QStringLiteral("/Notes.txt")), QByteArray("autre"));
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Notes.txt")});
+        QCOMPARE(f.data.patients()->recordCount(), 2);
+        f.data.close();
+    }
+
+    // A sound file that is not what the program makes is refused, and left as it was.
+    void restoreRefusesWhatTheProgramDidNotMake_data()
+    {
+        QTest::addColumn<QStringList>("statements"); // run on a good backup
+        QTest::addColumn<bool>("foreign");           // on a new file instead
+        QTest::newRow("trigger that deletes")
+            << QStringList{QStringLiteral("CREATE TRIGGER purge AFTER INSERT ON PaBase BEGIN DELETE FROM ConBase; "
+                                          "DELETE FROM LivreBase; END")}
+            << false;
+        QTest::newRow("patients as a view")
+            << QStringList{QStringLiteral("DROP TABLE PaBase"),
+                           QStringLiteral("CREATE VIEW PaBase AS SELECT * FROM ConBase")}
+            << false;
+        QTest::newRow("newer version") << QStringList{QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version + 1)}
+                                       << false;
+        QTest::newRow("other journal mode") << QStringList{QStringLiteral("PRAGMA journal_mode = WAL")} << false;
+        QTest::newRow("another program's version 1")
+            << QStringList{QStringLiteral("CREATE TABLE Clients (NOM TEXT)"), QStringLiteral("PRAGMA user_version = 1")}
+            << true;
+    }
+    void restoreRefusesWhatTheProgramDidNotMake()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(bool, foreign);
+        OpenModule m;
+        QTemporaryDir backup;
+        QVERIFY(m.data.backupTo(backup.path()).succeeded());
+        writeFile(backup.filePath(QStringLiteral("Notes.txt")), "notes");
+        const QString file = backup.filePath(Database::fileName());
+        if (foreign)
+            QVERIFY(QFile::remove(file));
+        runOn(file, statements);
+        const QStringList files = QDir(backup.path()).entryList(QDir::Files | QDir::Hidden);
+        const QByteArray content = readFile(file);
+
+        const DataModule::CopyResult result = m.data.restoreFrom(backup.path());
+        QCOMPARE(result.outcome, DataModule::CopyOutcome::NotABackup);
+        QVERIFY2(result.problem.contains(QDir::toNativeSeparators(file)), qPrintable(result.problem));
+        QVERIFY(!QFileInfo::exists(m.data.restoreFolder()));
+        QCOMPARE(readFile(file), content);
+        QCOMPARE(QDir(backup.path()).entryList(QDir::Files | QDir::Hidden), files);
+    }
+
+    // A restore cut short (here by a limit on the size of written files, as a full disk
+    // would) leaves nothing of its own, and says how much room it needed.
+    void failedRestoreRemovesWhatItCreated_data()
+    {
+        QTest::addColumn<bool>("earlierRestore");
+        QTest::newRow("new folder created") << false;
+        QTest::newRow("new folder of an earlier restore") << true;
+    }
+    void failedRestoreRemovesWhatItCreated()
+    {
+        QFETCH(bool, earlierRestore);
+        OpenModule m;
+        QTemporaryDir backup;
+        QVERIFY(m.data.backupTo(backup.path()).succeeded());
+        const QString fresh = m.data.restoreFolder();
+        QStringList earlierFiles;
+        if (earlierRestore) {
+            QVERIFY(m.data.restoreFrom(backup.path()).succeeded());
+            earlierFiles = QDir(fresh).entryList(QDir::Files | QDir::Hidden);
+        }
+        const QByteArray earlierCopy = readFile(fresh + Database::fileName());
+        // Copied after the database, in name order, and larger than the limit.
+        writeFile(backup.filePath(QStringLiteral("Zradio.bin")), QByteArray(600 * 1024, 'x'));
+
+        rlimit before{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+        rlimit limited = before;
+        limited.rlim_cur = 300 * 1024;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
+        const DataModule::CopyResult result = m.data.restoreFrom(backup.path());
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(result.outcome, DataModule::CopyOutcome::Failed);
+        QVERIFY2(result.problem.contains(QStringLiteral("Zradio.bin")), qPrintable(result.problem));
+        const qint64 needed = QFileInfo(backup.filePath(Database::fileName())).size() + 600 * 1024;
+        QVERIFY2(result.problem.contains(RestoreCopy::sizeText(needed)), qPrintable(result.problem));
+        if (earlierRestore) {
+            QCOMPARE(QDir(fresh).entryList(QDir::Files | QDir::Hidden), earlierFiles);
+            QCOMPARE(readFile(fresh + Database::fileName()), earlierCopy);
+        } else {
+            QVERIFY(!QFileInfo::exists(fresh));
+        }
+        QDir(fresh).removeRecursively();
     }
 
     void restoreNeitherReadsTheDataFolderNorItsOwnFolder()

@@ -156,6 +156,28 @@ private Q_SLOTS:
         QCOMPARE(layout.lines.at(50), QString());
     }
 
+    // A Q.S.P. row set among the treatment rows of the two-zone form stays: only a treatment
+    // line with text takes its row.
+    void aldQspAmongTreatmentRows()
+    {
+        Settings s = usualSettings();
+        s.aq = QStringLiteral("10"); // upper zone rows 6 to 19, lower zone rows 36 to 49
+        Consultation c = usualConsultation();
+        c.ald = true;
+        c.treatmentAld = {QStringLiteral("LEVOTHYROX 75"), QStringLiteral("1 cp le matin")};
+        c.treatment = {QStringLiteral("DOLIPRANE 1 g")};
+        const Layout layout = layoutOf(simpleOrAld(s, c));
+        QCOMPARE(layout.lines.size(), 41);
+        QCOMPARE(layout.lines.at(10), QStringLiteral("Q.S.P. = 1 mois"));
+        QCOMPARE(layout.lines.at(40), QStringLiteral("Q.S.P. = 1 mois"));
+        QCOMPARE(layout.lines.at(6), QStringLiteral("LEVOTHYROX 75"));
+        QCOMPARE(layout.lines.at(36), QStringLiteral("DOLIPRANE 1 g"));
+
+        // A line with text there still wins, as written last.
+        c.treatmentAld = numbered(6);
+        QCOMPARE(layoutOf(simpleOrAld(s, c)).lines.at(10), QStringLiteral("ligne 5"));
+    }
+
     void qsp_data()
     {
         QTest::addColumn<QString>("qsp");
