@@ -3,6 +3,7 @@
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/database.h"
+#include "data/record.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,11 +31,14 @@ int main(int argc, char **argv)
         return s;
     };
     db.transaction([&] {
-        QSqlQuery pa = db.prepare(QStringLiteral("INSERT INTO PaBase (NOM, PRENOM, ATCDMED) VALUES (?, ?, ?)"));
+        QSqlQuery pa = db.prepare(
+            QStringLiteral("INSERT INTO PaBase (NOM, PRENOM, ATCDMED, CLENOM) VALUES (?, ?, ?, ?)"));
         for (int i = 0; i < patients; ++i) {
-            pa.addBindValue(name());
-            pa.addBindValue(name());
+            const QString nom = name(), prenom = name();
+            pa.addBindValue(nom);
+            pa.addBindValue(prenom);
             pa.addBindValue(QStringLiteral("HTA, diabète de type 2"));
+            pa.addBindValue(Fields::sortKey({nom, prenom}));
             Database::exec(pa);
         }
         for (const char *table : {"ConBase", "CourBase", "LaboBase"}) {

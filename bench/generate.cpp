@@ -5,6 +5,7 @@
 #include "data/clock.h"
 #include "data/database.h"
 #include "data/dataerror.h"
+#include "data/record.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -225,8 +226,8 @@ private:
 void Generator::correspondents(int count)
 {
     QSqlQuery q = m_db.prepare(QStringLiteral(
-        "INSERT INTO CorrespBase (NOM, SPECIALITE, ADRESSE, CP, VILLE, TEL1, TEL2, TEL3, TEL4, EMAIL) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "INSERT INTO CorrespBase (NOM, SPECIALITE, ADRESSE, CP, VILLE, TEL1, TEL2, TEL3, TEL4, EMAIL, CLENOM) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < count; ++i) {
         const Town &town = towns()[size_t(between(0, int(towns().size()) - 1))];
         const bool place = i % 10 == 0;
@@ -243,6 +244,7 @@ void Generator::correspondents(int count)
         q.addBindValue(phone(false));
         q.addBindValue(chance(60) ? phone(true) : QVariant());
         q.addBindValue(QStringLiteral("secretariat%1@exemple.fr").arg(i + 1));
+        q.addBindValue(Fields::sortKey({name}));
         Database::exec(q);
     }
 }
@@ -256,7 +258,8 @@ void Generator::patients(int count)
     QSqlQuery q = m_db.prepare(QStringLiteral(
         "INSERT INTO PaBase (CREATION, NOM, PRENOM, NAISSANCE, SEXE, ADRESSE, CP, VILLE, TEL1, TEL2, ASSNOM, ASSPRENOM, "
         "SECU, ETATCIV, PROF, ALD, AML, QSP, ATCDMED, ATCDCHIR, TTTHAB, TTTHABALD, ALLERGIES, VACCINS, COURRIER, "
-        "RESULTATS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "RESULTATS, CLENOM) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const QDate firstBirth(1925, 1, 1);
     const qint64 birthDays = firstBirth.daysTo(QDate(2025, 12, 31));
     for (int i = 0; i < count; ++i) {
@@ -300,6 +303,7 @@ void Generator::patients(int count)
         q.addBindValue(QStringLiteral("DTP %1").arg(between(2000, 2025)));
         q.addBindValue(chance(5) ? QStringLiteral("Codéine : nausées") : QVariant());
         q.addBindValue(chance(20) ? QStringLiteral("Suivi par le Dr %1").arg(pick(surnames())) : QVariant());
+        q.addBindValue(Fields::sortKey({name, first}));
         Database::exec(q);
     }
 }

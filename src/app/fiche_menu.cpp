@@ -11,6 +11,7 @@
 #include "data/dates.h"
 #include "widgets/guard.h"
 #include "widgets/statuspanels.h"
+#include "widgets/icons.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -31,6 +32,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,15 +58,58 @@ protected:
     }
 };
 
+// A line of the plaque: drawn at its designed size, or smaller when its text would not fit
+// (a long practice name), never cut.
+class PlaqueLine : public QLabel
+{
+public:
+    PlaqueLine(QWidget *parent, int pointSize) : QLabel(parent), m_pointSize(pointSize)
+    {
+        // The plaque's width is the window's: the text adapts to it, not the other way round.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+    void fit()
+    {
+        QFont font = this->font();
+        font.setPointSizeF(m_pointSize);
+        const int room = contentsRect().width();
+        const int needed = QFontMetrics(font).horizontalAdvance(text());
+        if (room > 0 && needed > room) {
+            font.setPointSizeF(std::max(6.0, m_pointSize * room / double(needed)));
+            while (font.pointSizeF() > 6.0 && QFontMetrics(font).horizontalAdvance(text()) > room)
+                font.setPointSizeF(font.pointSizeF() - 0.5);
+        }
+        setFont(font);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    double m_pointSize;
+};
+
 QLabel *plaqueLine(QWidget *parent, const char *name, int pointSize)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new PlaqueLine(parent, pointSize);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignCenter);
     QFont font(QStringLiteral("Arial"), pointSize, QFont::Bold);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     return label;
+}
+
+void fitPlaqueLines(QWidget *plaque)
+{
+    for (QLabel *label : plaque->findChildren<QLabel *>())
+        if (auto *line = dynamic_cast<PlaqueLine *>(label))
+            line->fit();
 }
 
 } // namespace
@@ -119,6 +165,8 @@ TFicheMenu::TFicheMenu(Program &program, DataModule &dataModule) : m_program(pro
     EditSecret = new QLineEdit(central);
     EditSecret->setObjectName(QStringLiteral("EditSecret"));
     EditSecret->setEchoMode(QLineEdit::Password);
+    // The access code shows as "*", whatever the desktop's own password character.
+    EditSecret->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     EditSecret->setMaxLength(10);
     EditSecret->setToolTip(QStringLiteral("Entrez votre code d'accés"));
     EditSecret->setMouseTracking(true);
@@ -220,7 +268,8 @@ void TFicheMenu::buildButtons()
         button->setObjectName(QString::fromLatin1(b.name));
         button->setText(QString::fromUtf8(b.text));
         button->setToolTip(QString::fromUtf8(b.hint));
-        button->setIcon(style()->standardIcon(b.icon));
+        button->setIcon(Icons::forButton(button->objectName(), style()->standardIcon(b.icon)));
+        button->setIconSize(QSize(32, 32));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setMinimumWidth(72);
@@ -345,6 +394,7 @@ void TFicheMenu::FormActivate()
     LabelTel1Prat->setText(prat.phone1.isEmpty() ? QString() : QStringLiteral("Tél1 : ") + prat.phone1);
     LabelTel2Prat->setText(prat.phone2.isEmpty() ? QString() : QStringLiteral("Tél2 : ") + prat.phone2);
     setWindowTitle(prat.cabinet);
+    fitPlaqueLines(PanelPlaque);
 
     const std::pair<QLabel *, QComboBox *> previews[] = {
         {LabelMenuFontNameCourrier, DBComboBoxMenuFontNameCourrier},
@@ -469,12 +519,14 @@ void TFicheMenu::MenuSiteInternetClick()
 {
     // The action has already toggled its check mark.
     if (MenuSiteInternet->isChecked()) {
+        // The printing and medications pages share one mode: the page itself is remembered.
+        for (QWidget *page : {PanelPlaque, PanelPrat, PanelList, PanelImp, PanelOrdoMed, PanelSauv})
+            if (!page->isHidden())
+                m_pageUnderWeb = page;
         WebBrowser->setSource(QUrl(QStringLiteral("qrc:/resources/web/index.html")));
         showOnly(WebBrowser);
     } else {
-        WebBrowser->hide();
-        showOnly(ModeMenu == 1 ? PanelPrat : ModeMenu == 2 ? PanelList : ModeMenu == 4 ? PanelSauv
-                 : PanelPlaque);
+        showOnly(m_pageUnderWeb ? m_pageUnderWeb.data() : PanelPlaque);
     }
 }
 

@@ -200,6 +200,8 @@ public:
 private:
     QFileSystemModel *sauvFolderModel() const;
     void sauvFolderChanged();
+    void hideBesideDriveRoot();
+    int m_sauvDrive = -1; // the drive whose folders the list shows
     QComboBox *DriveComboBoxSauv = nullptr;
     QTreeView *DirectoryListBoxSauv = nullptr;
     QListWidget *FileListBoxSauv = nullptr;
@@ -211,5 +213,6 @@ private:
     QPushButton *BitBtnMenuOKSauv = nullptr;
 
     QWidget *m_pageArea = nullptr;
+    QPointer<QWidget> m_pageUnderWeb; // the page that the web view covers
     QList<QLabel *> m_statusPanels;
 };

@@ -38,7 +38,7 @@ struct Drive
 // The root, the home folder and the mounted volumes that hold files.
 QList<Drive> drives()
 {
-    QList<Drive> out{{QStringLiteral("/"), QStringLiteral("/")}};
+    QList<Drive> out{{QStringLiteral("Racine du système (/)"), QStringLiteral("/")}};
     const QString home = QDir::homePath();
     if (home != QStringLiteral("/"))
         out << Drive{QStringLiteral("Dossier personnel (%1)").arg(QDir::toNativeSeparators(home)), home};
@@ -57,7 +57,8 @@ QList<Drive> drives()
     return out;
 }
 
-// Each drive keeps the folder last shown on it: choosing the drive again goes back there.
+// Each drive keeps the folder last shown on it: choosing another drive and then this one
+// goes back there; choosing the drive already chosen goes to its root.
 constexpr int CurrentFolderRole = Qt::UserRole + 1;
 
 void fillDrives(QComboBox *combo)
@@ -177,7 +178,11 @@ void TFicheMenu::buildPanelSauv()
 
     // The drive box moves the folder list, the folder list refills the file list.
     connect(DriveComboBoxSauv, &QComboBox::activated, this, [this](int index) {
-        guarded(this, [&] { setSauvFolder(currentFolderOf(DriveComboBoxSauv, index)); });
+        guarded(this, [&] {
+            const bool sameDrive = index == m_sauvDrive;
+            setSauvFolder(sameDrive ? DriveComboBoxSauv->itemData(index).toString()
+                                    : currentFolderOf(DriveComboBoxSauv, index));
+        });
     });
     connect(DirectoryListBoxSauv->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { guarded(this, [this] { sauvFolderChanged(); }); });
@@ -191,6 +196,9 @@ void TFicheMenu::buildPanelSauv()
             *reveal = true;
         }
     });
+    // The list starts at the drive's root itself, shown alone among the folders beside it.
+    connect(folders, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &parent) { if (parent == DirectoryListBoxSauv->rootIndex()) hideBesideDriveRoot(); });
     connect(folders, &QAbstractItemModel::layoutChanged, this, [this, reveal] {
         if (std::exchange(*reveal, false))
             DirectoryListBoxSauv->scrollTo(DirectoryListBoxSauv->currentIndex());
@@ -221,6 +229,17 @@ void TFicheMenu::sauvFolderChanged()
     DirectoryListBoxSauvChange();
 }
 
+void TFicheMenu::hideBesideDriveRoot()
+{
+    if (m_sauvDrive < 0)
+        return;
+    const QModelIndex rootItem = sauvFolderModel()->index(DriveComboBoxSauv->itemData(m_sauvDrive).toString());
+    const QModelIndex above = DirectoryListBoxSauv->rootIndex();
+    const QAbstractItemModel *model = DirectoryListBoxSauv->model();
+    for (int row = 0; row < model->rowCount(above); ++row)
+        DirectoryListBoxSauv->setRowHidden(row, above, model->index(row, 0, above) != rootItem);
+}
+
 QString TFicheMenu::sauvFolder() const
 {
     const QModelIndex current = DirectoryListBoxSauv->currentIndex();
@@ -244,10 +263,22 @@ void TFicheMenu::setSauvFolder(const QString &folder)
         const QSignalBlocker blocker(DriveComboBoxSauv);
         DriveComboBoxSauv->setCurrentIndex(drive);
     }
+    m_sauvDrive = drive;
     QFileSystemModel *model = sauvFolderModel();
     const QString root = DriveComboBoxSauv->itemData(drive).toString();
     model->setRootPath(root);
-    DirectoryListBoxSauv->setRootIndex(model->index(root));
+    // The list is rooted above the drive so that the drive's root is an item the doctor can
+    // pick; "/" is the model's own top item.
+    const QModelIndex rootItem = model->index(root);
+    if (DirectoryListBoxSauv->rootIndex() != rootItem.parent()) {
+        // Folders hidden beside the previous drive show again under another one.
+        const QModelIndex previous = DirectoryListBoxSauv->rootIndex();
+        for (int row = 0; row < model->rowCount(previous); ++row)
+            DirectoryListBoxSauv->setRowHidden(row, previous, false);
+        DirectoryListBoxSauv->setRootIndex(rootItem.parent());
+    }
+    hideBesideDriveRoot();
+    DirectoryListBoxSauv->expand(rootItem);
     const QModelIndex index = model->index(path);
     if (index == DirectoryListBoxSauv->currentIndex())
         sauvFolderChanged();

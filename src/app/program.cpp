@@ -13,9 +13,11 @@
 #include "widgets/guard.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -68,6 +70,12 @@ void Program::start()
     m_ficheClip = std::make_unique<TFicheClip>(*this, *m_data);
     m_ficheLivre = std::make_unique<TFicheLivre>(*this, *m_data);
     m_ficheActe = std::make_unique<TFicheActe>(*this);
+    // Date pickers open on today rather than on a fixed date of long ago.
+    const QDate today = m_clock.today();
+    for (QWidget *window : std::initializer_list<QWidget *>{m_ficheMenu.get(), m_fichePa.get(), m_ficheOrd.get(),
+                                                            m_ficheClip.get(), m_ficheLivre.get(), m_ficheActe.get()})
+        for (QDateEdit *picker : window->findChildren<QDateEdit *>())
+            picker->setDate(today);
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &Program::focusWindowChanged);
     m_ficheMenu->show();
@@ -199,6 +207,9 @@ void Program::end(int exitStatus)
 
 void installFrenchTranslations()
 {
+    // Qt's own widgets (calendars, date pickers, dialogs) speak French whatever the system's
+    // language; the program's own texts keep their fixed formats.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const char *name : {"qtbase_fr"}) {
         auto translator = std::make_unique<QTranslator>();

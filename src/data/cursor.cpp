@@ -472,6 +472,20 @@ void Cursor::setValue(const QString &field, const QVariant &v)
     if (!m_inNewRecord)
         m_modified = true;
     Q_EMIT dataChanged(m_def.fields[i].name);
+    updateFoldedKeys();
+}
+
+void Cursor::updateFoldedKeys()
+{
+    for (int k = 0; k < m_def.fields.size(); ++k) {
+        const FieldDef &f = m_def.fields[k];
+        if (f.foldOf.isEmpty())
+            continue;
+        QStringList names;
+        for (const QString &name : f.foldOf)
+            names << m_buffer.text(name);
+        m_buffer.setValue(k, Fields::sortKey(names));
+    }
 }
 
 void Cursor::setText(const QString &field, const QString &text)
@@ -563,6 +577,8 @@ void Cursor::post()
     fire(events.beforePost);
     const bool inserting = m_state == State::Insert;
     qint64 rowId = m_buffer.rowId();
+    // The folded keys always follow their names, whoever set the names.
+    updateFoldedKeys();
     QStringList columns;
     QVariantList values;
     for (int i = 0; i < m_def.fields.size(); ++i) {
@@ -758,11 +774,20 @@ void Cursor::findNearest(const QVariantList &keyValues)
     if (m_view.empty())
         return;
     QVariantList key;
-    const int n = std::min(int(keyValues.size()), int(m_orderColumns.size()));
-    for (int i = 0; i < n; ++i) {
-        const FieldDef &f = m_def.fields[m_orderColumns[i]];
-        const QVariant v = keyValues[i];
-        key << (v.typeId() == QMetaType::QString ? Fields::fromText(f, v.toString(), m_db.clock().today()) : v);
+    int n = std::min(int(keyValues.size()), int(m_orderColumns.size()));
+    if (!m_orderColumns.isEmpty() && !m_def.fields[m_orderColumns[0]].foldOf.isEmpty()) {
+        // A name index holds one sort key: the names given are sought as it holds them.
+        QStringList names;
+        for (const QVariant &v : keyValues)
+            names << v.toString();
+        key << Fields::sortKeyPrefix(names);
+        n = 1;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const FieldDef &f = m_def.fields[m_orderColumns[i]];
+            const QVariant v = keyValues[i];
+            key << (v.typeId() == QMetaType::QString ? Fields::fromText(f, v.toString(), m_db.clock().today()) : v);
+        }
     }
     auto it = std::lower_bound(m_view.begin(), m_view.end(), 0,
                                [&](const Entry &e, int) { return compareKeys(e.key, key, n) < 0; });

@@ -187,6 +187,8 @@ private:
     int sqlSumColumn(const QString &field) const;
     Record readRow(qint64 rowId) const;
     void setState(State s);
+    // The folded name keys of the buffer, from their names.
+    void updateFoldedKeys();
     void masterMoved();
     // After a change of master record or filter: the new view, on its first record.
     void reloadFromFirst();

@@ -5,6 +5,7 @@
 #include "dates.h"
 #include "enginefiles.h"
 #include "engineerror.h"
+#include "record.h"
 #include "schema.h"
 
 #include <QDir>
@@ -18,8 +19,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <filesystem>
 #include <system_error>
@@ -384,6 +387,15 @@ void Database::open(const QString &folder, Check check)
             }
             upgrade(current, target);
         }
+        if (!isNew && hasMissingFoldedKeys()) {
+            // Writing the keys is a write: the pages are read back first, as for an upgrade.
+            if (check == Check::StructureFirst && current >= target) {
+                const QString problem = pageProblem(path, m_connectionName + QStringLiteral("-pages"));
+                if (!problem.isEmpty())
+                    throw DataError(damagedMessage(path), problem);
+            }
+            transaction([this] { fillFoldedKeys(); });
+        }
     } catch (...) {
         close();
         throw;
@@ -653,12 +665,82 @@ void Database::upgrade(int fromVersion, int toVersion)
     // Each step takes the data set from version v to v + 1; all of them, or none, are kept.
     transaction([&] {
         for (int v = fromVersion; v < toVersion; ++v) {
+            if (v == 1)
+                addFoldedNameKeys();
             if (testUpgradeStep)
                 testUpgradeStep(*this, v);
-            // No older version of the program's own exists yet: its steps go here.
         }
         exec(Sqlite::userVersionWrite(toVersion));
     });
+}
+
+// Version 1 to 2: the name sort keys and the name indexes that order by them. The keys
+// themselves are written by fillFoldedKeys, as for rows that another tool wrote.
+void Database::addFoldedNameKeys()
+{
+    for (const TableDef &table : Schema::tables()) {
+        bool folded = false;
+        for (const FieldDef &f : table.fields) {
+            if (f.foldOf.isEmpty())
+                continue;
+            exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(table.name, f.name));
+            folded = true;
+        }
+        if (!folded)
+            continue;
+        for (const IndexDef &index : table.indexes) {
+            exec(QStringLiteral("DROP INDEX IF EXISTS %1_%2").arg(table.name, index.name));
+            exec(Schema::indexStatement(table, index));
+        }
+    }
+}
+
+bool Database::hasMissingFoldedKeys() const
+{
+    for (const TableDef &table : Schema::tables()) {
+        const auto first = std::find_if(table.fields.cbegin(), table.fields.cend(),
+                                        [](const FieldDef &f) { return !f.foldOf.isEmpty(); });
+        if (first == table.fields.cend())
+            continue;
+        // The name index is on the key: finding its empty places reads no table.
+        QSqlQuery q(connection());
+        if (q.exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL LIMIT 1").arg(table.name, first->name)) && q.next())
+            return true;
+    }
+    return false;
+}
+
+// Rows written by another tool (an import, a repair by hand) carry no sort key: they get
+// theirs, found through the name index, in time proportional to their number.
+void Database::fillFoldedKeys()
+{
+    for (const TableDef &table : Schema::tables()) {
+        for (const FieldDef &key : table.fields) {
+            if (key.foldOf.isEmpty())
+                continue;
+            QSqlQuery read = prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 IS NULL")
+                                         .arg(table.rowKey, key.foldOf.join(u", "), table.name, key.name));
+            read.setForwardOnly(true);
+            exec(read);
+            std::vector<std::pair<qint64, QString>> rows;
+            while (read.next()) {
+                QStringList names;
+                for (int i = 0; i < key.foldOf.size(); ++i)
+                    names << read.value(i + 1).toString();
+                rows.emplace_back(read.value(0).toLongLong(), Fields::sortKey(names));
+            }
+            read.finish();
+            if (rows.empty())
+                continue;
+            QSqlQuery write = prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                          .arg(table.name, key.name, table.rowKey));
+            for (const auto &[rowId, sortKey] : rows) {
+                write.bindValue(0, sortKey);
+                write.bindValue(1, rowId);
+                exec(write);
+            }
+        }
+    }
 }
 
 void Database::seed()

@@ -114,6 +114,9 @@ private:
     void create();
     void upgrade(int fromVersion, int toVersion);
     void seed();
+    void addFoldedNameKeys();
+    bool hasMissingFoldedKeys() const;
+    void fillFoldedKeys();
 
     const Clock &m_clock;
     QString m_folder;

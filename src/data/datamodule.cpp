@@ -240,10 +240,13 @@ DataModule::CopyResult DataModule::backupTo(const QString &folder)
         if (!BackupFolders::copyFile(source + name, target + name))
             succeeded = false;
     }
+    if (!succeeded)
+        return {CopyOutcome::Failed, {}};
+    // Only a copy that checked out is the last backup the patient window tells of.
     m_lists->edit();
     m_lists->setDate(QStringLiteral("DATESAV"), m_clock.today());
     m_lists->post();
-    return {succeeded ? CopyOutcome::Done : CopyOutcome::Failed, {}};
+    return {CopyOutcome::Done, {}};
 }
 
 DataModule::CopyResult DataModule::restoreFrom(const QString &folder)

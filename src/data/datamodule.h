@@ -125,8 +125,8 @@ public:
     // A restore neither reads the data folder nor the folder it writes its copies into.
     bool canRestoreFrom(const QString &folder) const;
     // Writes a checked copy of the data set and the other files of the data folder into
-    // folder, and records today as the date of the last backup, even after a failed copy
-    // (the doctor sees the failure on the page).
+    // folder, and records today as the date of the last backup once the whole copy checked
+    // out; a failed copy leaves the date of the last good one.
     CopyResult backupTo(const QString &folder);
     // Copies a sound backup into the folder beside the data folder that the doctor then
     // puts in place of it; the live data is left as it is, whatever links the folders hold.

@@ -4,6 +4,7 @@
 #include "dates.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace Fields {
@@ -58,6 +59,29 @@ QString displayText(const FieldDef &field, const QVariant &value)
     return QString();
 }
 
+// A number field with a width holds a whole number of at most that many digits (a postal
+// code): "1.5" or a sixth digit would be stored as something no one typed.
+[[noreturn]] void refuseWholeNumber(const FieldDef &field, const QString &shown)
+{
+    throw DataError(QStringLiteral("'%1' n'est pas un nombre entier de %2 chiffres au plus").arg(shown).arg(field.width));
+}
+
+QVariant wholeNumber(const FieldDef &field, double value)
+{
+    if (!(value >= 0 && value < std::pow(10.0, field.width) && value == std::floor(value)))
+        refuseWholeNumber(field, QString::number(value));
+    return value;
+}
+
+QVariant wholeNumber(const FieldDef &field, const QString &text)
+{
+    const QString digits = text.trimmed();
+    if (digits.size() > field.width
+        || !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        refuseWholeNumber(field, text);
+    return digits.toDouble();
+}
+
 QVariant fromText(const FieldDef &field, const QString &text, const QDate &today)
 {
     switch (field.type) {
@@ -86,6 +110,8 @@ QVariant fromText(const FieldDef &field, const QString &text, const QDate &today
         QString t = text.trimmed();
         if (t.isEmpty())
             return QVariant();
+        if (field.width > 0)
+            return wholeNumber(field, t);
         bool ok = false;
         const double d = t.replace(u',', u'.').toDouble(&ok);
         if (!ok || !qIsFinite(d))
@@ -140,6 +166,8 @@ QVariant normalize(const FieldDef &field, const QVariant &value, const QDate &to
     case FieldType::Number: {
         const double d = value.toDouble(&ok);
         ok = ok && qIsFinite(d);
+        if (ok && field.width > 0)
+            return wholeNumber(field, d);
         out = d;
         break;
     }
@@ -189,6 +217,50 @@ QVariant fromSql(const FieldDef &field, const QVariant &stored)
         return stored.toLongLong() != 0;
     }
     return QVariant();
+}
+
+QString foldedKey(const QString &text)
+{
+    bool plain = true;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) {
+            plain = false;
+            break;
+        }
+    QString out;
+    if (plain) {
+        out = text.toUpper();
+    } else {
+        const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+        out.reserve(decomposed.size());
+        for (const QChar c : decomposed) {
+            const QChar::Category category = c.category();
+            if (category != QChar::Mark_NonSpacing && category != QChar::Mark_SpacingCombining
+                && category != QChar::Mark_Enclosing)
+                out += c;
+        }
+        out = out.toUpper();
+        out.replace(QChar(0x152), QStringLiteral("OE")); // Œ
+        out.replace(QChar(0xC6), QStringLiteral("AE"));  // Æ
+    }
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+namespace {
+constexpr QChar KeySeparator(0x01);
+}
+
+QString sortKeyPrefix(const QStringList &names)
+{
+    QStringList folded;
+    for (const QString &name : names)
+        folded << foldedKey(name);
+    return folded.join(KeySeparator);
+}
+
+QString sortKey(const QStringList &names)
+{
+    return sortKeyPrefix(names) + KeySeparator + names.join(KeySeparator);
 }
 
 int compare(const QVariant &a, const QVariant &b)

@@ -21,6 +21,15 @@ QVariant fromText(const FieldDef &field, const QString &text, const QDate &today
 QVariant normalize(const FieldDef &field, const QVariant &value, const QDate &today);
 QVariant toSql(const FieldDef &field, const QVariant &value);
 QVariant fromSql(const FieldDef &field, const QVariant &stored);
+// A name as the name index compares it: without case or accents ("Émile", "EMILE" and
+// "emile" alike), the ligatures œ and æ as their two letters. Never a null string.
+QString foldedKey(const QString &text);
+// The sort key of names (surname, first name): the folded names, then the names as typed,
+// each after a separator below any letter, so that one text orders as the folded names do
+// and alike names in the byte order of what was typed.
+QString sortKey(const QStringList &names);
+// What a search of the first names typed is compared with: their folded forms, separated.
+QString sortKeyPrefix(const QStringList &names);
 // Order of two values of one field, nulls first, texts in the byte order of their UTF-8
 // form (the order of the store).
 int compare(const QVariant &a, const QVariant &b);

@@ -24,8 +24,13 @@ namespace {
 
 using F = FieldType;
 
-QList<TableDef> buildTables()
+QList<TableDef> buildTables(int version)
 {
+    // The sort keys come last: a data set brought up from version 1 gets them as added
+    // columns, which the engine writes at the end of the table's statement.
+    const bool foldedNames = version >= 2;
+    auto sortKey = [](const QStringList &of) { return FieldDef{QStringLiteral("CLENOM"), F::Text, 0, of}; };
+    const IndexDef bySortKey{QStringLiteral("INDNOM"), {QStringLiteral("CLENOM")}};
     auto text = [](const char *name, int width = 0) { return FieldDef{QString::fromLatin1(name), F::Text, width}; };
     auto memo = [](const char *name) { return FieldDef{QString::fromLatin1(name), F::Memo, 0}; };
     auto of = [](const char *name, FieldType type) { return FieldDef{QString::fromLatin1(name), type, 0}; };
@@ -62,6 +67,10 @@ QList<TableDef> buildTables()
                  {text("NOM"), text("SPECIALITE"), text("ADRESSE"), text("CP"), text("VILLE"),
                   text("TEL1", 14), text("TEL2", 14), text("TEL3", 14), text("TEL4", 14), text("EMAIL")},
                  {{QStringLiteral("INDNOM"), {QStringLiteral("NOM")}}}});
+    if (foldedNames) {
+        list.last().fields << sortKey({QStringLiteral("NOM")});
+        list.last().indexes = {bySortKey};
+    }
     list.append({QStringLiteral("PaBase"), QStringLiteral("NUMPATIENT"),
                  {of("NUMPATIENT", F::AutoInc), of("CREATION", F::Date), text("NOM", 16), text("PRENOM", 16),
                   of("NAISSANCE", F::Date), text("SEXE", 1), text("ADRESSE", 50), FieldDef{QStringLiteral("CP"), F::Number, 5},
@@ -71,6 +80,10 @@ QList<TableDef> buildTables()
                   memo("TTTHAB"), memo("TTTHABALD"), memo("ALLERGIES"), memo("VACCINS"), memo("COURRIER"),
                   memo("RESULTATS")},
                  {{QStringLiteral("INDNOM"), {QStringLiteral("NOM"), QStringLiteral("PRENOM")}}}});
+    if (foldedNames) {
+        list.last().fields << sortKey({QStringLiteral("NOM"), QStringLiteral("PRENOM")});
+        list.last().indexes = {bySortKey};
+    }
     list.append({QStringLiteral("ConBase"), QStringLiteral("ID"),
                  {of("NUMPATIENT", F::Integer), of("DATECON", F::Date), text("MOTIFCON"), memo("EXAMCON"),
                   memo("TTTCON"), memo("TTTCONALD"), text("QSPCON")},
@@ -108,11 +121,33 @@ QString sqlType(FieldType type)
     return QStringLiteral("TEXT");
 }
 
+QStringList statementsFor(const QList<TableDef> &tables)
+{
+    QStringList sql;
+    for (const TableDef &t : tables) {
+        QStringList columns;
+        columns << QStringLiteral("%1 INTEGER PRIMARY KEY AUTOINCREMENT").arg(t.rowKey);
+        for (const FieldDef &f : t.fields)
+            if (f.name != t.rowKey)
+                columns << QStringLiteral("%1 %2").arg(f.name, sqlType(f.type));
+        sql << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", ")));
+        for (const IndexDef &i : t.indexes)
+            sql << indexStatement(t, i);
+    }
+    return sql;
+}
+
 } // namespace
+
+QString indexStatement(const TableDef &table, const IndexDef &index)
+{
+    return QStringLiteral("CREATE INDEX %1_%2 ON %1 (%3, %4)")
+        .arg(table.name, index.name, index.fields.join(QStringLiteral(", ")), table.rowKey);
+}
 
 const QList<TableDef> &tables()
 {
-    static const QList<TableDef> list = buildTables();
+    static const QList<TableDef> list = buildTables(Version);
     return list;
 }
 
@@ -126,25 +161,14 @@ const TableDef &table(const QString &name)
 
 QStringList createStatements(int version)
 {
-    // Only one version exists: when a second comes, the first one's statements stay here.
-    return version == Version ? createStatements() : QStringList();
+    if (version < OldestUpgradable || version > Version)
+        return {};
+    return statementsFor(buildTables(version));
 }
 
 QStringList createStatements()
 {
-    QStringList sql;
-    for (const TableDef &t : tables()) {
-        QStringList columns;
-        columns << QStringLiteral("%1 INTEGER PRIMARY KEY AUTOINCREMENT").arg(t.rowKey);
-        for (const FieldDef &f : t.fields)
-            if (f.name != t.rowKey)
-                columns << QStringLiteral("%1 %2").arg(f.name, sqlType(f.type));
-        sql << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", ")));
-        for (const IndexDef &i : t.indexes)
-            sql << QStringLiteral("CREATE INDEX %1_%2 ON %1 (%3, %4)")
-                       .arg(t.name, i.name, i.fields.join(QStringLiteral(", ")), t.rowKey);
-    }
-    return sql;
+    return statementsFor(tables());
 }
 
 } // namespace Schema

@@ -20,6 +20,9 @@ struct FieldDef
     QString name;
     FieldType type = FieldType::Text;
     int width = 0; // the most characters typed into it, 0 when not limited
+    // For the sort key kept by the program: the fields it is made of (see Fields::sortKey),
+    // written with every post so that names sort and are found as a reader expects.
+    QStringList foldOf = {};
 };
 
 struct IndexDef
@@ -43,13 +46,17 @@ struct TableDef
 
 namespace Schema {
 
-constexpr int Version = 1;
+// 1: the first; 2: the name sort keys of patients and correspondents, and their indexes.
+constexpr int Version = 2;
 // The oldest version of a data set that opening can still bring up to Version.
 constexpr int OldestUpgradable = 1;
 
 // The eleven tables, in the order of the windows that hold them.
 const QList<TableDef> &tables();
 const TableDef &table(const QString &name); // throws DataError for an unknown name
+
+// The statement that creates one index of a table (its fields, then the record number).
+QString indexStatement(const TableDef &table, const IndexDef &index);
 
 // SQL that creates the tables and indexes of the current version.
 QStringList createStatements();

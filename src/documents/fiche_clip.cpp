@@ -5,6 +5,7 @@
 #include "data/datamodule.h"
 #include "widgets/guard.h"
 #include "widgets/messagebox.h"
+#include "widgets/icons.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -109,7 +110,7 @@ void TFicheClip::buildToolBar()
         auto *button = new QToolButton(ToolBarClipBoard);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setToolTip(QString::fromUtf8(b.hint));
-        button->setIcon(style()->standardIcon(b.icon));
+        button->setIcon(Icons::forButton(button->objectName(), style()->standardIcon(b.icon)));
         button->setAutoRaise(true);
         button->setFixedWidth(26);
         const H handler = b.handler;

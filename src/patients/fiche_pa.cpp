@@ -14,6 +14,7 @@
 #include "widgets/dbnavigator.h"
 #include "widgets/designedwidths.h"
 #include "widgets/statuspanels.h"
+#include "widgets/icons.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -356,7 +357,7 @@ void TFichePa::buildToolBar()
         auto *button = hinted(new QToolButton(ToolBarPa), b.hint);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setText(QString::fromUtf8(b.text));
-        button->setIcon(style()->standardIcon(b.icon));
+        button->setIcon(Icons::forButton(button->objectName(), style()->standardIcon(b.icon)));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setCheckable(b.page);

@@ -4,6 +4,7 @@
 #include "data/cursor.h"
 #include "app/program.h"
 #include "data/datamodule.h"
+#include "data/record.h"
 #include "patients/patientrules.h"
 #include "widgets/messagebox.h"
 
@@ -33,10 +34,13 @@ void TFichePa::ComboBoxPaClick(int index)
     partial.partialKey = true;
     if (!TablePa->locate({QStringLiteral("NOM")}, {name.surname}, partial))
         return;
-    // Among the patients of that surname that follow, the one with that first name; stops at
-    // another surname or at the end of the table.
-    while (TablePa->text(QStringLiteral("PRENOM")) != name.firstName
-           && TablePa->text(QStringLiteral("NOM")) == name.surname) {
+    // Among the patients of that surname that follow, the one with exactly that name; stops at
+    // another surname or at the end of the table. The list sorts names without case or accents,
+    // so "DUPONT" and "Dupont" mingle there: the walk goes over the names that sort alike.
+    const QString sortedAs = Fields::foldedKey(name.surname);
+    while (!(TablePa->text(QStringLiteral("PRENOM")) == name.firstName
+             && TablePa->text(QStringLiteral("NOM")) == name.surname)
+           && Fields::foldedKey(TablePa->text(QStringLiteral("NOM"))) == sortedAs) {
         TablePa->next();
         if (TablePa->eof())
             break;

@@ -2,6 +2,7 @@
 
 #include "data/cursor.h"
 #include "data/datasource.h"
+#include "data/schema.h"
 #include "fieldlink.h"
 #include "guard.h"
 
@@ -14,6 +15,8 @@ DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), FieldBound(this)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     m_link->onRefresh = [this] {
+        const FieldDef *def = m_link->fieldDef();
+        lineEdit()->setMaxLength(def && def->width > 0 ? def->width : 32767);
         setCurrentIndex(-1);
         setEditText(m_link->text());
     };
@@ -45,9 +48,12 @@ void DBComboBox::write(const QString &text)
         m_link->refresh();
         return;
     }
+    // An item of the list may be longer than the field: what is stored is what the box shows.
+    const FieldDef *def = m_link->fieldDef();
+    const QString stored = def && def->width > 0 ? text.left(def->width) : text;
     bool failed = true;
     guarded(this, [&] {
-        m_link->writeText(text);
+        m_link->writeText(stored);
         failed = false;
     });
     if (failed)

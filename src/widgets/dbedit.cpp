@@ -4,6 +4,8 @@
 #include "data/schema.h"
 #include "fieldlink.h"
 
+#include <QRegularExpressionValidator>
+
 DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), FieldBound(this)
 {
     m_link->onRefresh = [this] { showField(); };
@@ -23,11 +25,41 @@ DBEdit::DBEdit(DataSource *source, const QString &field, QWidget *parent) : DBEd
     bind(source, field);
 }
 
+namespace {
+
+// What can be typed into a field of each kind: a number field with a width takes digits only
+// (a postal code), other numbers their digits, sign and decimal separator.
+QString typedPattern(const FieldDef &def)
+{
+    switch (def.type) {
+    case FieldType::Number:
+        return def.width > 0 ? QStringLiteral("[0-9]*") : QStringLiteral("-?[0-9]*([.,][0-9]*)?");
+    case FieldType::Integer:
+        return QStringLiteral("-?[0-9]*");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
 void DBEdit::showField()
 {
     if (inputMask().isEmpty()) {
         const FieldDef *def = m_link->fieldDef();
         setMaxLength(def && def->width > 0 ? def->width : 32767);
+        // A validator set by the window is left alone; the field's own follows the field.
+        if (!validator() || validator() == m_kindValidator) {
+            const QString pattern = def ? typedPattern(*def) : QString();
+            if (pattern.isEmpty()) {
+                setValidator(nullptr);
+            } else {
+                if (!m_kindValidator)
+                    m_kindValidator = new QRegularExpressionValidator(this);
+                m_kindValidator->setRegularExpression(QRegularExpression(pattern));
+                setValidator(m_kindValidator);
+            }
+        }
     }
     setText(m_link->text());
     setCursorPosition(0);

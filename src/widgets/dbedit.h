@@ -4,6 +4,9 @@
 #include "fieldbound.h"
 
 #include <QLineEdit>
+#include <QPointer>
+
+class QRegularExpressionValidator;
 
 // A one-line edit bound to a field of the current record.
 class DBEdit : public QLineEdit, public FieldBound
@@ -18,6 +21,9 @@ protected:
     virtual QString fieldText() const { return text(); }
     // Shows the field's value.
     virtual void showField();
+
+private:
+    QPointer<QRegularExpressionValidator> m_kindValidator; // what the field's kind accepts
 };
 
 // A DBEdit with an edit mask in the old notation (see EditMask). It reads back as the old

@@ -326,6 +326,7 @@ private Q_SLOTS:
         QVERIFY(child<QWidget>(menu, "PanelPlaque")->isHidden());
         QVERIFY(child<QLabel>(menu, "LabelOperation")->text().isEmpty());
         QCOMPARE(child<QComboBox>(menu, "DriveComboBoxSauv")->itemData(0).toString(), QStringLiteral("/"));
+        QCOMPARE(child<QComboBox>(menu, "DriveComboBoxSauv")->itemText(0), QStringLiteral("Racine du système (/)"));
         QCOMPARE(child<QComboBox>(menu, "DriveComboBoxSauv")->findData(QDir::homePath()) >= 0, QDir::homePath() != QStringLiteral("/"));
 
         QTemporaryDir dir;
@@ -415,6 +416,60 @@ private Q_SLOTS:
         QVERIFY(dir.remove());
         chooseDrive(menu, drive);
         QCOMPARE(menu.sauvFolder(), child<QComboBox>(menu, "DriveComboBoxSauv")->itemData(drive).toString());
+    }
+
+    // Once a folder of a drive is open, the drive's root can still be chosen: it heads the
+    // folder list, and choosing the drive already chosen goes back to it.
+    void driveRootStaysReachable_data()
+    {
+        QTest::addColumn<bool>("rootDrive");
+        QTest::newRow("root") << true;
+        QTest::newRow("home folder") << false;
+    }
+    void driveRootStaysReachable()
+    {
+        QFETCH(bool, rootDrive);
+        if (!rootDrive && QDir::homePath() == QStringLiteral("/"))
+            QSKIP("the home folder is the root");
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        auto *drives = child<QComboBox>(menu, "DriveComboBoxSauv");
+        auto *tree = child<QTreeView>(menu, "DirectoryListBoxSauv");
+        const QString root = rootDrive ? QStringLiteral("/") : QDir::homePath();
+        QTemporaryDir dir(root == QStringLiteral("/") ? QDir::tempPath() + QStringLiteral("/XXXXXX")
+                                                    : root + QStringLiteral("/.tavolix-test-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString sub = dir.path() + QStringLiteral("/sous");
+        QVERIFY(QDir().mkpath(sub));
+        menu.setSauvFolder(rootDrive ? QDir::tempPath() : sub);
+        const int drive = drives->findData(root);
+        QVERIFY(drive >= 0);
+        QCOMPARE(drives->currentIndex(), drive);
+
+        // The root heads the folder list: Home in the list selects it.
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Home);
+        QCOMPARE(menu.sauvFolder(), root);
+        QCOMPARE(child<QLabel>(menu, "LabelSauvPath")->text(), QDir::toNativeSeparators(root));
+        QCOMPARE(child<QLabel>(menu, "LabelRestPath")->text(), QDir::toNativeSeparators(root));
+        // Nothing beside the drive's root is offered in the list.
+        QCOMPARE(tree->model()->rowCount(tree->rootIndex()) - [&] {
+            int hidden = 0;
+            for (int row = 0; row < tree->model()->rowCount(tree->rootIndex()); ++row)
+                hidden += tree->isRowHidden(row, tree->rootIndex());
+            return hidden;
+        }(), 1);
+
+        // Deeper again, then the same drive chosen in the box: its root.
+        menu.setSauvFolder(sub);
+        QCOMPARE(menu.sauvFolder(), sub);
+        const int current = drives->currentIndex();
+        drives->showPopup();
+        QTRY_VERIFY(drives->view()->isVisible());
+        drives->view()->setCurrentIndex(drives->model()->index(current, 0));
+        QTest::keyClick(drives->view(), Qt::Key_Return);
+        QCOMPARE(drives->currentIndex(), current);
+        QCOMPARE(menu.sauvFolder(), drives->itemData(current).toString());
     }
 
     void opensOnlyFromThePlaque()
@@ -572,8 +627,8 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération non réussie"));
         QVERIFY(isRed(child<QLabel>(menu, "LabelOperation")));
         QCOMPARE(MessageBox::asked().size(), 1); // no other message
-        // The date is written all the same, and no partial copy is left behind.
-        QCOMPARE(menu.program().data().lists()->asDate(DateField), f.clock.today());
+        // A copy that failed is no backup: the date of the last one stays; no partial copy is left.
+        QCOMPARE(menu.program().data().lists()->asDate(DateField), before);
         QVERIFY(QDir(target.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral("partial")).isEmpty());
     }
 

@@ -12,17 +12,21 @@
 #include "documents/fiche_ord.h"
 #include "journal/fiche_livre.h"
 #include "patients/fiche_pa.h"
+#include "widgets/icons.h"
 #include "widgets/messagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTextBrowser>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -351,6 +355,128 @@ private Q_SLOTS:
         child<QAction>(menu, "MenuSiteInternet")->trigger();
         QVERIFY(!child<QWidget>(menu, "PanelPlaque")->isHidden());
         QVERIFY(child<QTextBrowser>(menu, "WebBrowser")->isHidden());
+    }
+
+    // Leaving the web view goes back to the page that was on show, with its mode: the main
+    // window answers its buttons and shortcuts once that page is left.
+    void webViewGivesBackThePageOnShow_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("okButton");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("printing") << "SpeedButtonImp" << "PanelImp" << "BitBtnMenuOKImp" << 3;
+        QTest::newRow("medications") << "SpeedButtonOrdoMed" << "PanelOrdoMed" << "BitBtnMenuOKMed" << 3;
+        QTest::newRow("lists") << "SpeedButtonList" << "PanelList" << "BitBtnMenuOKList" << 2;
+        QTest::newRow("backup") << "SpeedButtonSauv" << "PanelSauv" << "BitBtnMenuOKSauv" << 4;
+        QTest::newRow("plaque") << QString() << "PanelPlaque" << QString() << 0;
+    }
+    void webViewGivesBackThePageOnShow()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, page);
+        QFETCH(QString, okButton);
+        QFETCH(int, mode);
+        ProgramFixture f;
+        Program &p = f.start();
+        TFicheMenu &menu = p.ficheMenu();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        f.unlock();
+        if (!button.isEmpty())
+            QTest::mouseClick(child<QToolButton>(menu, button), Qt::LeftButton);
+        QCOMPARE(menu.modeMenu(), mode);
+        child<QAction>(menu, "MenuSiteInternet")->trigger();
+        QVERIFY(!child<QTextBrowser>(menu, "WebBrowser")->isHidden());
+        QVERIFY(child<QWidget>(menu, page)->isHidden());
+        child<QAction>(menu, "MenuSiteInternet")->trigger();
+        QVERIFY(child<QTextBrowser>(menu, "WebBrowser")->isHidden());
+        QVERIFY(!child<QWidget>(menu, page)->isHidden());
+        QCOMPARE(menu.modeMenu(), mode);
+        for (const char *other : {"PanelPlaque", "PanelPrat", "PanelList", "PanelImp", "PanelOrdoMed", "PanelSauv"})
+            QCOMPARE(child<QWidget>(menu, other)->isHidden(), page != QLatin1String(other));
+        if (!okButton.isEmpty())
+            QTest::mouseClick(child<QAbstractButton>(menu, okButton), Qt::LeftButton);
+        QCOMPARE(menu.modeMenu(), 0);
+        QVERIFY(!child<QWidget>(menu, "PanelPlaque")->isHidden());
+        QTest::keySequence(&menu, QKeySequence(Qt::CTRL | Qt::Key_P));
+        QCOMPARE(menu.modeMenu(), 1);
+        QTest::mouseClick(child<QAbstractButton>(menu, "BitBtnMenuOKPrat"), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(menu, "SpeedButtonPa"), Qt::LeftButton);
+        QVERIFY(p.fichePa().isVisible());
+    }
+
+    // Qt's own widgets speak French, and date pickers open on today.
+    void datePickersInFrenchOnToday()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        const QList<QDateEdit *> pickers = p.fichePa().findChildren<QDateEdit *>();
+        QVERIFY(!pickers.isEmpty());
+        for (QDateEdit *picker : pickers) {
+            QCOMPARE(picker->date(), f.clock.today());
+            QCOMPARE(picker->locale().language(), QLocale::French);
+            QCOMPARE(picker->text(), QStringLiteral("12/12/2026"));
+        }
+        QCalendarWidget calendar;
+        QCOMPARE(calendar.locale().standaloneMonthName(12), QStringLiteral("décembre"));
+        QCOMPARE(calendar.locale().firstDayOfWeek(), Qt::Monday);
+    }
+
+    // The access code shows one "*" a character typed.
+    void accessCodeTypedAsStars()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        auto *secret = child<QLineEdit>(p.ficheMenu(), "EditSecret");
+        QTest::keyClicks(secret, QStringLiteral("abc"));
+        QCOMPARE(secret->displayText(), QStringLiteral("***"));
+    }
+
+    // A long practice name is drawn smaller so that it fits the plaque whole.
+    void longPracticeNameFitsThePlaque()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        TFicheMenu &menu = p.ficheMenu();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        auto *line = child<QLabel>(menu, "LabelCabinetPrat");
+        const int designed = QFontInfo(line->font()).pointSize();
+        Cursor *prat = p.data().practitioner();
+        prat->edit();
+        prat->setText(QStringLiteral("CABINET"), QStringLiteral("Maison de santé pluriprofessionnelle des Tilleuls"));
+        prat->post();
+        menu.FormActivate();
+        QCOMPARE(line->text(), QStringLiteral("Maison de santé pluriprofessionnelle des Tilleuls"));
+        QVERIFY(line->width() <= child<QWidget>(menu, "PanelPlaque")->width());
+        QVERIFY2(QFontMetrics(line->font()).horizontalAdvance(line->text()) <= line->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(QFontMetrics(line->font()).horizontalAdvance(line->text()))
+                                .arg(line->contentsRect().width())));
+        // A short name keeps the plaque's own size.
+        prat->edit();
+        prat->setText(QStringLiteral("CABINET"), QStringLiteral("Cabinet"));
+        prat->post();
+        menu.FormActivate();
+        QCOMPARE(QFontInfo(line->font()).pointSize(), designed);
+    }
+
+    // The buttons show the program's own icon set, whose licence ships beside it.
+    void buttonsShowTheShippedIcons()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        QVERIFY(QFile::exists(QStringLiteral(":/resources/icons/README.md")));
+        QVERIFY(QFile::exists(QStringLiteral(":/resources/icons/LGPL-3.txt")));
+        const QList<QToolButton *> buttons = p.ficheMenu().findChildren<QToolButton *>(
+            QRegularExpression(QStringLiteral("^SpeedButton")));
+        QCOMPARE(buttons.size(), 9);
+        for (QToolButton *button : buttons) {
+            const QString path = Icons::pathFor(button->objectName());
+            QVERIFY2(QFile::exists(path), qPrintable(button->objectName()));
+            QCOMPARE(button->icon().pixmap(QSize(48, 48)).toImage(), QIcon(path).pixmap(QSize(48, 48)).toImage());
+        }
+        for (const char *name : {"ToolButtonOrdo", "ToolButtonCourrier", "ToolButtonVoir", "ToolButtonCapturer"})
+            QVERIFY2(QFile::exists(Icons::pathFor(QString::fromLatin1(name))), name);
+        QVERIFY(!child<QToolButton>(p.fichePa(), "ToolButtonCourrier")->icon().isNull());
     }
 
     void damagedDataFileIsRefusedAndLeftAlone_data()

@@ -295,16 +295,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("found");
-        // Byte order: upper case, then lower case, then accented letters.
+        // Names are found as a reader looks them up: no case, no accents; alike names in byte order.
         QTest::newRow("exact") << "Durand" << "Durand";
         QTest::newRow("prefix") << "Du" << "Dupont";
         QTest::newRow("between") << "Dupp" << "Durand";
-        QTest::newRow("case-sensitive") << "a" << "dupont";
-        QTest::newRow("lower exact") << "dupont" << "dupont";
+        QTest::newRow("lower case") << "a" << "Abel";
+        QTest::newRow("lower exact") << "dupont" << "Dupont";
+        QTest::newRow("upper exact") << "DUPONT" << "Dupont";
         QTest::newRow("before all") << "" << "Abel";
         QTest::newRow("accented") << QString::fromUtf8("É") << QString::fromUtf8("Émile");
-        QTest::newRow("past the last") << QString::fromUtf8("éz") << QString::fromUtf8("Émile");
-        QTest::newRow("past the last, ascii") << "zzz" << QString::fromUtf8("Émile");
+        QTest::newRow("accent left out") << "emi" << QString::fromUtf8("Émile");
+        QTest::newRow("accent typed") << QString::fromUtf8("zoé") << "Zola";
+        QTest::newRow("past an accented") << QString::fromUtf8("éz") << "Zola";
+        QTest::newRow("past the last") << "zzz" << "Zola";
     }
     void findNearest()
     {
@@ -319,6 +322,55 @@ private Q_SLOTS:
         pa.first();
         pa.findNearest({key});
         QCOMPARE(pa.text(QStringLiteral("NOM")), found);
+    }
+
+    void nameOrderIgnoresCaseAndAccents()
+    {
+        TempDataSet data;
+        Cursor pa(data.db, QStringLiteral("PaBase"));
+        pa.setIndexName(QStringLiteral("INDNOM"));
+        pa.open();
+        for (const char *nom : {"dupont", "FAURE", "\xc3\x89MILE", "Dupont", "EMILE", "DUPONT", "\xc5\x92uvrard",
+                                "Oeillet", "\xc3\xa9mile", "Abel"})
+            addPatient(pa, QString::fromUtf8(nom));
+        QCOMPARE(column(pa, QStringLiteral("NOM")),
+                 (QStringList{QStringLiteral("Abel"), QStringLiteral("DUPONT"), QStringLiteral("Dupont"),
+                              QStringLiteral("dupont"), QStringLiteral("EMILE"), QString::fromUtf8("\xc3\x89MILE"),
+                              QString::fromUtf8("\xc3\xa9mile"), QStringLiteral("FAURE"), QStringLiteral("Oeillet"),
+                              QString::fromUtf8("\xc5\x92uvrard")}));
+        // A record renamed takes its place by its new name.
+        QVERIFY(pa.locate({QStringLiteral("NOM")}, {QStringLiteral("Abel")}));
+        pa.edit();
+        pa.setText(QStringLiteral("NOM"), QStringLiteral("faure"));
+        pa.post();
+        QCOMPARE(pa.recNo(), 7);
+        QCOMPARE(pa.text(QStringLiteral("CLENOM")), QStringLiteral("FAURE\u0001\u0001faure\u0001"));
+        Cursor other(data.db, QStringLiteral("PaBase"));
+        other.setIndexName(QStringLiteral("INDNOM"));
+        other.open();
+        QCOMPARE(column(other, QStringLiteral("NOM")), column(pa, QStringLiteral("NOM")));
+    }
+
+    void correspondentsInNameOrder()
+    {
+        TempDataSet data;
+        Cursor c(data.db, QStringLiteral("CorrespBase"));
+        c.setIndexName(QStringLiteral("INDNOM"));
+        c.open();
+        for (const char *nom : {"dr Zimmer", "Dr Martin", "\xc3\x89lise Bon", "dr martin", "Dr Abel"}) {
+            c.insert();
+            c.setText(QStringLiteral("NOM"), QString::fromUtf8(nom));
+            c.post();
+        }
+        QCOMPARE(column(c, QStringLiteral("NOM")),
+                 (QStringList{QStringLiteral("Dr Abel"), QStringLiteral("Dr Martin"), QStringLiteral("dr martin"),
+                              QStringLiteral("dr Zimmer"), QString::fromUtf8("\xc3\x89lise Bon")}));
+        c.findNearest({QStringLiteral("DR M")});
+        QCOMPARE(c.text(QStringLiteral("NOM")), QStringLiteral("Dr Martin"));
+        // An exact search stays exact.
+        QVERIFY(c.locate({QStringLiteral("NOM")}, {QStringLiteral("dr martin")}));
+        QCOMPARE(c.text(QStringLiteral("NOM")), QStringLiteral("dr martin"));
+        QVERIFY(!c.locate({QStringLiteral("NOM")}, {QStringLiteral("DR MARTIN")}));
     }
 
     void nearestOnNomWithSameNames()

@@ -340,7 +340,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir, other;
         makeDataSet(dir.path(), 600);
-        makeDataSet(other.path(), 150);
+        makeDataSet(other.path(), 1500);
         const QString path = dir.path() + u'/' + Database::fileName();
         const QString otherPath = other.path() + u'/' + Database::fileName();
         withConnection(otherPath, [&](QSqlDatabase &db) {
@@ -578,6 +578,84 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toString(), QStringLiteral("delete"));
         QVERIFY(q.exec(QStringLiteral("PRAGMA synchronous")) && q.next());
         QCOMPARE(q.value(0).toInt(), 3); // EXTRA
+    }
+
+    // A data set of the first version gets the folded name keys: its names sort and are found
+    // without case or accents, and its structure is the current one.
+    void firstVersionIsBroughtUp()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + u'/' + Database::fileName();
+        withConnection(path, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            for (const QString &sql : Schema::createStatements(1))
+                QVERIFY2(q.exec(sql), qPrintable(sql));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version=1")));
+            for (const char *nom : {"dupont", "FAURE", "\xc3\x89mile", "Dupont", "Abel"})
+                QVERIFY(q.exec(QStringLiteral("INSERT INTO PaBase (NOM, PRENOM) VALUES ('%1', 'Jean')")
+                                   .arg(QString::fromUtf8(nom))));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO CorrespBase (NOM) VALUES ('dr Zola'), ('Dr Abel')")));
+        });
+        QCOMPARE(Database::checkSchema(path), QString());
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        {
+            Database db(clock);
+            db.open(dir.path());
+            Cursor pa(db, QStringLiteral("PaBase"));
+            pa.setIndexName(QStringLiteral("INDNOM"));
+            pa.open();
+            QStringList names;
+            for (pa.first(); !pa.eof(); pa.next())
+                names << pa.text(QStringLiteral("NOM"));
+            QCOMPARE(names, (QStringList{QStringLiteral("Abel"), QStringLiteral("Dupont"), QStringLiteral("dupont"),
+                                         QString::fromUtf8("\xc3\x89mile"), QStringLiteral("FAURE")}));
+            pa.findNearest({QStringLiteral("emi")});
+            QCOMPARE(pa.text(QStringLiteral("NOM")), QString::fromUtf8("\xc3\x89mile"));
+            Cursor c(db, QStringLiteral("CorrespBase"));
+            c.setIndexName(QStringLiteral("INDNOM"));
+            c.open();
+            QCOMPARE(c.text(QStringLiteral("NOM")), QStringLiteral("Dr Abel"));
+        }
+        QCOMPARE(Database::checkSchema(path), QString());
+        withConnection(path, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+            QCOMPARE(q.value(0).toInt(), Schema::Version);
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM PaBase WHERE CLENOM IS NULL"))
+                    && q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+            // The engine's own check knows every index: no collation of the program's is needed.
+            QVERIFY(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+        });
+    }
+
+    // Rows written by another tool carry no key: they get it at the next opening.
+    void rowsWithoutKeysGetThemAtOpening()
+    {
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 2);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        withConnection(path, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO PaBase (NOM, PRENOM) VALUES ('\u00e9LODIE', 'b\u00e9a'), "
+                                          "('Aaron', NULL)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO CorrespBase (NOM) VALUES ('\u00c9tienne')")));
+        });
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        db.open(dir.path());
+        QSqlQuery q(db.connection());
+        QVERIFY(q.exec(QStringLiteral("SELECT CLENOM FROM PaBase ORDER BY CLENOM")));
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString().replace(QChar(1), u'|');
+        QCOMPARE(rows, (QStringList{QStringLiteral("AARON||Aaron|"), QString::fromUtf8("ELODIE|BEA|\xc3\xa9LODIE|b\xc3\xa9" "a"),
+                                    QStringLiteral("PATIENT0||Patient0|"), QStringLiteral("PATIENT1||Patient1|")}));
+        QVERIFY(q.exec(QStringLiteral("SELECT CLENOM FROM CorrespBase")) && q.next());
+        QCOMPARE(q.value(0).toString(), QString::fromUtf8("ETIENNE\x01\xc3\x89tienne"));
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM PaBase WHERE CLENOM IS NULL")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
     }
 
     void upgradeIsAllOrNothing()

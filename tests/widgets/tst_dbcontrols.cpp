@@ -351,6 +351,94 @@ private Q_SLOTS:
         QCOMPARE(civil->currentText(), QString());
     }
 
+    // Neither typing nor choosing an item stores more than the field's width.
+    void comboBoxKeepsToTheFieldWidth_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("town") << "VILLE" << 25 << "Saint-Rémy-en-Bouzemont-Saint-Genest-et-Isson-sur-Marne";
+        QTest::newRow("profession") << "PROF" << 50
+                                    << "Technicien supérieur de maintenance des équipements agricoles et forestiers";
+        QTest::newRow("civil status") << "ETATCIV" << 11 << "Pacsé(e) depuis longtemps";
+        QTest::newRow("prescribed length") << "QSP" << 6 << "15 jours et plus";
+    }
+    void comboBoxKeepsToTheFieldWidth()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, width);
+        QFETCH(QString, item);
+        QVERIFY(item.size() > width);
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        auto *box = f.add(new DBComboBox(&f.source, field));
+        box->setItems({item});
+        QCOMPARE(box->lineEdit()->maxLength(), width);
+        f.show();
+        // Chosen from the list.
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(f.pa.text(field), item.left(width));
+        f.pa.post();
+        QCOMPARE(f.stored(field).toString(), item.left(width));
+        // Typed.
+        const QString typed(width + 10, u'x');
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), typed);
+        QCOMPARE(f.pa.text(field), typed.left(width));
+        f.pa.post();
+        QCOMPARE(f.stored(field).toString(), typed.left(width));
+    }
+
+    // The postal code is a number of at most five digits: nothing else is typed or stored.
+    void postalCodeTakesFiveDigitsAtMost_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("decimal point") << "1.5" << "15";
+        QTest::newRow("decimal comma") << "1,5" << "15";
+        QTest::newRow("six digits") << "123456" << "12345";
+        QTest::newRow("letters") << "7a5b0c0" << "7500";
+        QTest::newRow("sign") << "-1" << "1";
+        QTest::newRow("five digits") << "75011" << "75011";
+    }
+    void postalCodeTakesFiveDigitsAtMost()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        auto *cp = f.add(new DBEdit(&f.source, QStringLiteral("CP")));
+        auto *nom = f.add(new DBEdit(&f.source, QStringLiteral("NOM")));
+        f.show();
+        cp->setFocus();
+        QTest::keyClicks(cp, typed);
+        QCOMPARE(cp->text(), shown);
+        nom->setFocus();
+        f.pa.post();
+        QCOMPARE(f.stored(QStringLiteral("CP")).toString(), shown);
+    }
+
+    void aNumberPastTheFieldIsRefusedByTheTable_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("decimal") << "1.5";
+        QTest::newRow("six digits") << "123456";
+        QTest::newRow("negative") << "-75";
+    }
+    void aNumberPastTheFieldIsRefusedByTheTable()
+    {
+        QFETCH(QString, text);
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        f.pa.edit();
+        QVERIFY_THROWS_EXCEPTION(DataError, f.pa.setText(QStringLiteral("CP"), text));
+        QVERIFY_THROWS_EXCEPTION(DataError, f.pa.setValue(QStringLiteral("CP"), text.toDouble()));
+        f.pa.setText(QStringLiteral("CP"), QStringLiteral("01000"));
+        f.pa.post();
+        QCOMPARE(f.stored(QStringLiteral("CP")).toInt(), 1000);
+    }
+
     void sortedComboKeepsItsItemsInOrder()
     {
         DBComboBox prof;
