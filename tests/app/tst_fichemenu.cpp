@@ -415,7 +415,7 @@ private Q_SLOTS:
         for (QDateEdit *picker : pickers) {
             QCOMPARE(picker->date(), f.clock.today());
             QCOMPARE(picker->locale().language(), QLocale::French);
-            QCOMPARE(picker->text(), QStringLiteral("12/12/2026"));
+            QCOMPARE(picker->text(), QStringLiteral("12/12/26"));
         }
         QCalendarWidget calendar;
         QCOMPARE(calendar.locale().standaloneMonthName(12), QStringLiteral("décembre"));
