@@ -4,8 +4,7 @@
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"
-#include "journal/fiche_livre.h"
-#include "patients/fiche_pa.h"
+#include "widgets/buildhelpers.h"
 #include "widgets/comboitems.h"
 #include "widgets/guard.h"
 #include "widgets/messagebox.h"
@@ -27,19 +26,8 @@
 
 namespace {
 
-template<typename W>
-W *named(W *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-template<typename W>
-W *hinted(W *widget, const char *hint)
-{
-    widget->setToolTip(QString::fromUtf8(hint));
-    return widget;
-}
+using BuildHelpers::hinted;
+using BuildHelpers::named;
 
 QLabel *caption(const QString &text, QWidget *buddy)
 {
@@ -186,17 +174,14 @@ void TFicheActe::keyPressEvent(QKeyEvent *event)
 void TFicheActe::FormShow()
 {
     ActRules::ShowInput input;
-    TFichePa &patients = m_program.fichePa();
-    input.patientVisible = patients.isVisible();
-    if (auto *nom = patients.findChild<QLineEdit *>(QStringLiteral("EditPaNom")))
-        input.patientNom = nom->text();
-    if (auto *prenom = patients.findChild<QLineEdit *>(QStringLiteral("EditPaPrenom")))
-        input.patientPrenom = prenom->text();
-    if (auto *cmu = patients.findChild<QCheckBox *>(QStringLiteral("CheckBoxPaCMU")))
-        input.cmu = cmu->isChecked();
-    const TFicheLivre &journal = m_program.ficheLivre();
-    input.journalVisible = journal.isVisible();
-    input.journalDay = journal.selectedDay();
+    const Program::PatientShown patient = m_program.patientShown();
+    input.patientVisible = patient.visible;
+    input.patientNom = patient.surname;
+    input.patientPrenom = patient.firstName;
+    input.cmu = patient.cmu;
+    const Program::JournalShown journal = m_program.journalShown();
+    input.journalVisible = journal.visible;
+    input.journalDay = journal.day;
     input.today = m_program.clock().today();
     input.practitionerName = m_program.practitionerAsShown().surname;
     for (int i = 0; i < ComboBoxActeCode[0]->count(); ++i)
@@ -290,7 +275,7 @@ void TFicheActe::BitBtnActeOKClick()
 
 void TFicheActe::record(const ActRules::ActRecord &line)
 {
-    Cursor &journal = *m_program.ficheLivre().table();
+    Cursor &journal = *m_program.data().journal();
     if (!journal.isOpen())
         journal.open();
     try {
@@ -316,7 +301,7 @@ void TFicheActe::record(const ActRules::ActRecord &line)
 
 void TFicheActe::BitBtnActeAnnClick()
 {
-    Cursor &journal = *m_program.ficheLivre().table();
+    Cursor &journal = *m_program.data().journal();
     if (journal.isEditing())
         journal.cancel();
     reject();

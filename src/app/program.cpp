@@ -170,6 +170,41 @@ int Program::patientCount() const
     return m_data->patients()->recordCount();
 }
 
+void Program::appendToNotepad(const QStringList &lines)
+{
+    m_ficheClip->appendLines(lines);
+}
+
+void Program::clearNotepad()
+{
+    m_ficheClip->Clear();
+}
+
+bool Program::notepadIsEmpty() const
+{
+    return m_ficheClip->isTextEmpty();
+}
+
+bool Program::actDialogVisible() const
+{
+    return m_ficheActe->isVisible();
+}
+
+Program::PatientShown Program::patientShown() const
+{
+    return m_fichePa->patientShown();
+}
+
+Program::JournalShown Program::journalShown() const
+{
+    return {m_ficheLivre->isVisible(), m_ficheLivre->selectedDay()};
+}
+
+PrescriptionLayout::Consultation Program::shownConsultation() const
+{
+    return m_fichePa->shownConsultation();
+}
+
 // A save asked for while the data file is still being checked waits for the check: the
 // doctor sees why, and cannot start anything else meanwhile.
 void Program::showCheckWait()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "documents/prescriptionlayout.h"
+
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -60,6 +63,29 @@ public:
     Practitioner practitionerAsShown() const;
     // The patient list's count, as the main window's status bar shows it.
     int patientCount() const;
+
+    // The notepad: captures and printouts are appended to it.
+    void appendToNotepad(const QStringList &lines);
+    void clearNotepad();
+    bool notepadIsEmpty() const;
+    bool actDialogVisible() const;
+    // The patient as the patient window shows it, for the act dialog.
+    struct PatientShown
+    {
+        bool visible = false;
+        QString surname, firstName;
+        bool cmu = false;
+    };
+    PatientShown patientShown() const;
+    // The journal window: shown or not, and the day chosen in its calendar.
+    struct JournalShown
+    {
+        bool visible = false;
+        QDate day;
+    };
+    JournalShown journalShown() const;
+    // The consultation shown in the patient window, as the prescription editor lays it out.
+    PrescriptionLayout::Consultation shownConsultation() const;
 
     // Ends the run (after the main window has closed its tables), with the exit status.
     void end(int exitStatus = 0);

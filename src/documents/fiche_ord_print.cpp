@@ -6,7 +6,6 @@
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/dates.h"
-#include "patients/fiche_pa.h"
 #include "widgets/messagebox.h"
 
 #include <QLineEdit>
@@ -158,7 +157,7 @@ PrescriptionLayout::Settings TFicheOrd::currentSettings() const
 
 PrescriptionLayout::Consultation TFicheOrd::currentConsultation() const
 {
-    return m_program.fichePa().shownConsultation();
+    return m_program.shownConsultation();
 }
 
 QStringList TFicheOrd::practitionerParticulars() const

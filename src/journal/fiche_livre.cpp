@@ -1,14 +1,13 @@
 #include "journal/fiche_livre.h"
 
-#include "acts/fiche_acte.h"
 #include "app/program.h"
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "data/datasource.h"
 #include "data/journalviews.h"
-#include "documents/fiche_clip.h"
 #include "journal/datepanel.h"
+#include "widgets/buildhelpers.h"
 #include "widgets/comboitems.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
@@ -38,20 +37,8 @@
 
 namespace {
 
-template<typename W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-template<typename W>
-W *hinted(W *widget, const char *hint)
-{
-    widget->setToolTip(QString::fromUtf8(hint));
-    widget->setStatusTip(QString::fromUtf8(hint));
-    return widget;
-}
+using BuildHelpers::hinted;
+using BuildHelpers::named;
 
 QLabel *caption(const char *text, QWidget *buddy = nullptr)
 {
@@ -415,7 +402,7 @@ void TFicheLivre::FormClose()
         TableLivre->cancel();
     }
     // A printout prepared from the journal does not outlive it.
-    m_program.ficheClip().Clear();
+    m_program.clearNotepad();
 }
 
 // --- the date panel -----------------------------------------------------------------------
@@ -511,6 +498,6 @@ void TFicheLivre::BitBtnLivreAfficherClick()
 
 void TFicheLivre::TableLivreNewRecord()
 {
-    if (!m_program.ficheActe().isVisible())
+    if (!m_program.actDialogVisible())
         m_program.runActDialog();
 }

@@ -35,7 +35,6 @@ public:
     // What the act entry dialog reads: the day selected in the calendar, and the table it
     // writes into.
     QDate selectedDay() const;
-    Cursor *table() const { return TableLivre; }
 
     // --- browsing and selection ---
     void FormShow();

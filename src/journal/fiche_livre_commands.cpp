@@ -7,7 +7,6 @@
 #include "data/dataerror.h"
 #include "data/datamodule.h"
 #include "data/journalviews.h"
-#include "documents/fiche_clip.h"
 #include "journal/datepanel.h"
 #include "journal/journalcsv.h"
 #include "journal/journalprintouts.h"
@@ -177,9 +176,8 @@ void TFicheLivre::ToolButtonLivreArchiverPointClick()
 
 void TFicheLivre::toNotepad(const QStringList &lines)
 {
-    TFicheClip &notepad = m_program.ficheClip();
-    notepad.Clear();
-    notepad.appendLines(lines);
+    m_program.clearNotepad();
+    m_program.appendToNotepad(lines);
     m_program.showNotepad();
 }
 

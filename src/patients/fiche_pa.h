@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/program.h"
 #include "documents/prescriptionlayout.h"
 
 #include <QMainWindow>
@@ -117,6 +118,8 @@ public:
     // editor: each value as its box displays it, the treatments line by line as their boxes
     // wrap them (fiche_pa_prescription.cpp).
     PrescriptionLayout::Consultation shownConsultation() const;
+    // The patient's names and free cover as the identity panel shows them, for the act dialog.
+    Program::PatientShown patientShown() const;
     // Enables or disables a menu entry for its page's mode; the entry stays disabled while
     // its menu is.
     void setEntryEnabled(QAction *entry, bool on);

@@ -3,7 +3,6 @@
 #include "patients/fiche_pa.h"
 
 #include "app/program.h"
-#include "documents/fiche_clip.h"
 #include "patients/captures.h"
 #include "patients/fiche_pa_documentpage.h"
 #include "widgets/dbcheckbox.h"
@@ -23,7 +22,7 @@ QStringList TFichePa::shownLines(const DBMemo *memo) const
 
 void TFichePa::appendCapture(const QStringList &lines)
 {
-    m_program.ficheClip().appendLines(lines);
+    m_program.appendToNotepad(lines);
 }
 
 void TFichePa::ToolButtonCapturerClick()
@@ -54,7 +53,7 @@ void TFichePa::ToolButtonCapturerClick()
     v.intolerances = shownLines(DBMemoInto);
     v.vaccins = shownLines(DBMemoVaccin);
     v.divers = shownLines(DBMemoDivers);
-    appendCapture(Captures::patient(v, m_program.ficheClip().isTextEmpty()));
+    appendCapture(Captures::patient(v, m_program.notepadIsEmpty()));
 }
 
 void TFichePa::ToolButtonCapturerConClick()
@@ -66,7 +65,7 @@ void TFichePa::ToolButtonCapturerConClick()
     v.exam = shownLines(DBMemoExam);
     v.ttt = shownLines(v.ald ? DBMemoConTTTHALD : DBMemoConTTT);
     v.tttAld = shownLines(DBMemoConTTTALD);
-    appendCapture(Captures::consultation(v, m_program.ficheClip().isTextEmpty()));
+    appendCapture(Captures::consultation(v, m_program.notepadIsEmpty()));
 }
 
 namespace {
@@ -87,10 +86,10 @@ Captures::DocumentView documentView(const TFichePa_DocumentPage &page, const QSt
 
 void TFichePa::ToolButtonCapturerCourClick()
 {
-    appendCapture(Captures::letter(documentView(*m_cour, shownLines(m_cour->text)), m_program.ficheClip().isTextEmpty()));
+    appendCapture(Captures::letter(documentView(*m_cour, shownLines(m_cour->text)), m_program.notepadIsEmpty()));
 }
 
 void TFichePa::ToolButtonCapturerLaboClick()
 {
-    appendCapture(Captures::result(documentView(*m_labo, shownLines(m_labo->text)), m_program.ficheClip().isTextEmpty()));
+    appendCapture(Captures::result(documentView(*m_labo, shownLines(m_labo->text)), m_program.notepadIsEmpty()));
 }

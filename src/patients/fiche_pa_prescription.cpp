@@ -30,3 +30,8 @@ PrescriptionLayout::Consultation TFichePa::shownConsultation() const
     c.qsp = DBComboBoxQSPCon->currentText();
     return c;
 }
+
+Program::PatientShown TFichePa::patientShown() const
+{
+    return {isVisible(), EditPaNom->text(), EditPaPrenom->text(), CheckBoxPaCMU->isChecked()};
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/buildhelpers.h"
 #include "widgets/guard.h"
 
 #include <QAction>
@@ -9,20 +10,8 @@
 // Small helpers shared by the files that build the patient window.
 namespace FichePaUtil {
 
-template<typename W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-// A hint is a tooltip: the status bar keeps its panels while the pointer rests on a control.
-template<typename W>
-W *hinted(W *widget, const char *hint)
-{
-    widget->setToolTip(QString::fromUtf8(hint));
-    return widget;
-}
+using BuildHelpers::hinted;
+using BuildHelpers::named;
 
 inline QLabel *label(QWidget *parent, const char *name, const char *text)
 {
