@@ -46,7 +46,7 @@ TFicheActe::TFicheActe(Program &program) : m_program(program)
                    | Qt::WindowCloseButtonHint);
     setModal(true);
 
-    DateTimePickerActe = named(new QDateEdit(this), QStringLiteral("DateTimePickerActe"));
+    DateTimePickerActe = named(new QDateEdit(m_program.clock().today(), this), QStringLiteral("DateTimePickerActe"));
     DateTimePickerActe->setCalendarPopup(true);
     DateTimePickerActe->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     EditActeNom = hinted(named(new QLineEdit(this), QStringLiteral("EditActeNom")), "Nom du patient");

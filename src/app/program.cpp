@@ -13,7 +13,6 @@
 #include "widgets/guard.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLibraryInfo>
@@ -70,13 +69,6 @@ void Program::start()
     m_ficheClip = std::make_unique<TFicheClip>(*this, *m_data);
     m_ficheLivre = std::make_unique<TFicheLivre>(*this, *m_data);
     m_ficheActe = std::make_unique<TFicheActe>(*this);
-    // Date pickers open on today rather than on a fixed date of long ago.
-    const QDate today = m_clock.today();
-    for (QWidget *window : std::initializer_list<QWidget *>{m_ficheMenu.get(), m_fichePa.get(), m_ficheOrd.get(),
-                                                            m_ficheClip.get(), m_ficheLivre.get(), m_ficheActe.get()})
-        for (QDateEdit *picker : window->findChildren<QDateEdit *>())
-            picker->setDate(today);
-
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &Program::focusWindowChanged);
     m_ficheMenu->show();
     m_ficheMenu->FormShow();

@@ -2,6 +2,7 @@
 #include "patients/fiche_pa.h"
 
 #include "app/program.h"
+#include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/datasource.h"
 #include "patients/fiche_pa_util.h"
@@ -161,7 +162,7 @@ QWidget *TFichePa::buildPanelConsulte()
     auto *fields = new QGridLayout;
     DBEditDateCon = hinted(named(new DBEdit(DataSourceCon, QStringLiteral("DATECON"), panel), "DBEditDateCon"),
                            "Date de la consultation");
-    auto *picker = named(new QDateEdit(panel), "DateTimePickerCon");
+    auto *picker = named(new QDateEdit(m_program.clock().today(), panel), "DateTimePickerCon");
     picker->setCalendarPopup(true);
     picker->setEnabled(false);
     DBEditMotifCon = hinted(named(new DBEdit(DataSourceCon, QStringLiteral("MOTIFCON"), panel), "DBEditMotifCon"),
@@ -217,6 +218,7 @@ struct DocumentKind
 {
     bool letters;
     DataSource *source;
+    QDate today; // where the date picker opens
 
     QString name(const char *pattern) const
     {
@@ -278,7 +280,7 @@ QGridLayout *documentHeader(QWidget *panel, const DocumentKind &kind)
     date->setObjectName(kind.name("DBEdit%1Date"));
     date->setReadOnly(true);
     hinted(date, kind.text("Date du courrier", "Date de l'examen"));
-    auto *picker = new QDateEdit(panel);
+    auto *picker = new QDateEdit(kind.today, panel);
     picker->setObjectName(kind.name("DateTimePicker%1"));
     picker->setCalendarPopup(true);
     picker->setEnabled(false);
@@ -409,7 +411,7 @@ QFrame *correspondentEditor(QWidget *panel, const DocumentKind &kind, DataSource
 
 QWidget *TFichePa::buildPanelDocuments(bool letters)
 {
-    const DocumentKind kind{letters, letters ? DataSourceCour : DataSourceLabo};
+    const DocumentKind kind{letters, letters ? DataSourceCour : DataSourceLabo, m_program.clock().today()};
     auto *panel = new QWidget(this);
     panel->setObjectName(letters ? QStringLiteral("PanelCourrier") : QStringLiteral("PanelLabo"));
     auto *column = new QVBoxLayout(panel);
