@@ -60,8 +60,7 @@ void giveConsultations(Program &program, qint64 patient)
 
 void line(const char *what, double ms, double target)
 {
-    out << qSetFieldWidth(52) << Qt::left << what << qSetFieldWidth(0) << QString::number(ms, 'f', 3) << " ms  <= "
-        << target << " ms  " << (ms <= target ? "ok" : "OVER") << Qt::endl;
+    targetLine(out, 52, what, ms, target);
 }
 
 } // namespace

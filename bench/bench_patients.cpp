@@ -52,8 +52,7 @@ double openingMs(Program &program)
 
 void line(const char *what, double ms, double target)
 {
-    out << qSetFieldWidth(44) << Qt::left << what << qSetFieldWidth(0) << QString::number(ms, 'f', 3) << " ms  <= "
-        << target << " ms  " << (ms <= target ? "ok" : "OVER") << Qt::endl;
+    targetLine(out, 44, what, ms, target);
 }
 
 } // namespace

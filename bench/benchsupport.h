@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTextStream>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -66,6 +67,13 @@ inline void stopProgram(std::unique_ptr<Program> &program)
     program.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+// One timed line against its target: "<what>   1.234 ms  <= 5 ms  ok".
+inline void targetLine(QTextStream &out, int width, const char *what, double ms, double target)
+{
+    out << qSetFieldWidth(width) << Qt::left << what << qSetFieldWidth(0) << QString::number(ms, 'f', 3) << " ms  <= "
+        << target << " ms  " << (ms <= target ? "ok" : "OVER") << Qt::endl;
 }
 
 } // namespace Bench
