@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The include rules of docs/architecture.md: each grep must find nothing.
+set -u
+cd "$(dirname "$0")/../.."
+status=0
+check() {
+  local found
+  found=$("$@")
+  if [[ -n $found ]]; then
+    printf 'A layer reaches where it must not (%s):\n%s\n' "$*" "$found"
+    status=1
+  fi
+}
+check grep -rlE '#include <(QtWidgets|QWidget|QApplication|QMessageBox)' src/data
+check grep -rlE '#include "app/fiche_menu' src/patients src/journal src/acts src/documents
+check grep -lE '#include "(patients|journal|acts|documents)/' src/app/fiche_menu*.cpp
+exit $status
