@@ -11,6 +11,10 @@ deb="$(realpath "${1:?usage: $0 tavolix_<version>_<arch>.deb}")"
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo=sudo
 export DEBIAN_FRONTEND=noninteractive
+fail() {
+  echo "ÉCHEC : $*" >&2
+  exit 1
+}
 work="$(mktemp -d)"
 program_pid=""
 cleanup() {
@@ -22,15 +26,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "ÉCHEC : $*" >&2
-  exit 1
-}
-
 package=$(dpkg-deb -f "$deb" Package)
 version=$(dpkg-deb -f "$deb" Version)
 echo "== $package $version : $(basename "$deb")"
-dpkg-deb -f "$deb" Depends
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# The libraries found in the binary by dpkg-shlibdeps, and what the program loads at run
+# time, which it cannot see there.
+for needed in libqt6sql6-sqlite qt6-translations-l10n libqt6widgets6; do
+  [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "le paquet ne dépend pas de $needed"
+done
 
 echo "== lintian"
 # Errors fail the check; warnings and notes are shown.
