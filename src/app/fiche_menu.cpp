@@ -1,6 +1,7 @@
 #include "app/fiche_menu.h"
 
 #include "app/accesscode.h"
+#include "app/commandline.h"
 #include "app/program.h"
 #include "app/systemmemory.h"
 #include "data/clock.h"
@@ -157,7 +158,7 @@ TFicheMenu::TFicheMenu(Program &program, DataModule &dataModule) : m_program(pro
     pages->addWidget(WebBrowser, 0, 0);
 
     auto *bottom = new QHBoxLayout;
-    LabelLogiciel = new QLabel(QStringLiteral("Tavolix v6.1"), central);
+    LabelLogiciel = new QLabel(QStringLiteral("Tavolix v") + CommandLine::version(), central);
     LabelLogiciel->setObjectName(QStringLiteral("LabelLogiciel"));
     LabelSecret = new QLabel(QStringLiteral("Code d'accés :"), central);
     LabelSecret->setObjectName(QStringLiteral("LabelSecret"));
