@@ -70,6 +70,11 @@ void Program::start()
     m_ficheLivre = std::make_unique<TFicheLivre>(*this, *m_data);
     m_ficheActe = std::make_unique<TFicheActe>(*this);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &Program::focusWindowChanged);
+    // The act list saved on the settings page reaches every act list at once.
+    connect(m_data->lists(), &Cursor::stateChanged, this, [this] {
+        if (!m_data->lists()->isEditing())
+            fillActLists();
+    });
     m_ficheMenu->show();
     m_ficheMenu->FormShow();
     m_ficheMenu->activateWindow();
