@@ -71,8 +71,10 @@ void Program::start()
     m_ficheActe = std::make_unique<TFicheActe>(*this);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &Program::focusWindowChanged);
     // The act list saved on the settings page reaches every act list at once.
+    // (Not while the tables close at the end of the run.)
     connect(m_data->lists(), &Cursor::stateChanged, this, [this] {
-        if (!m_data->lists()->isEditing())
+        const Cursor *lists = m_data->lists();
+        if (lists->isOpen() && !lists->isEditing() && m_ficheActe)
             fillActLists();
     });
     m_ficheMenu->show();
