@@ -423,7 +423,8 @@ void TFicheLivre::openToFitTheScreen()
     DBGridLivre->setMinimumWidth(m_gridWidth);
     for (QLayout *layout : content->findChildren<QLayout *>())
         layout->invalidate();
-    const int wanted = content->minimumSizeHint().width();
+    // Room for a vertical scroll bar, should the panels be taller than the screen.
+    const int wanted = content->minimumSizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     // A small screen still shows the date, the name and the start of the acts.
     DBGridLivre->setMinimumWidth(std::min(m_gridWidth, 320));
     QSize size(wanted, DesignedHeight);
