@@ -173,6 +173,9 @@ void TFicheActe::keyPressEvent(QKeyEvent *event)
 
 void TFicheActe::FormShow()
 {
+    // The act boxes offer the act list as the settings hold it now, whichever window opens
+    // the dialog, and whatever was changed on the settings page since the last opening.
+    setActCodes(m_program.data().actCodes());
     ActRules::ShowInput input;
     const Program::PatientShown patient = m_program.patientShown();
     input.patientVisible = patient.visible;

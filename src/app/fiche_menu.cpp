@@ -443,6 +443,7 @@ bool TFicheMenu::FormClose()
         {m_data.consultations(), " Enregistrer les données 'Consultation' ?"},
         {m_data.letters(), " Enregistrer les données 'Courrier' ?"},
         {m_data.results(), " Enregistrer les données 'Laboratoire' ?"},
+        {m_data.patientCorrespondents(), " Enregistrer les données 'Correspondant' ?"},
     };
     for (const auto &[table, question] : pending)
         askToSave(table, QString::fromUtf8(question));

@@ -70,6 +70,13 @@ void Program::start()
     m_ficheLivre = std::make_unique<TFicheLivre>(*this, *m_data);
     m_ficheActe = std::make_unique<TFicheActe>(*this);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &Program::focusWindowChanged);
+    // The act list saved on the settings page reaches every act list at once.
+    // (Not while the tables close at the end of the run.)
+    connect(m_data->lists(), &Cursor::stateChanged, this, [this] {
+        const Cursor *lists = m_data->lists();
+        if (lists->isOpen() && !lists->isEditing() && m_ficheActe)
+            fillActLists();
+    });
     m_ficheMenu->show();
     m_ficheMenu->FormShow();
     m_ficheMenu->activateWindow();

@@ -1,5 +1,11 @@
 #include "picklists.h"
 
+#include "record.h"
+
+#include <QList>
+#include <algorithm>
+#include <utility>
+
 namespace PickLists {
 
 QStringList lines(const QString &memoText)
@@ -28,6 +34,29 @@ QStringList names(const QString &memoText)
         out << (dollar < 0 ? QString() : line.left(dollar));
     }
     return out;
+}
+
+QStringList inNameOrder(QStringList entries)
+{
+    QList<std::pair<QString, QString>> keyed;
+    keyed.reserve(entries.size());
+    for (const QString &entry : std::as_const(entries))
+        keyed.append({Fields::sortKey({entry}), entry});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        return Fields::compare(a.first, b.first) < 0;
+    });
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+        entries[i] = keyed[i].second;
+    return entries;
+}
+
+QString withEntry(const QString &memoText, const QString &entry)
+{
+    QStringList entries = lines(memoText);
+    if (entries.contains(entry))
+        return memoText;
+    entries << entry;
+    return inNameOrder(entries).join(u'\n');
 }
 
 QString valueOf(const QString &memoText, const QString &name)

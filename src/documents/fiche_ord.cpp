@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "widgets/guard.h"
+#include "widgets/icons.h"
 #include "widgets/messagebox.h"
 
 #include <QAction>
@@ -182,8 +183,11 @@ void TFicheOrd::buildToolBar()
         auto *b = new QToolButton(ToolBarOrd);
         b->setObjectName(QString::fromLatin1(name));
         setHint(b, QString::fromUtf8(hint));
-        // The desktop's own icon when it has one, else Qt's, else a short text.
-        const QIcon themed = QIcon::fromTheme(themeIconOf(b->objectName()));
+        // The desktop's own icon when it has one, else the program's own, else Qt's, else a
+        // short text.
+        QIcon themed = QIcon::fromTheme(themeIconOf(b->objectName()));
+        if (themed.isNull())
+            themed = Icons::forButton(b->objectName());
         if (!themed.isNull())
             b->setIcon(themed);
         else if (icon != QStyle::SP_CustomBase)

@@ -27,13 +27,19 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -72,6 +78,39 @@ void emptyBox(QComboBox *box)
     box->setEditText(QString());
 }
 
+// The widest of the texts in a control's font, with the room of a line edit's margins and
+// caret around it.
+int textRoomFor(const QWidget *control, const QStringList &texts)
+{
+    int widest = 0;
+    for (const QString &text : texts)
+        widest = std::max(widest, control->fontMetrics().horizontalAdvance(text));
+    return widest + 2 * 2 + 2;
+}
+
+// A line edit never narrower than what shows the whole of each text.
+void fitLineEdit(QLineEdit *edit, const QStringList &texts)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QMargins margins = edit->textMargins();
+    const QSize contents(textRoomFor(edit, texts) + margins.left() + margins.right(), edit->sizeHint().height());
+    edit->setMinimumWidth(edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width());
+}
+
+// An editable box never narrower than what shows the whole of each of its items and texts.
+void fitComboBox(QComboBox *box, QStringList texts)
+{
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QSize contents(textRoomFor(box, texts), box->fontMetrics().height());
+    box->setMinimumWidth(box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, box).width());
+}
+
 } // namespace
 
 TFicheLivre::TFicheLivre(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
@@ -107,7 +146,6 @@ TFicheLivre::TFicheLivre(Program &program, DataModule &dataModule) : m_program(p
     titles.setBold(true);
     DBGridLivre->horizontalHeader()->setFont(titles);
     DBGridLivre->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    DBGridLivre->setColumnWidth(1, 260);
     left->addWidget(DBGridLivre, 1);
     // Shown over the hidden grid while the monthly journal is computed.
     AnimateLivre = named(new QLabel(QStringLiteral("Recherche en cours…"), central), "AnimateLivre");
@@ -130,7 +168,14 @@ TFicheLivre::TFicheLivre(Program &program, DataModule &dataModule) : m_program(p
     right->addWidget(buildResultsPanel());
     right->addStretch(1);
     columns->addLayout(right);
-    setCentralWidget(central);
+    sizeGridColumns();
+    // What no longer fits a small screen scrolls.
+    auto *scroll = named(new QScrollArea(this), "ScrollBoxLivre");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
+    openToFitTheScreen();
 
     // Runs once the new record is in place, so that the dialog may fill it.
     TableLivre->events.afterInsert = [this](Cursor &) { TableLivreNewRecord(); };
@@ -290,7 +335,7 @@ QWidget *TFicheLivre::buildResultsPanel()
 QWidget *TFicheLivre::buildSelectionPanel()
 {
     auto *panel = named(new QGroupBox(this), "PanelLivreSelection");
-    auto *row = new QHBoxLayout(panel);
+    auto *grid = new QGridLayout(panel);
     auto rangeField = [panel](const char *name, const char *hint) {
         auto *field = hinted(named(new QLineEdit(panel), name), hint);
         field->setInputMask(rangeMask().qtMask());
@@ -306,19 +351,29 @@ QWidget *TFicheLivre::buildSelectionPanel()
                                      {QStringLiteral("A"), QStringLiteral("P"), QStringLiteral("0")});
     BitBtnLivreAfficher = hinted(named(new QPushButton(QStringLiteral("Afficher"), panel), "BitBtnLivreAfficher"),
                                  "Afficher les actes sélectionnés");
-    row->addWidget(caption("Du :", MaskEditLivreDateDu));
-    row->addWidget(MaskEditLivreDateDu);
-    row->addWidget(caption("au :", MaskEditLivreDateAu));
-    row->addWidget(MaskEditLivreDateAu);
-    row->addWidget(caption("Rég :", ComboBoxLivreReg));
-    row->addWidget(ComboBoxLivreReg);
-    row->addWidget(caption("Nom :", EditLivreNom));
-    row->addWidget(EditLivreNom, 1);
-    row->addWidget(caption("Acte :", ComboBoxLivreActe));
-    row->addWidget(ComboBoxLivreActe);
-    row->addWidget(caption("P :", ComboBoxLivrePoint));
-    row->addWidget(ComboBoxLivrePoint);
-    row->addWidget(BitBtnLivreAfficher);
+    // Each field shows the whole of what it holds: a date of the range, a code, a surname.
+    const QStringList dates = {QStringLiteral("00/00/0000"), QStringLiteral("__/__/____")};
+    fitLineEdit(MaskEditLivreDateDu, dates);
+    fitLineEdit(MaskEditLivreDateAu, dates);
+    fitLineEdit(EditLivreNom, {QStringLiteral("BERNARD-LEFEBVRE")});
+    fitComboBox(ComboBoxLivreReg, {});
+    fitComboBox(ComboBoxLivreActe, {});
+    fitComboBox(ComboBoxLivrePoint, {});
+    // Two rows: the range with the two codes, then the name and the act.
+    grid->addWidget(caption("Du :", MaskEditLivreDateDu), 0, 0);
+    grid->addWidget(MaskEditLivreDateDu, 0, 1);
+    grid->addWidget(caption("au :", MaskEditLivreDateAu), 0, 2);
+    grid->addWidget(MaskEditLivreDateAu, 0, 3);
+    grid->addWidget(caption("Rég :", ComboBoxLivreReg), 0, 4);
+    grid->addWidget(ComboBoxLivreReg, 0, 5);
+    grid->addWidget(caption("P :", ComboBoxLivrePoint), 0, 6);
+    grid->addWidget(ComboBoxLivrePoint, 0, 7);
+    grid->addWidget(caption("Nom :", EditLivreNom), 1, 0);
+    grid->addWidget(EditLivreNom, 1, 1, 1, 3);
+    grid->addWidget(caption("Acte :", ComboBoxLivreActe), 1, 4);
+    grid->addWidget(ComboBoxLivreActe, 1, 5);
+    grid->addWidget(BitBtnLivreAfficher, 1, 6, 1, 2);
+    grid->setColumnStretch(8, 1);
     connect(BitBtnLivreAfficher, &QPushButton::clicked, this,
             [this] { guarded(this, [&] { BitBtnLivreAfficherClick(); }); });
     return panel;
@@ -327,6 +382,55 @@ QWidget *TFicheLivre::buildSelectionPanel()
 void TFicheLivre::setActCodes(const QStringList &codes)
 {
     replaceComboItems(ComboBoxLivreActe, codes);
+    fitComboBox(ComboBoxLivreActe, {});
+}
+
+// Each column as wide as its bold title and the longest of what it holds.
+void TFicheLivre::sizeGridColumns()
+{
+    const QFontMetrics metrics = DBGridLivre->fontMetrics();
+    QFont bold = DBGridLivre->horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics titles(bold);
+    const int pad = 2 * metrics.horizontalAdvance(QLatin1Char(' ')) + 8;
+    const QStringList contents = {QStringLiteral("00/00/0000"),
+                                  QStringLiteral("BERNARD-LEFEBVRE Jean-Christophe"),
+                                  QStringLiteral("00"),
+                                  QStringLiteral("XXXX+XXXX+XXXX+XX"),
+                                  QStringLiteral("-00000000.00"),
+                                  QStringLiteral("CHQ"),
+                                  QStringLiteral("A")};
+    QHeaderView *header = DBGridLivre->horizontalHeader();
+    int columns = 0;
+    for (int i = 0; i < int(contents.size()); ++i) {
+        const QString title = DBGridLivre->model()->headerData(i, Qt::Horizontal).toString();
+        const int width = std::max(metrics.horizontalAdvance(contents.at(i)), titles.horizontalAdvance(title)) + pad;
+        header->resizeSection(i, width);
+        columns += width;
+    }
+    m_gridWidth = columns + 2 * DBGridLivre->frameWidth()
+                  + std::max(DBGridLivre->verticalHeader()->sizeHint().width(), 16)
+                  + DBGridLivre->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+}
+
+// Opens at the size that shows the seven columns and the panels whole where the screen has
+// room for it, else at what the screen offers (less a title bar and frame), never below what
+// the window needs; the grid then scrolls its columns.
+void TFicheLivre::openToFitTheScreen()
+{
+    auto *scroll = static_cast<QScrollArea *>(centralWidget());
+    QWidget *content = scroll->widget();
+    DBGridLivre->setMinimumWidth(m_gridWidth);
+    for (QLayout *layout : content->findChildren<QLayout *>())
+        layout->invalidate();
+    // Room for a vertical scroll bar, should the panels be taller than the screen.
+    const int wanted = content->minimumSizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // A small screen still shows the date, the name and the start of the acts.
+    DBGridLivre->setMinimumWidth(std::min(m_gridWidth, 320));
+    QSize size(wanted, DesignedHeight);
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
+    resize(size.expandedTo(minimumSizeHint()));
 }
 
 QDate TFicheLivre::selectedDay() const
@@ -339,8 +443,14 @@ QDate TFicheLivre::selectedDay() const
 void TFicheLivre::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
-        guarded(this, [&] { FormShow(); });
+    if (event->spontaneous())
+        return;
+    if (const QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    guarded(this, [&] { FormShow(); });
 }
 
 void TFicheLivre::FormShow()

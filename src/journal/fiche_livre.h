@@ -76,6 +76,8 @@ private:
     QWidget *buildDatePanel();
     QWidget *buildResultsPanel();
     QWidget *buildSelectionPanel();
+    void sizeGridColumns();
+    void openToFitTheScreen();
     // Sets the calendar as the program, running the day handler only when the date changes.
     void setCalendarDate(const QDate &date);
     void setRangeTexts(const QString &du, const QString &au);
@@ -95,6 +97,10 @@ private:
 
     Program &m_program;
     DataModule &m_data;
+    // The window's height where the screen allows it, and the grid's width with its seven
+    // columns whole.
+    static constexpr int DesignedHeight = 720;
+    int m_gridWidth = 0;
 
     // Selection state: copied from the panel when the selection is displayed.
     QDate DateChoisie;

@@ -211,7 +211,7 @@ private:
     QList<QWidget *> tabChain() const;
     void keepDesignedWidths(QWidget *content);
     void openToFitTheScreen();
-    bool ownsShortcut(QObject *watched, const QKeyEvent &key) const;
+    bool isMenuKey(const QKeyEvent &key) const;
     QString cabinet() const;
     QLabel *statusPanel(int index) const;
     struct ModeControls;

@@ -8,6 +8,7 @@
 #include "data/datamodule.h"
 #include "data/datasource.h"
 #include "data/dates.h"
+#include "data/picklists.h"
 #include "patients/fiche_pa_documentpage.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbcombobox.h"
@@ -249,13 +250,17 @@ void TFichePa::documentTypeExit(DocumentPage &page)
     const QString value = page.type->currentText();
     if (value.isEmpty() || page.type->items().contains(value))
         return;
-    page.type->addItem(value);
-    QStringList items = page.type->items();
-    items.sort(Qt::CaseInsensitive);
+    // Learned into the list as it is stored now, not as the box was filled: a type added on
+    // the settings page since then stays.
     Cursor *lists = m_data.lists();
+    const QString stored = lists->text(page.listField);
+    const QString learned = PickLists::withEntry(stored, value);
+    page.type->setItems(PickLists::lines(learned));
+    if (learned == stored)
+        return;
     if (!lists->isEditing())
         lists->edit();
-    lists->setText(page.listField, items.join(QLatin1Char('\n')));
+    lists->setText(page.listField, learned);
     lists->post();
 }
 

@@ -229,8 +229,9 @@ void TFichePa::DBComboBoxPaProfExit()
     m_data.setProfessions(DBComboBoxPaProf->items());
 }
 
-// The window's menu keys (Ctrl+C consultations, Ctrl+V vaccinations, Ctrl+A act...) beat a
-// text control's clipboard keys, except in a field being written.
+// The window's menu keys (Ctrl+Z standard prescriptions, Ctrl+C consultations, Ctrl+V
+// vaccinations, Ctrl+A act...) beat a text control's own keys, in a field being written too;
+// undo and the clipboard stay on the fields' context menus.
 void TFichePa::giveShortcutsPriority()
 {
     for (QWidget *w : findChildren<QWidget *>())
@@ -238,28 +239,22 @@ void TFichePa::giveShortcutsPriority()
             w->installEventFilter(this);
 }
 
-bool TFichePa::ownsShortcut(QObject *watched, const QKeyEvent &key) const
+bool TFichePa::isMenuKey(const QKeyEvent &key) const
 {
-    auto writing = [](QObject *o) {
-        if (const auto *line = qobject_cast<const QLineEdit *>(o))
-            return !line->isReadOnly();
-        if (const auto *memo = qobject_cast<const QPlainTextEdit *>(o))
-            return !memo->isReadOnly();
-        return false;
-    };
-    if (watched != EditRecherche && writing(watched))
-        return false;
     const QKeySequence pressed(key.keyCombination());
     for (const QAction *action : findChildren<QAction *>())
-        if (action->isEnabled() && action->shortcut() == pressed)
+        if (!action->shortcut().isEmpty() && action->shortcut() == pressed)
             return true;
     return false;
 }
 
 bool TFichePa::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride && ownsShortcut(watched, *static_cast<QKeyEvent *>(event))) {
-        event->ignore();
+    const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (key && isMenuKey(*static_cast<QKeyEvent *>(event))) {
+        // Not overridden, the key goes to the menu entry; one disabled for now leaves the
+        // field untouched too.
+        event->setAccepted(event->type() == QEvent::KeyPress);
         return true;
     }
     if (event->type() == QEvent::FocusOut && watched == DBComboBoxPaProf

@@ -231,6 +231,8 @@ void TFichePa::closeEvent(QCloseEvent *event)
         askToSave(TableCon, QStringLiteral(" Enregistrer les données 'Consultation' ?"));
         askToSave(TableCour, QStringLiteral(" Enregistrer les données 'Courrier' ?"));
         askToSave(TableLabo, QStringLiteral(" Enregistrer les données 'Laboratoire' ?"));
+        // A correspondent being typed in the editor of the letters or results page.
+        askToSave(TableCorresp, QStringLiteral(" Enregistrer les données 'Correspondant' ?"));
         failed = false;
     });
     // A record that could not be written keeps the window open for correction.

@@ -174,7 +174,10 @@ QWidget *TFichePa::buildPanelConsulte()
                                 QStringLiteral("2 sem"), QStringLiteral("3 sem"), QStringLiteral("1 mois"),
                                 QStringLiteral("2 mois"), QStringLiteral("3 mois"), QStringLiteral("4 mois"),
                                 QStringLiteral("5 mois"), QStringLiteral("6 mois")});
-    fields->addWidget(label(panel, "LabelDateCon", "&Date"), 0, 0);
+    // Alt+D goes to the date, as the other captions lead to their fields.
+    QLabel *dateCaption = label(panel, "LabelDateCon", "&Date");
+    dateCaption->setBuddy(DBEditDateCon);
+    fields->addWidget(dateCaption, 0, 0);
     fields->addWidget(DBEditDateCon, 0, 1);
     fields->addWidget(picker, 0, 2);
     fields->addWidget(label(panel, "LabelMotifCon", "Motif de la consultation"), 0, 3);
@@ -301,6 +304,8 @@ QGridLayout *documentHeader(QWidget *panel, const DocumentKind &kind)
     alert->setObjectName(kind.name("DBCheckBox%1"));
     alert->setText(QStringLiteral("Alerte :"));
     hinted(alert, "Activer les diodes");
+    // Grey is a mark of its own: no light on.
+    alert->setGreyByClick(true);
     alert->hide();
     auto light = [&](const char *pattern, const char *colour) {
         auto *b = new QToolButton(panel);

@@ -5,7 +5,7 @@
 
 DBCheckBox::DBCheckBox(QWidget *parent) : QCheckBox(parent), FieldBound(this)
 {
-    setTristate(true); // for showing a null; clicks never choose it
+    setTristate(true); // for showing a null; clicks choose it only when asked to
     m_link->onRefresh = [this] { showField(); };
     showField();
 }
@@ -56,7 +56,13 @@ void DBCheckBox::nextCheckState()
 {
     if (!m_link->edit())
         return;
-    const bool toChecked = checkState() != Qt::Checked;
-    guarded(this, [&] { m_link->writeText(toChecked ? m_checked : m_unchecked); });
+    QString next;
+    if (checkState() == Qt::Checked)
+        next = m_greyByClick ? QString() : m_unchecked;
+    else if (checkState() == Qt::PartiallyChecked && m_greyByClick)
+        next = m_unchecked;
+    else
+        next = m_checked;
+    guarded(this, [&] { m_link->writeText(next); });
     showField();
 }

@@ -5,8 +5,8 @@
 #include <QCheckBox>
 
 // A check box bound to a field: checked for its "true" value, unchecked for its "false"
-// value, grey for a null (or any other value). A click cycles only between checked and
-// unchecked and writes the value at once. The values are texts of the field: "Vrai"/"Faux"
+// value, grey for a null (or any other value). A click cycles between checked and unchecked,
+// or through the three states when the grey one may be chosen, and writes the value at once. The values are texts of the field: "Vrai"/"Faux"
 // for a true/false field (the default), or chosen strings such as "H"/"F".
 class DBCheckBox : public QCheckBox, public FieldBound
 {
@@ -23,6 +23,8 @@ public:
     bool isReadOnly() const;
     // Off for a yes/no field whose null means "no": it then shows unchecked, never grey.
     void setGreyForNull(bool on);
+    // On for a mark that may be left unsaid: clicks go unchecked, checked, grey (null), unchecked.
+    void setGreyByClick(bool on) { m_greyByClick = on; }
 
 protected:
     void nextCheckState() override;
@@ -33,4 +35,5 @@ private:
     QString m_checked = QStringLiteral("Vrai");
     QString m_unchecked = QStringLiteral("Faux");
     bool m_greyForNull = true;
+    bool m_greyByClick = false;
 };

@@ -2,6 +2,7 @@
 
 #include "data/cursor.h"
 #include "data/datasource.h"
+#include "data/picklists.h"
 #include "data/schema.h"
 #include "fieldlink.h"
 #include "guard.h"
@@ -89,10 +90,8 @@ void DBComboBox::sortItems()
     if (!m_sorted || m_sorting)
         return;
     const QScopedValueRollback<bool> sorting(m_sorting, true);
-    QStringList list = items();
-    std::stable_sort(list.begin(), list.end(), [](const QString &a, const QString &b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
+    // In the order of names, as the learned lists are written.
+    const QStringList list = PickLists::inNameOrder(items());
     if (list == items())
         return;
     const QString shown = currentText();

@@ -31,6 +31,10 @@ const QHash<QString, QString> &iconFiles()
         {QStringLiteral("ToolButtonLivre"), QStringLiteral("x-office-calendar")},
         {QStringLiteral("ToolButtonCapturer"), QStringLiteral("camera-photo")},
         {QStringLiteral("ToolButtonVoir"), QStringLiteral("document-print-preview")},
+        // The prescription editor.
+        {QStringLiteral("CutButton"), QStringLiteral("edit-cut")},
+        {QStringLiteral("CopyButton"), QStringLiteral("edit-copy")},
+        {QStringLiteral("PasteButton"), QStringLiteral("edit-paste")},
         // The notepad.
         {QStringLiteral("ToolButtonQuitter"), QStringLiteral("application-exit")},
         {QStringLiteral("ToolButtonPrat"), QStringLiteral("preferences-desktop-personal")},

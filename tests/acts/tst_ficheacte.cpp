@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "acts/fiche_acte.h"
+#include "app/fiche_menu.h"
 #include "data/cursor.h"
 #include "data/database.h"
 #include "data/datamodule.h"
@@ -12,7 +13,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -261,6 +264,94 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines[0].dat, QStringLiteral("2026-12-03"));
         QCOMPARE(lines[0].nom, QStringLiteral("LEROY Anne"));
+    }
+
+    // The act boxes hold the act codes of the settings whichever window opens the dialog
+    // first, and follow a change of the act list made on the settings page.
+    void actBoxesFollowTheSettings()
+    {
+        ProgramFixture f;
+        Program &p = f.start();
+        f.unlock();
+        Cursor *lists = p.data().lists();
+        lists->edit();
+        lists->setText(QStringLiteral("POLICE4"), QStringLiteral("€"));
+        lists->setText(QStringLiteral("ACTE"), QStringLiteral("C$25.00\nV$35.00\nG$26.50"));
+        lists->post();
+        Cursor *pa = p.data().patients();
+        pa->insert();
+        pa->setText(QStringLiteral("NOM"), QStringLiteral("DUPONT"));
+        pa->post();
+        MessageBox::clear();
+        TFichePa &w = p.fichePa();
+        TFicheActe &dialog = p.ficheActe();
+
+        struct Shown
+        {
+            QList<QStringList> items;
+            QString first, tariff;
+        };
+        // Ctrl+A in the patient window, what the dialog shows, then Cancel.
+        auto openWithCtrlA = [&] {
+            Shown shown;
+            bool opened = false;
+            QTimer::singleShot(0, [&] {
+                opened = dialog.isVisible();
+                for (int n = 1; n <= 5; ++n) {
+                    auto *box = child<QComboBox>(dialog, QStringLiteral("ComboBoxActeCode%1").arg(n));
+                    QStringList items;
+                    for (int i = 0; i < box->count(); ++i)
+                        items << box->itemText(i);
+                    shown.items << items;
+                }
+                shown.first = child<QComboBox>(dialog, "ComboBoxActeCode1")->currentText();
+                shown.tariff = child<QLineEdit>(dialog, "EditActeTarif")->text();
+                QTest::mouseClick(child<QPushButton>(dialog, "BitBtnActeAnn"), Qt::LeftButton);
+            });
+            QTest::keyClick(&w, Qt::Key_A, Qt::ControlModifier);
+            if (!opened)
+                qWarning("The act dialog did not open");
+            return shown;
+        };
+
+        p.ficheMenu().SpeedButtonPaClick();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        Shown shown = openWithCtrlA();
+        const QStringList first{QStringLiteral("C"), QStringLiteral("V"), QStringLiteral("G")};
+        QCOMPARE(shown.items, (QList<QStringList>{first, first, first, first, first}));
+        QCOMPARE(shown.first, QStringLiteral("C"));
+        QCOMPARE(shown.tariff, QStringLiteral("25.00 €"));
+        QVERIFY(MessageBox::asked().isEmpty());
+
+        // The act list rewritten on the settings page.
+        TFicheMenu &menu = p.ficheMenu();
+        child<QToolButton>(menu, "SpeedButtonList")->click();
+        child<QTabWidget>(menu, "PageControlMenuList")->setCurrentIndex(1);
+        auto *memo = child<QPlainTextEdit>(menu, "DBMemoActe");
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        memo->selectAll();
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QTest::keyClicks(memo, QStringLiteral("K$30.00"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, QStringLiteral("C$26.50"));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        QTest::mouseClick(child<QPushButton>(menu, "BitBtnMenuOKActes"), Qt::LeftButton);
+        QCOMPARE(p.data().lists()->text(QStringLiteral("ACTE")), QStringLiteral("K$30.00\nC$26.50"));
+        MessageBox::clear();
+        // The journal's act criterion offers the new codes too.
+        auto *journalActs = child<QComboBox>(p.ficheLivre(), "ComboBoxLivreActe");
+        QCOMPARE(journalActs->count(), 2);
+        QCOMPARE(journalActs->itemText(0), QStringLiteral("K"));
+
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        shown = openWithCtrlA();
+        const QStringList changed{QStringLiteral("K"), QStringLiteral("C")};
+        QCOMPARE(shown.items, (QList<QStringList>{changed, changed, changed, changed, changed}));
+        QCOMPARE(shown.first, QStringLiteral("K"));
+        // The default fee stays the one of act C.
+        QCOMPARE(shown.tariff, QStringLiteral("26.50 €"));
+        QVERIFY(MessageBox::asked().isEmpty());
     }
 
     void withoutACodeCTheDefaultTariffIsOfTheActsShown()

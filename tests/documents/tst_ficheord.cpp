@@ -508,6 +508,24 @@ private Q_SLOTS:
         QCOMPARE(o.ord->FontSize->text(), QStringLiteral("12"));
     }
 
+    // The clipboard buttons show icons, as the other buttons do, not clipped words.
+    void clipboardButtonsShowIcons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("cut") << QStringLiteral("CutButton");
+        QTest::newRow("copy") << QStringLiteral("CopyButton");
+        QTest::newRow("paste") << QStringLiteral("PasteButton");
+    }
+    void clipboardButtonsShowIcons()
+    {
+        QFETCH(QString, button);
+        Open o;
+        auto *b = child<QToolButton>(*o.ord, button);
+        QVERIFY(!b->icon().isNull());
+        QVERIFY(!b->icon().pixmap(16, 16).isNull());
+        QCOMPARE(b->text(), QString());
+    }
+
     void menuEntries_data()
     {
         QTest::addColumn<QString>("name");

@@ -1,6 +1,7 @@
 #include "patientwindow.h"
 
 #include "data/datasource.h"
+#include "acts/fiche_acte.h"
 #include "documents/fiche_clip.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbedit.h"
@@ -15,7 +16,10 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QClipboard>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -108,6 +112,98 @@ private Q_SLOTS:
         QCOMPARE(o.stored("ConBase", "TTTCON"), QStringLiteral("Doliprane  1 cp x 3/j\n(si douleur)"));
         QCOMPARE(o.stored("ConBase", "TTTCONALD"), QString());
         QCOMPARE(o.stored("ConBase", "MOTIFCON"), QStringLiteral("Douleur"));
+    }
+
+    // The window's menu keys win over the text fields' own keys, in a field being written
+    // too: F5, then Ctrl+Z shows the standard prescriptions, and nothing is undone, copied,
+    // cut, pasted or selected.
+    void menuKeysWinInFieldsBeingWritten_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("effect");
+        const QString motive = QStringLiteral("DBEditMotifCon");
+        const QString treatment = QStringLiteral("DBMemoConTTT");
+        QTest::newRow("motive, Ctrl+Z") << motive << int(Qt::Key_Z) << QStringLiteral("standard prescriptions");
+        QTest::newRow("motive, Ctrl+Y") << motive << int(Qt::Key_Y) << QStringLiteral("medications");
+        QTest::newRow("motive, Ctrl+C") << motive << int(Qt::Key_C) << QStringLiteral("consultations");
+        QTest::newRow("motive, Ctrl+V") << motive << int(Qt::Key_V) << QStringLiteral("vaccines");
+        QTest::newRow("motive, Ctrl+X") << motive << int(Qt::Key_X) << QStringLiteral("capture");
+        QTest::newRow("motive, Ctrl+A") << motive << int(Qt::Key_A) << QStringLiteral("act dialog");
+        QTest::newRow("treatment, Ctrl+Z") << treatment << int(Qt::Key_Z) << QStringLiteral("standard prescriptions");
+        QTest::newRow("treatment, Ctrl+Y") << treatment << int(Qt::Key_Y) << QStringLiteral("medications");
+        QTest::newRow("treatment, Ctrl+V") << treatment << int(Qt::Key_V) << QStringLiteral("vaccines");
+        QTest::newRow("treatment, Ctrl+A") << treatment << int(Qt::Key_A) << QStringLiteral("act dialog");
+    }
+    void menuKeysWinInFieldsBeingWritten()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(QString, effect);
+        PatientWindow o;
+        TFichePa &w = *o.w;
+        child<QToolButton>(w, "ToolButtonConsult")->click();
+        QTest::keyClick(&w, Qt::Key_F5);
+        auto *target = child<QWidget>(w, field);
+        target->setFocus();
+        QCOMPARE(QApplication::focusWidget(), target);
+        PatientWindow::type(target, QStringLiteral("Toux"));
+        auto text = [target] {
+            if (const auto *edit = qobject_cast<const QLineEdit *>(target))
+                return edit->text();
+            return static_cast<const QPlainTextEdit *>(target)->toPlainText();
+        };
+        QCOMPARE(text(), QStringLiteral("Toux"));
+        // What Ctrl+C, Ctrl+X and Ctrl+V would copy, cut and replace.
+        QGuiApplication::clipboard()->setText(QStringLiteral("presse-papier"));
+        if (auto *edit = qobject_cast<QLineEdit *>(target))
+            edit->selectAll();
+        else
+            static_cast<QPlainTextEdit *>(target)->selectAll();
+
+        bool actDialogShown = false;
+        if (effect == QLatin1String("act dialog")) {
+            QTimer::singleShot(0, [&] {
+                actDialogShown = o.p->ficheActe().isVisible();
+                o.p->ficheActe().reject();
+            });
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+
+        if (effect == QLatin1String("standard prescriptions")) {
+            QVERIFY(child<QToolButton>(w, "ToolButtonOrdoType")->isChecked());
+            QVERIFY(child<DBGrid>(w, "DBGridOrdoCon")->isVisible());
+        } else if (effect == QLatin1String("medications")) {
+            QVERIFY(child<QToolButton>(w, "ToolButtonMedType")->isChecked());
+            QVERIFY(child<DBGrid>(w, "DBGridMedCon")->isVisible());
+        } else if (effect == QLatin1String("consultations")) {
+            QCOMPARE(w.page(), TFichePa::PageConsult);
+        } else if (effect == QLatin1String("vaccines")) {
+            QCOMPARE(w.page(), TFichePa::PageVaccins);
+        } else if (effect == QLatin1String("capture")) {
+            QVERIFY(o.p->ficheClip().displayedLines().contains(QStringLiteral("        PATIENT :")));
+        } else {
+            QVERIFY(actDialogShown);
+        }
+        // The field's own keys did nothing.
+        QCOMPARE(text(), QStringLiteral("Toux"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("presse-papier"));
+        QCOMPARE(o.data().consultations()->state(), Cursor::State::Insert);
+    }
+
+    // The date's caption is a shortcut to its field, as the other captions are.
+    void dateCaptionLeadsToTheDate()
+    {
+        PatientWindow o;
+        TFichePa &w = *o.w;
+        child<QToolButton>(w, "ToolButtonConsult")->click();
+        auto *caption = child<QLabel>(w, "LabelDateCon");
+        auto *date = child<DBEdit>(w, "DBEditDateCon");
+        QCOMPARE(caption->text(), QStringLiteral("&Date"));
+        QCOMPARE(caption->buddy(), static_cast<QWidget *>(date));
+        child<QLineEdit>(w, "EditRecherche")->setFocus();
+        QTest::keyClick(&w, Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(date));
     }
 
     void togglesAndMenuEntriesInStep()

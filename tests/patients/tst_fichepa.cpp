@@ -518,7 +518,7 @@ private Q_SLOTS:
         QTest::newRow("read-only memo, Ctrl+C") << QStringLiteral("DBMemoATCDMed") << false << int(TFichePa::PageConsult);
         QTest::newRow("read-only edit, Ctrl+C") << QStringLiteral("EditPaNom") << false << int(TFichePa::PageConsult);
         QTest::newRow("patient list, Ctrl+C") << QStringLiteral("DBGridPa") << false << int(TFichePa::PageConsult);
-        QTest::newRow("memo being written, Ctrl+C") << QStringLiteral("DBMemoATCDMed") << true << int(TFichePa::PageATCD);
+        QTest::newRow("memo being written, Ctrl+C") << QStringLiteral("DBMemoATCDMed") << true << int(TFichePa::PageConsult);
     }
     void pageShortcutsWinOverTextControls()
     {

@@ -18,6 +18,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace {
@@ -173,6 +177,194 @@ private Q_SLOTS:
         QCOMPARE(o.data().lists()->text(QStringLiteral("EXAMENS")), examinations);
         QTest::keyClick(&w, Qt::Key_F10);
         QCOMPARE(o.stored("CourBase", "TYPECOUR"), QStringLiteral("Echographie"));
+    }
+
+    // A type learned on a page is added to the list as it is stored now: what the settings
+    // page added meanwhile stays, and the list is in the order of names.
+    void learningATypeKeepsTheStoredList_data()
+    {
+        QTest::addColumn<bool>("letters");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("addedInSettings");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("learned");
+        QTest::newRow("letter type added in the settings")
+            << true << QStringLiteral("Compte rendu\nRadio") << QStringLiteral("Adressage") << QStringLiteral("Bilan")
+            << QStringList{QStringLiteral("Adressage"), QStringLiteral("Bilan"), QStringLiteral("Compte rendu"),
+                           QStringLiteral("Radio")};
+        QTest::newRow("examination type added in the settings")
+            << false << QStringLiteral("NFS\nTSH") << QStringLiteral("Ionogramme") << QStringLiteral("Glycémie")
+            << QStringList{QStringLiteral("Glycémie"), QStringLiteral("Ionogramme"), QStringLiteral("NFS"),
+                           QStringLiteral("TSH")};
+        // Already stored: the list stays as the settings page wrote it.
+        QTest::newRow("the type typed was added in the settings")
+            << true << QStringLiteral("Compte rendu\nRadio") << QStringLiteral("Bilan") << QStringLiteral("Bilan")
+            << QStringList{QStringLiteral("Compte rendu"), QStringLiteral("Radio"), QStringLiteral("Bilan")};
+        QTest::newRow("accented letter sorted as names are")
+            << true << QStringLiteral("Radio\nScanner") << QString() << QStringLiteral("Échodoppler")
+            << QStringList{QStringLiteral("Échodoppler"), QStringLiteral("Radio"), QStringLiteral("Scanner")};
+        QTest::newRow("accented examination sorted as names are")
+            << false << QStringLiteral("Créatinine\nEFR\nFerritine") << QString() << QStringLiteral("Écho-cœur")
+            << QStringList{QStringLiteral("Créatinine"), QStringLiteral("Écho-cœur"), QStringLiteral("EFR"),
+                           QStringLiteral("Ferritine")};
+        QTest::newRow("case ignored")
+            << false << QStringLiteral("Albumine\nCRP") << QString() << QStringLiteral("bilirubine")
+            << QStringList{QStringLiteral("Albumine"), QStringLiteral("bilirubine"), QStringLiteral("CRP")};
+    }
+    void learningATypeKeepsTheStoredList()
+    {
+        QFETCH(bool, letters);
+        QFETCH(QString, stored);
+        QFETCH(QString, addedInSettings);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, learned);
+        const char *field = letters ? "LETTRES" : "EXAMENS";
+        const QString kind = letters ? QStringLiteral("Cour") : QStringLiteral("Labo");
+        PatientWindow o;
+        TFichePa &w = *o.w;
+        PatientWindow::write(o.data().lists(), {{field, stored}});
+        w.prepareForShow();
+        child<QToolButton>(w, letters ? "ToolButtonCourrier" : "ToolButtonLabo")->click();
+
+        if (!addedInSettings.isEmpty()) {
+            // The doctor adds a type on the settings page while the patient window is open.
+            TFicheMenu &menu = o.p->ficheMenu();
+            child<QToolButton>(menu, "SpeedButtonList")->click();
+            child<QTabWidget>(menu, "PageControlMenuList")->setCurrentIndex(1);
+            auto *memo = child<DBMemo>(menu, letters ? "DBMemoLettres" : "DBMemoExamens");
+            QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+            memo->moveCursor(QTextCursor::End);
+            QTest::keyClick(memo, Qt::Key_Return);
+            PatientWindow::type(memo, addedInSettings);
+            MessageBox::setNextAnswer(QMessageBox::Yes);
+            QTest::mouseClick(child<QPushButton>(menu, "BitBtnMenuOKActes"), Qt::LeftButton);
+            QVERIFY(o.data().lists()->text(QString::fromLatin1(field)).contains(addedInSettings));
+        }
+
+        child<DBNavigator>(w, QStringLiteral("DBNavigator%1").arg(kind))->button(DBNavigator::Button::Insert)->click();
+        auto *type = child<DBComboBox>(w, QStringLiteral("DBComboBox%1Type").arg(kind));
+        type->setFocus();
+        PatientWindow::type(type->lineEdit(), typed);
+        child<DBMemo>(w, QStringLiteral("DBMemo%1Texte").arg(kind))->setFocus();
+        QCOMPARE(o.data().lists()->text(QString::fromLatin1(field)), learned.join(QLatin1Char('\n')));
+        // The box lists its types in the order of names.
+        QStringList shown = learned;
+        if (QTest::currentDataTag() == QLatin1String("the type typed was added in the settings"))
+            shown = QStringList{QStringLiteral("Bilan"), QStringLiteral("Compte rendu"), QStringLiteral("Radio")};
+        QCOMPARE(type->items(), shown);
+        QVERIFY(!o.data().lists()->isEditing());
+    }
+
+    // Clicks on the alert box go round its three states: checked, grey (no mark), unchecked.
+    void alertClicksCycleThroughThreeStates_data()
+    {
+        QTest::addColumn<bool>("letters");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<Qt::CheckState>("state");
+        QTest::addColumn<QString>("stored");
+        for (bool letters : {true, false}) {
+            const char *page = letters ? "letter" : "result";
+            QTest::addRow("%s, one click: checked", page) << letters << 1 << Qt::Checked << QStringLiteral("1");
+            QTest::addRow("%s, two clicks: grey", page) << letters << 2 << Qt::PartiallyChecked << QString();
+            QTest::addRow("%s, three clicks: unchecked", page) << letters << 3 << Qt::Unchecked << QStringLiteral("0");
+            QTest::addRow("%s, four clicks: checked again", page) << letters << 4 << Qt::Checked << QStringLiteral("1");
+        }
+    }
+    void alertClicksCycleThroughThreeStates()
+    {
+        QFETCH(bool, letters);
+        QFETCH(int, clicks);
+        QFETCH(Qt::CheckState, state);
+        QFETCH(QString, stored);
+        const QString kind = letters ? QStringLiteral("Cour") : QStringLiteral("Labo");
+        PatientWindow o;
+        TFichePa &w = *o.w;
+        child<QToolButton>(w, letters ? "ToolButtonCourrier" : "ToolButtonLabo")->click();
+        child<DBNavigator>(w, QStringLiteral("DBNavigator%1").arg(kind))->button(DBNavigator::Button::Insert)->click();
+        auto *alert = child<DBCheckBox>(w, QStringLiteral("DBCheckBox%1").arg(kind));
+        QCOMPARE(alert->checkState(), Qt::Unchecked);
+        for (int i = 0; i < clicks; ++i)
+            QTest::mouseClick(alert, Qt::LeftButton, {}, alert->rect().center());
+        QCOMPARE(alert->checkState(), state);
+        auto *red = child<QToolButton>(w, QStringLiteral("SpeedButton%1Rouge").arg(kind));
+        auto *green = child<QToolButton>(w, QStringLiteral("SpeedButton%1Vert").arg(kind));
+        if (state == Qt::PartiallyChecked) {
+            QVERIFY(!red->isEnabled() && !green->isEnabled());
+        } else {
+            QCOMPARE(red->isVisible() && red->isEnabled(), state == Qt::Checked);
+            QCOMPARE(green->isVisible() && green->isEnabled(), state == Qt::Unchecked);
+        }
+        QTest::keyClick(&w, letters ? Qt::Key_F10 : Qt::Key_F12);
+        QCOMPARE(o.stored(letters ? "CourBase" : "LaboBase", letters ? "MARQCOUR" : "MARQLABO"), stored);
+    }
+
+    // A correspondent being typed in the editor is asked about, as the other records are,
+    // when the window closes and when the program ends.
+    void pendingCorrespondentIsAskedAbout_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::addColumn<bool>("inserted");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::newRow("new one, window closed, Yes") << false << true << QMessageBox::Yes;
+        QTest::newRow("new one, window closed, No") << false << true << QMessageBox::No;
+        QTest::newRow("new one, program quit, Yes") << true << true << QMessageBox::Yes;
+        QTest::newRow("new one, program quit, No") << true << true << QMessageBox::No;
+        QTest::newRow("changed one, window closed, Yes") << false << false << QMessageBox::Yes;
+        QTest::newRow("changed one, program quit, No") << true << false << QMessageBox::No;
+    }
+    void pendingCorrespondentIsAskedAbout()
+    {
+        QFETCH(bool, quit);
+        QFETCH(bool, inserted);
+        QFETCH(QMessageBox::StandardButton, answer);
+        PatientWindow o;
+        TFichePa &w = *o.w;
+        addCorrespondent(o, QStringLiteral("DUPONT"));
+        o.data().patientCorrespondents()->refresh();
+        child<QToolButton>(w, "ToolButtonCourrier")->click();
+        QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
+        auto *name = child<DBEdit>(w, "DBEditCorrespCourNom");
+        if (inserted) {
+            child<DBNavigator>(w, "DBNavigatorCorrespCour")->button(DBNavigator::Button::Insert)->click();
+            PatientWindow::type(name, QStringLiteral("Dr NOUVEAU"));
+        } else {
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClick(name, Qt::Key_Backspace);
+            PatientWindow::type(name, QStringLiteral("Dr NOUVEAU"));
+        }
+        auto *speciality = child<DBEdit>(w, "DBEditCorrespCourSpecialite");
+        speciality->setFocus();
+        speciality->selectAll();
+        PatientWindow::type(speciality, QStringLiteral("Pneumologue"));
+        QVERIFY(o.data().patientCorrespondents()->isEditing());
+        MessageBox::clear();
+        MessageBox::setNextAnswer(answer);
+        if (quit)
+            o.p->ficheMenu().close();
+        else
+            QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(MessageBox::asked().at(0).caption, QStringLiteral("Confirmation"));
+        QCOMPARE(MessageBox::asked().at(0).text, QStringLiteral(" Enregistrer les données 'Correspondant' ?"));
+        QVERIFY(!w.isVisible() || quit);
+
+        // What the data set holds, read afresh.
+        const QString folder = o.f.dir.path();
+        o.f.program.reset();
+        Database db(o.f.clock);
+        db.open(folder);
+        QSqlQuery q = db.prepare(QStringLiteral("SELECT NOM, SPECIALITE FROM CorrespBase ORDER BY NOM"));
+        Database::exec(q);
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+        QStringList expected;
+        if (answer == QMessageBox::Yes)
+            expected << QStringLiteral("Dr NOUVEAU/Pneumologue");
+        if (inserted || answer != QMessageBox::Yes)
+            expected.prepend(QStringLiteral("DUPONT/Cardiologue"));
+        QCOMPARE(rows, expected);
     }
 
     void resultDatePickerAndModes()
