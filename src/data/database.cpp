@@ -655,6 +655,13 @@ void Database::recoverJournal(const QString &path)
         keepDir.mkpath(QStringLiteral("."));
         QFile::setPermissions(keepFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+    // Copies kept by an earlier version of the program lie beside their journal under the
+    // engine's own name: renamed, opening one of them never plays its journal back.
+    const QString journalEnding = EngineFiles::rollbackJournalOf(QString());
+    for (const QString &name : keepDir.entryList({u'*' + journalEnding}, QDir::Files | QDir::Hidden)) {
+        const QString keptCopy = keepDir.filePath(name.chopped(journalEnding.size()));
+        QFile::rename(keepDir.filePath(name), EngineFiles::keptJournalOf(keptCopy));
+    }
     // Named by the time, so that an earlier copy is never overwritten.
     const QString stamped = keepFolder + u'/' + QFileInfo(path).completeBaseName() + u'-'
                             + m_clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));

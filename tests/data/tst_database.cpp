@@ -439,6 +439,38 @@ private Q_SLOTS:
             QCOMPARE(file.permissions() & ownerOnlyMask(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
+    // Copies kept beside their journal under the engine's own name (by an earlier version)
+    // are given the journal name no engine plays back, at the next playback.
+    void earlierCopiesLoseTheJournalName()
+    {
+        QTemporaryDir dir, copy;
+        makeDataSet(dir.path(), 200);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        const QString kept = copy.path() + QStringLiteral("/Récupération");
+        QVERIFY(QDir().mkpath(kept));
+        const QString earlier = kept + QStringLiteral("/Tavolix-20240101-090000.db");
+        withConnection(path, [&](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA cache_size=1")));
+            QVERIFY(q.exec(QStringLiteral("BEGIN")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE PaBase SET ATCDMED = ATCDMED || ATCDMED")));
+            for (const QString &to : {earlier, copy.path() + u'/' + Database::fileName()}) {
+                QVERIFY(QFile::copy(path, to));
+                QVERIFY(QFile::copy(path + QStringLiteral("-journal"), to + QStringLiteral("-journal")));
+            }
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        });
+        QVERIFY(startsAsAJournalToPlayBack(earlier + QStringLiteral("-journal")));
+        const QByteArray journal = digest(earlier + QStringLiteral("-journal"));
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        db.open(copy.path());
+        QVERIFY(!QFileInfo::exists(earlier + QStringLiteral("-journal")));
+        QCOMPARE(digest(earlier + QStringLiteral("-journal.copie")), journal);
+        for (const QString &name : QDir(kept).entryList(QDir::Files))
+            QVERIFY2(!name.endsWith(QStringLiteral("-journal")), qPrintable(name));
+    }
+
     // A journal cut before its header was written holds nothing to play back: the file opens
     // as it is, and no copy is made.
     void journalWithoutHeaderIsIgnored()
