@@ -79,8 +79,8 @@ bool isInWalMode(const QString &path)
            && (header[18] == 2 || header[19] == 2);
 }
 
-// The write-ahead log that the engine reads into a file whatever its mode, and the shared
-// memory file it makes beside it.
+// The write-ahead log that the engine reads into a file whatever its mode (making its shared
+// memory file beside it as it does).
 QString walOf(const QString &path)
 {
     return path + QStringLiteral("-wal");
@@ -390,10 +390,10 @@ void Database::open(const QString &folder, Check check)
     const QString path = filePath();
     // Only a missing file is a first start. The new data set is made whole under a hidden name
     // and then put in place: a file found at the data set's name is always one to keep.
+    refuseUnusable(path);
     const bool isNew = !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
     if (isNew)
         createInPlaceOf(path);
-    refuseUnusable(path);
     const int target = testTargetVersion > 0 ? testTargetVersion : Schema::Version;
     // Every check that can refuse the file reads it only; nothing is written before.
     const int current = checkReadable(path, check);
@@ -555,20 +555,36 @@ void Database::createInPlaceOf(const QString &path)
     syncToDisk(path);
 }
 
-// What makes an existing file unusable before the engine touches it, each refused with the
-// file left as it is and nothing created beside it.
+// What makes a file unusable before the engine touches it, each refused with the file left
+// as it is and nothing created beside it.
 void Database::refuseUnusable(const QString &path) const
 {
     const QString shown = QDir::toNativeSeparators(path);
+    // The engine would read the log into the file (and make its shared memory file) as soon as
+    // it opens it: a log that is not the program's own is never read, nor left beside a new file.
+    const QFileInfo wal(Sqlite::walOf(path));
+    if (wal.exists() || wal.isSymLink())
+        throw DataError(QStringLiteral("À côté du fichier de données :\n%1\nse trouve le fichier %2, le journal "
+                                       "d'un autre programme : l'ouvrir le relirait dans vos données. "
+                                       "Rien n'a été modifié ni créé.\n\n"
+                                       "Sortez le fichier %2 du dossier des données, puis relancez Tavolix.")
+                            .arg(shown, wal.fileName()));
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return; // a first start
+    if (!info.isFile())
+        throw DataError(QStringLiteral("Le fichier de données :\n%1\nne peut pas être lu : ce n'est pas un fichier "
+                                       "ordinaire. Tavolix ne l'a pas modifié.\n\n"
+                                       "Déplacez-le hors du dossier des données, puis restaurez une sauvegarde.")
+                            .arg(shown));
     // Tried rather than read from the rights: the system's own answer, whoever runs the program.
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw DataError(QStringLiteral("Le fichier de données :\n%1\nne peut pas être lu : %2. "
-                                       "Tavolix ne l'a pas modifié.\n\n"
+    if (!file.open(QIODevice::ReadOnly))
+        throw DataError(QStringLiteral("Le fichier de données :\n%1\nne peut pas être lu : votre compte n'a pas le "
+                                       "droit de le lire. Tavolix ne l'a pas modifié.\n\n"
                                        "Donnez à votre compte le droit de lire et de modifier ce fichier, "
                                        "puis relancez Tavolix.")
-                            .arg(shown, QFileInfo(path).isFile() ? QStringLiteral("votre compte n'a pas le droit de le lire")
-                                                                 : QStringLiteral("ce n'est pas un fichier ordinaire")),
+                            .arg(shown),
                         file.errorString());
     file.close();
     if (isReadOnly(path))
@@ -578,15 +594,6 @@ void Database::refuseUnusable(const QString &path) const
                             .arg(shown));
     if (Sqlite::isCutBeforeItsFirstPage(path))
         throw DataError(cutShortMessage(path));
-    // The engine would read the log into the file (and make its shared memory file) as soon as
-    // it opens it: a log that is not the program's own is never read.
-    const QFileInfo wal(Sqlite::walOf(path));
-    if (wal.exists() || wal.isSymLink())
-        throw DataError(QStringLiteral("À côté du fichier de données :\n%1\nse trouve le fichier %2, le journal "
-                                       "d'un autre programme : l'ouvrir le relirait dans vos données. "
-                                       "Rien n'a été modifié ni créé.\n\n"
-                                       "Sortez le fichier %2 du dossier des données, puis relancez Tavolix.")
-                            .arg(shown, wal.fileName()));
     if (Sqlite::isInWalMode(path))
         throw DataError(QStringLiteral("Le fichier de données :\n%1\nn'est pas une base de données de Tavolix : "
                                        "il a été mis par un autre programme dans un mode d'écriture (« WAL ») "
