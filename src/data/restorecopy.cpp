@@ -153,24 +153,27 @@ bool noFileLeft(const QString &folder)
 #endif
 }
 
-// The disk is out of file entries rather than out of room: it says "full" for both.
-bool outOfFileEntries(int error, const QString &folder, qint64 needed)
+// The disk is out of file entries rather than out of room: it says "full" for both. Making
+// an empty file or folder needs an entry and hardly any room.
+bool outOfFileEntries(int error, const QString &folder, bool creating)
 {
-    return error == ENOSPC && (noFileLeft(folder) || freeSpace(folder) >= needed);
+    return error == ENOSPC && (noFileLeft(folder) || (creating && freeSpace(folder) >= 1024 * 1024));
 }
 
 } // namespace
 
-QString whatTheSystemSaid(int error, const QString &folder, qint64 needed)
+QString whatTheSystemSaid(int error, const QString &folder, bool creating)
 {
-    if (outOfFileEntries(error, folder, needed))
+    if (outOfFileEntries(error, folder, creating))
         return QStringLiteral("le disque ne peut plus y créer de fichier, bien qu'il lui reste de la place : "
                               "le nombre de fichiers qu'il peut contenir est atteint");
     switch (error) {
     case ENOSPC:
         return QStringLiteral("le disque est plein");
+#ifdef EDQUOT
     case EDQUOT:
         return QStringLiteral("la part du disque réservée à votre compte (quota) est atteinte");
+#endif
     case EACCES:
     case EPERM:
         return QStringLiteral("votre compte n'a pas le droit d'y écrire");
@@ -187,18 +190,20 @@ QString whatTheSystemSaid(int error, const QString &folder, qint64 needed)
     }
 }
 
-QString advice(int error, const QString &folder, qint64 needed)
+QString advice(int error, const QString &folder, qint64 needed, bool creating)
 {
     const QString where = shown(trimmed(folder));
-    if (outOfFileEntries(error, folder, needed))
+    if (outOfFileEntries(error, folder, creating))
         return QStringLiteral("Le disque du dossier %1 a encore %2 de libre, mais plus aucune place pour un nouveau "
                               "fichier. Supprimez des fichiers inutiles de ce disque (ou choisissez-en un autre), "
                               "puis recommencez.")
             .arg(where, sizeText(qMax<qint64>(0, freeSpace(folder))));
     switch (error) {
+#ifdef EDQUOT
     case EDQUOT:
         return QStringLiteral("Supprimez des fichiers de votre compte sur ce disque, ou demandez à la personne qui "
                               "s'occupe de votre ordinateur d'augmenter votre part, puis recommencez.");
+#endif
     case EACCES:
     case EPERM:
     case EROFS:
@@ -316,7 +321,7 @@ Outcome copyInto(const QString &sourceFolder, const QStringList &names, const QS
         if (error != 0)
             return {QStringLiteral("Le dossier :\n%1\nn'a pas pu être créé : %2. Rien n'a été copié ; vos données "
                                    "sont inchangées.\n\n%3")
-                        .arg(shown(target), whatTheSystemSaid(error, target, needed), advice(error, target, needed)),
+                        .arg(shown(target), whatTheSystemSaid(error, target, true), advice(error, target, needed, true)),
                     QString::fromLocal8Bit(std::strerror(error))};
         created = true;
     } else if (!QFileInfo(target).isDir() || isLink(target)) {
@@ -330,13 +335,13 @@ Outcome copyInto(const QString &sourceFolder, const QStringList &names, const QS
     }
 
     std::vector<std::pair<QString, QString>> partials; // partial copy, its place
-    auto fail = [&](const QString &what, const QString &details, int error) {
+    auto fail = [&](const QString &what, const QString &details, int error, bool creating = false) {
         for (const auto &[partial, place] : partials)
             QFile::remove(partial);
         if (created)
             QDir().rmdir(target);
         return Outcome{QStringLiteral("%1\nCe qui avait été copié a été effacé ; vos données sont inchangées.\n\n%2")
-                           .arg(what, advice(error, target, needed)),
+                           .arg(what, advice(error, target, needed, creating)),
                        details};
     };
 
@@ -352,7 +357,7 @@ Outcome copyInto(const QString &sourceFolder, const QStringList &names, const QS
         int error = openPlainFile(from, in);
         if (error != 0)
             return fail(QStringLiteral("Le fichier %1 de la sauvegarde n'a pas pu être lu : %2.")
-                            .arg(shown(from), whatTheSystemSaid(error, target, needed)),
+                            .arg(shown(from), whatTheSystemSaid(error, target, false)),
                         QString::fromLocal8Bit(std::strerror(error)), 0);
         // Created here and now, owner-only before a byte is written; an existing name is refused.
         QFile out;
@@ -361,8 +366,8 @@ Outcome copyInto(const QString &sourceFolder, const QStringList &names, const QS
             error = createNewFile(partial, out);
         if (error != 0)
             return fail(QStringLiteral("La copie de %1 n'a pas pu être créée dans le dossier %2 : %3.")
-                            .arg(name, shown(target), whatTheSystemSaid(error, target, needed)),
-                        QString::fromLocal8Bit(std::strerror(error)), error);
+                            .arg(name, shown(target), whatTheSystemSaid(error, target, true)),
+                        QString::fromLocal8Bit(std::strerror(error)), error, true);
         partials.emplace_back(partial, place);
         bool written = true;
         while (written && !in.atEnd()) {

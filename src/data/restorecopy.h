@@ -43,10 +43,11 @@ using Fault = std::function<int(const QString &path)>;
 Outcome copyInto(const QString &sourceFolder, const QStringList &names, const QString &newFolder, qint64 needed,
                  const Check &check, const Fault &fault = {});
 
-// A system error (errno) met while writing into folder, in French; and what to do about it.
-// A "disk full" with room left is told as what it is: no file entry left on the disk.
-QString whatTheSystemSaid(int error, const QString &folder, qint64 needed);
-QString advice(int error, const QString &folder, qint64 needed);
+// A system error (errno) met while writing into folder (creating a file or folder, or not),
+// in French; and what to do about it, with the size the restore needs. A disk "full" when a
+// file is made, or with no file entry left, is told as what it is: no file can be made there.
+QString whatTheSystemSaid(int error, const QString &folder, bool creating);
+QString advice(int error, const QString &folder, qint64 needed, bool creating);
 
 // The free space of the disk that holds (or will hold) a folder; -1 when unknown.
 qint64 freeSpace(const QString &folder);
