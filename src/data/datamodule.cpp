@@ -286,8 +286,13 @@ DataModule::CopyResult DataModule::restoreFrom(const QString &folder)
     const QStringList names = BackupFolders::copiedFiles(folder);
 
     // Links and other names of the same folder or file are looked through before anything
-    // is read or written: the copies must never land on the data in use.
-    const QString live = RestoreCopy::liveDataProblem(folder, newFolder, m_db.folder(), names);
+    // is read or written: the copies must never land on the data in use. The links that the
+    // copy skips are looked at too: one that leads to the live data is told as such.
+    QStringList everyName;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (BackupFolders::isCopied(name))
+            everyName << name;
+    const QString live = RestoreCopy::liveDataProblem(folder, newFolder, m_db.folder(), everyName);
     if (!live.isEmpty())
         return {CopyOutcome::LiveData, live, {}};
 

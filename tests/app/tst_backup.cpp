@@ -1072,6 +1072,8 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération réussie"));
         QCOMPARE(QDir(backup.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
                  QStringList{QStringLiteral("Tavolix.db")});
+        QVERIFY(QFile::remove(f.dir.path() + QStringLiteral("/shadow")));
+        QVERIFY(QFile::remove(f.dir.path() + QStringLiteral("/lien.txt")));
 
         // Links of every kind in the backup stay out of the restore.
         writeFile(backup.path() + QStringLiteral("/a.txt"), "a");
