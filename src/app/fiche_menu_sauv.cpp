@@ -328,6 +328,10 @@ void TFicheMenu::ButtonSauvClick()
     const QString target = BackupFolders::withSeparator(folder);
     if (!MessageBox::askOkCancel(this, QStringLiteral("Sauvegarder dans %1 ?").arg(shown(target))))
         return;
+    // An empty or shrunken data set would take the place of the only good copy.
+    const QString shrinking = m_data.shrinkingBackupQuestion(folder);
+    if (!shrinking.isEmpty() && !MessageBox::askYesNoDefaultNo(this, shrinking, QStringLiteral("SAUVEGARDE")))
+        return;
     const DataModule::CopyResult result = m_data.backupTo(folder);
     showOperation(LabelOperation, result.succeeded());
     sauvFolderChanged();

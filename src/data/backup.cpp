@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -135,6 +136,36 @@ void Database::backupTo(const QString &filePath) const
         throw fail(QStringLiteral("la copie n'a pas pu prendre sa place"), QString::fromStdString(error.message()));
 }
 
+Database::Holdings Database::holdingsOf(const QString &filePath)
+{
+    const QFileInfo info(filePath);
+    if (info.isSymLink() || !info.isFile() || !checkSchema(filePath).isEmpty())
+        return {};
+    Holdings holdings;
+    {
+        // Read as it lies on the disk: nothing is created beside it, no journal played back.
+        const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                            + QStringLiteral("?immutable=1");
+        sqlite3 *raw = nullptr;
+        const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        const Connection db(raw);
+        if (rc != SQLITE_OK)
+            return {};
+        sqlite3_stmt *statement = nullptr;
+        const char *sql = "SELECT (SELECT COUNT(*) FROM PaBase), (SELECT COUNT(*) FROM PaBase) + "
+                          "(SELECT COUNT(*) FROM ConBase) + (SELECT COUNT(*) FROM CourBase) + "
+                          "(SELECT COUNT(*) FROM LaboBase) + (SELECT COUNT(*) FROM CorrespBase) + "
+                          "(SELECT COUNT(*) FROM LivreBase)";
+        if (sqlite3_prepare_v2(db.get(), sql, -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW) {
+            holdings.patients = sqlite3_column_int64(statement, 0);
+            holdings.records = sqlite3_column_int64(statement, 1);
+        }
+        sqlite3_finalize(statement);
+    }
+    return holdings;
+}
+
 QString Database::checkIntegrity(const QString &filePath, QString *details)
 {
     const QString path = shown(filePath);
@@ -145,6 +176,9 @@ QString Database::checkIntegrity(const QString &filePath, QString *details)
         return problem;
     };
     const QFileInfo info(filePath);
+    if (info.isSymLink())
+        return QStringLiteral("Le fichier %1 est un lien vers un autre emplacement : une sauvegarde n'en contient "
+                              "pas, et Tavolix ne suit pas les liens.").arg(path);
     if (!info.exists() || !info.isFile())
         return QStringLiteral("Le fichier %1 est introuvable.").arg(path);
 

@@ -71,7 +71,20 @@ bool sameFolder(const QString &a, const QString &b)
 
 QStringList folderFiles(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    // Links are no ordinary files: listed, they would be copied as the file they lead to.
+    return QDir(folder).entryList(QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+}
+
+QStringList copiedFiles(const QString &folder)
+{
+    QStringList out;
+    for (const QString &name : folderFiles(folder)) {
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(std::filesystem::path((folder + u'/' + name).toStdU16String()), error);
+        if (isCopied(name) && !error && std::filesystem::is_regular_file(status))
+            out << name;
+    }
+    return out;
 }
 
 bool isCopied(const QString &fileName)
@@ -82,6 +95,9 @@ bool isCopied(const QString &fileName)
 bool copyFile(const QString &from, const QString &to)
 {
     std::error_code error;
+    // A link put there since the list was read is not followed either.
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(std::filesystem::path(from.toStdU16String()), error)))
+        return false;
     return std::filesystem::copy_file(std::filesystem::path(from.toStdU16String()),
                                       std::filesystem::path(to.toStdU16String()),
                                       std::filesystem::copy_options::overwrite_existing, error)

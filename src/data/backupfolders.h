@@ -27,11 +27,16 @@ bool sameFolder(const QString &a, const QString &b);
 // name order.
 QStringList folderFiles(const QString &folder);
 
+// The files of a folder that a backup or a restore copies: the ordinary files that isCopied
+// keeps. Links of every kind (to a file, to a folder, leading nowhere) and special files are
+// left out, never followed.
+QStringList copiedFiles(const QString &folder);
+
 // Files that a copy leaves out: the lock of the running program, and the journals and partial
 // copies of the database engine, which belong to the one file beside them.
 bool isCopied(const QString &fileName);
 
-// Copies one file, replacing an older copy; false when the copy failed.
+// Copies one file, replacing an older copy; false when the copy failed or `from` is a link.
 bool copyFile(const QString &from, const QString &to);
 
 // File systems of the kernel (proc, sysfs, ...) that are not offered as drives.

@@ -41,15 +41,49 @@ namespace Sqlite {
 
 const char *driver() { return "QSQLITE"; }
 
-// A valid database file starts with this header; an empty file is a new data set.
+// A valid database file starts with this header.
 bool looksLikeDatabase(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    if (file.size() == 0)
-        return true;
     return file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// Shorter than its own first page (or than the header that gives its size): the engine would
+// read it as an empty database.
+bool isCutBeforeItsFirstPage(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    const QByteArray magic("SQLite format 3\0", 16);
+    if (!header.startsWith(magic.left(header.size())) || (header.size() >= 16 && !header.startsWith(magic)))
+        return false; // not the engine's file: told apart by the checks that follow
+    if (header.size() < 100)
+        return true;
+    const int declared = (quint8(header[16]) << 8) | quint8(header[17]);
+    return file.size() < (declared == 1 ? 65536 : declared);
+}
+
+// A file written through a write-ahead log ("WAL"): the program writes through a rollback
+// journal only, and opening such a file would convert it.
+bool isInWalMode(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith(QByteArray("SQLite format 3\0", 16))
+           && (header[18] == 2 || header[19] == 2);
+}
+
+// The write-ahead log that the engine reads into a file whatever its mode (making its shared
+// memory file beside it as it does).
+QString walOf(const QString &path)
+{
+    return path + QStringLiteral("-wal");
 }
 
 // A journal that the engine would play back: it starts with the journal's magic number. One
@@ -150,6 +184,16 @@ std::unique_ptr<QLockFile> lockFolder(const QString &folder)
 {
     const QString shown = QDir::toNativeSeparators(folder);
     const QString path = folder + u'/' + EngineFiles::lockFileName();
+    // A folder or a link at the lock's name is no sign of another copy: it would block every start.
+    const QFileInfo found(path);
+    if (found.isSymLink() || (found.exists() && !found.isFile()))
+        throw DataError(QStringLiteral("Le verrou de Tavolix :\n%1\nn'est pas un fichier mais %2 : Tavolix ne peut "
+                                       "pas s'en servir pour savoir si une autre fenêtre est ouverte. "
+                                       "Les données n'ont pas été ouvertes ni modifiées.\n\n"
+                                       "Supprimez ou renommez ce %3, puis relancez Tavolix.")
+                            .arg(QDir::toNativeSeparators(path),
+                                 found.isSymLink() ? QStringLiteral("un lien") : QStringLiteral("un dossier"),
+                                 found.isSymLink() ? QStringLiteral("lien") : QStringLiteral("dossier")));
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto lock = std::make_unique<QLockFile>(path);
         lock->setStaleLockTime(0);
@@ -207,6 +251,20 @@ QString defaultList(std::initializer_list<const char *> lines)
     for (const char *l : lines)
         out << QString::fromUtf8(l);
     return out.join(u'\n');
+}
+
+// An existing file too short to hold a data set: a disk that filled, a copy cut short, a
+// synchronisation tool. Never taken for a first start.
+QString cutShortMessage(const QString &path)
+{
+    const qint64 size = QFileInfo(path).size();
+    return QStringLiteral("Le fichier de données :\n%1\nest %2 : il ne contient pas les données de Tavolix. "
+                          "Il a sans doute été coupé (disque plein, copie interrompue, outil de synchronisation). "
+                          "Il n'a pas été modifié.\n\n"
+                          "Restaurez une sauvegarde pour continuer. Tavolix ne crée un dossier de données neuf "
+                          "que lorsque ce fichier n'existe pas.")
+        .arg(QDir::toNativeSeparators(path),
+             size == 0 ? QStringLiteral("vide (0 octet)") : QStringLiteral("trop court (%1 octets)").arg(size));
 }
 
 QString damagedMessage(const QString &path)
@@ -330,15 +388,15 @@ void Database::open(const QString &folder, Check check)
     auto lock = lockFolder(m_folder);
 
     const QString path = filePath();
-    if (QFileInfo::exists(path) && isReadOnly(path))
-        throw DataError(QStringLiteral("Le fichier de données :\n%1\nest en lecture seule. "
-                                       "Tavolix ne l'a pas modifié.\n\n"
-                                       "Rendez-le modifiable, puis relancez Tavolix.")
-                            .arg(QDir::toNativeSeparators(path)));
-    const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
+    // Only a missing file is a first start. The new data set is made whole under a hidden name
+    // and then put in place: a file found at the data set's name is always one to keep.
+    refuseUnusable(path);
+    const bool isNew = !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
+    if (isNew)
+        createInPlaceOf(path);
     const int target = testTargetVersion > 0 ? testTargetVersion : Schema::Version;
     // Every check that can refuse the file reads it only; nothing is written before.
-    const int current = isNew ? 0 : checkReadable(path, check);
+    const int current = checkReadable(path, check);
     if (current > target)
         throw DataError(QStringLiteral("Le fichier de données :\n%1\na été écrit par une version plus récente "
                                        "de Tavolix. Il n'a pas été modifié.\n\n"
@@ -361,7 +419,7 @@ void Database::open(const QString &folder, Check check)
     }
     m_lock = std::move(lock);
     try {
-        if (!isNew) {
+        {
             // Writable? A write lock taken and given back changes nothing in the file.
             QSqlQuery probe(connection());
             if (!probe.exec(QStringLiteral("BEGIN IMMEDIATE")) || !probe.exec(QStringLiteral("ROLLBACK")))
@@ -372,13 +430,8 @@ void Database::open(const QString &folder, Check check)
             if (!setting.exec(sql))
                 throw EngineError::fromQuery(setting, sql);
         }
-        if (isNew)
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        else
-            keepToOwner(path);
-        if (current == 0)
-            create();
-        else if (current < target) {
+        keepToOwner(path);
+        if (current < target) {
             // An upgrade writes: every page is read back first, whatever the check asked for.
             if (check == Check::StructureFirst) {
                 const QString problem = pageProblem(path, m_connectionName + QStringLiteral("-pages"));
@@ -387,7 +440,7 @@ void Database::open(const QString &folder, Check check)
             }
             upgrade(current, target);
         }
-        if (!isNew && hasMissingFoldedKeys()) {
+        if (hasMissingFoldedKeys()) {
             // Writing the keys is a write: the pages are read back first, as for an upgrade.
             if (check == Check::StructureFirst && current >= target) {
                 const QString problem = pageProblem(path, m_connectionName + QStringLiteral("-pages"));
@@ -453,6 +506,102 @@ void Database::setUpgradeForTests(int targetVersion, UpgradeStep step)
     testUpgradeStep = std::move(step);
 }
 
+// A new data set: written whole under a hidden name (a cut at this moment leaves only that
+// partial file, made again at the next start), synced, then renamed to its place.
+void Database::createInPlaceOf(const QString &path)
+{
+    const QString partial = m_folder + QStringLiteral("/.") + fileName() + QStringLiteral(".partial");
+    QFile::remove(partial);
+    EngineFiles::removeJournals(partial);
+    QString why;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(Sqlite::driver()), m_connectionName);
+        db.setDatabaseName(partial);
+        if (db.open()) {
+            QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            try {
+                for (const QString &sql : Sqlite::durabilitySettings()) {
+                    QSqlQuery setting(db);
+                    if (!setting.exec(sql))
+                        throw EngineError::fromQuery(setting, sql);
+                }
+                create();
+            } catch (const DataError &e) {
+                why = e.details().isEmpty() ? e.message() : e.details();
+            }
+        } else {
+            why = db.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    std::error_code error;
+    if (why.isEmpty()) {
+        syncToDisk(partial);
+        std::filesystem::rename(std::filesystem::path(partial.toStdU16String()),
+                                std::filesystem::path(path.toStdU16String()), error);
+        if (error)
+            why = QString::fromStdString(error.message());
+    }
+    if (!why.isEmpty()) {
+        QFile::remove(partial);
+        EngineFiles::removeJournals(partial);
+        throw DataError(QStringLiteral("Le fichier de données :\n%1\nn'a pas pu être créé.\n\n"
+                                       "Vérifiez que le disque a de la place et qu'il accepte l'écriture, "
+                                       "puis relancez Tavolix.")
+                            .arg(QDir::toNativeSeparators(path)),
+                        why);
+    }
+    syncToDisk(path);
+}
+
+// What makes a file unusable before the engine touches it, each refused with the file left
+// as it is and nothing created beside it.
+void Database::refuseUnusable(const QString &path) const
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    // The engine would read the log into the file (and make its shared memory file) as soon as
+    // it opens it: a log that is not the program's own is never read, nor left beside a new file.
+    const QFileInfo wal(Sqlite::walOf(path));
+    if (wal.exists() || wal.isSymLink())
+        throw DataError(QStringLiteral("À côté du fichier de données :\n%1\nse trouve le fichier %2, le journal "
+                                       "d'un autre programme : l'ouvrir le relirait dans vos données. "
+                                       "Rien n'a été modifié ni créé.\n\n"
+                                       "Sortez le fichier %2 du dossier des données, puis relancez Tavolix.")
+                            .arg(shown, wal.fileName()));
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return; // a first start
+    if (!info.isFile())
+        throw DataError(QStringLiteral("Le fichier de données :\n%1\nne peut pas être lu : ce n'est pas un fichier "
+                                       "ordinaire. Tavolix ne l'a pas modifié.\n\n"
+                                       "Déplacez-le hors du dossier des données, puis restaurez une sauvegarde.")
+                            .arg(shown));
+    // Tried rather than read from the rights: the system's own answer, whoever runs the program.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DataError(QStringLiteral("Le fichier de données :\n%1\nne peut pas être lu : votre compte n'a pas le "
+                                       "droit de le lire. Tavolix ne l'a pas modifié.\n\n"
+                                       "Donnez à votre compte le droit de lire et de modifier ce fichier, "
+                                       "puis relancez Tavolix.")
+                            .arg(shown),
+                        file.errorString());
+    file.close();
+    if (isReadOnly(path))
+        throw DataError(QStringLiteral("Le fichier de données :\n%1\nest en lecture seule. "
+                                       "Tavolix ne l'a pas modifié.\n\n"
+                                       "Rendez-le modifiable, puis relancez Tavolix.")
+                            .arg(shown));
+    if (Sqlite::isCutBeforeItsFirstPage(path))
+        throw DataError(cutShortMessage(path));
+    if (Sqlite::isInWalMode(path))
+        throw DataError(QStringLiteral("Le fichier de données :\n%1\nn'est pas une base de données de Tavolix : "
+                                       "il a été mis par un autre programme dans un mode d'écriture (« WAL ») "
+                                       "que Tavolix n'emploie pas. Il n'a pas été modifié.\n\n"
+                                       "Restaurez une sauvegarde pour continuer.")
+                            .arg(shown));
+}
+
 int Database::checkReadable(const QString &path, Check whole)
 {
     const QString shown = QDir::toNativeSeparators(path);
@@ -468,6 +617,7 @@ int Database::checkReadable(const QString &path, Check whole)
     QString problem;
     int version = 0;
     bool foreign = false;
+    bool empty = false;
     const QString openProblem = onOwnConnection(
         path, m_connectionName + QStringLiteral("-check"), QStringLiteral("QSQLITE_OPEN_READONLY"),
         [&](const QSqlDatabase &db) {
@@ -476,9 +626,10 @@ int Database::checkReadable(const QString &path, Check whole)
             if (problem.isEmpty() && check.exec(Sqlite::userVersionRead()) && check.next())
                 version = check.value(0).toInt();
             check.finish();
-            // Version 0 is a data set never created: it must hold no table of another program.
+            // Version 0 is no data set of the program: tables of another program, or none at all
+            // (a file shorter than one page reads as an empty database).
             if (problem.isEmpty() && version == 0 && check.exec(Sqlite::tableCount()) && check.next())
-                foreign = check.value(0).toInt() > 0;
+                (check.value(0).toInt() > 0 ? foreign : empty) = true;
             check.finish();
         });
     if (!openProblem.isEmpty())
@@ -488,6 +639,8 @@ int Database::checkReadable(const QString &path, Check whole)
     if (foreign)
         throw DataError(QStringLiteral("Le fichier de données :\n%1\nn'est pas une base de données de Tavolix. "
                                        "Il n'a pas été modifié.").arg(shown));
+    if (empty)
+        throw DataError(cutShortMessage(path));
     // Exactly what the program makes, and nothing of anyone else's (a trigger runs on our writes).
     if (version >= 1 && version <= Schema::Version) {
         const QString schemaProblem = checkSchema(path);
@@ -509,13 +662,22 @@ void Database::recoverJournal(const QString &path)
         keepDir.mkpath(QStringLiteral("."));
         QFile::setPermissions(keepFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+    // Copies kept by an earlier version of the program lie beside their journal under the
+    // engine's own name: renamed, opening one of them never plays its journal back.
+    const QString journalEnding = EngineFiles::rollbackJournalOf(QString());
+    for (const QString &name : keepDir.entryList({u'*' + journalEnding}, QDir::Files | QDir::Hidden)) {
+        const QString keptCopy = keepDir.filePath(name.chopped(journalEnding.size()));
+        QFile::rename(keepDir.filePath(name), EngineFiles::keptJournalOf(keptCopy));
+    }
     // Named by the time, so that an earlier copy is never overwritten.
     const QString stamped = keepFolder + u'/' + QFileInfo(path).completeBaseName() + u'-'
                             + m_clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString keptFile = stamped + QStringLiteral(".db");
-    for (int n = 2; QFileInfo::exists(keptFile); ++n)
+    for (int n = 2; QFileInfo::exists(keptFile) || QFileInfo::exists(EngineFiles::keptJournalOf(keptFile)); ++n)
         keptFile = stamped + QStringLiteral("_%1.db").arg(n);
-    const QString keptJournal = EngineFiles::rollbackJournalOf(keptFile);
+    // The journal's copy carries a name that no engine takes for a journal: opening the copy
+    // of the file never plays it back.
+    const QString keptJournal = EngineFiles::keptJournalOf(keptFile);
     const bool kept = QFile::copy(path, keptFile) && QFile::copy(journal, keptJournal);
     if (!kept) {
         QFile::remove(keptFile);
@@ -543,12 +705,25 @@ void Database::recoverJournal(const QString &path)
                 problem = check.value(0).toString();
             check.finish();
         });
-    if (problem.isEmpty() && openProblem.isEmpty() && !Sqlite::isHotJournal(journal))
-        return;
+    if (problem.isEmpty() && openProblem.isEmpty() && Sqlite::isHotJournal(journal))
+        problem = QStringLiteral("journal non relu");
+    if (problem.isEmpty() && !openProblem.isEmpty())
+        problem = openProblem;
+    // Sound pages are not enough: a journal of another program's file turns ours into that
+    // file. What the playback gave must be exactly the structure of a data set of Tavolix
+    // (a newer one is told apart by the checks that follow).
+    QString becameOther;
+    if (problem.isEmpty()) {
+        int version = 0;
+        const QString differs = schemaDifference(path, &version);
+        if (!differs.isEmpty() && version <= Schema::Version)
+            problem = becameOther = differs;
+    }
     if (problem.isEmpty())
-        problem = openProblem.isEmpty() ? QStringLiteral("journal non relu") : openProblem;
+        return;
 
-    // Played back, the file does not check out: it is put back exactly as it was found.
+    // Played back, the file does not check out: it is put back exactly as it was found, with
+    // its journal beside it.
     auto putBack = [](const QString &from, const QString &to) {
         const QString partial = to + QStringLiteral(".remis");
         QFile::remove(partial);
@@ -565,16 +740,29 @@ void Database::recoverJournal(const QString &path)
     };
     const bool restored = putBack(keptFile, path) && putBack(keptJournal, journal);
     syncToDisk(path);
-    const QString where = QDir::toNativeSeparators(keepFolder);
+    const QString journalName = QFileInfo(journal).fileName();
+    const QString what = becameOther.isEmpty()
+                             ? QStringLiteral("le reprendre l'aurait endommagé")
+                             : QStringLiteral("le reprendre en aurait fait une autre base de données (%1)").arg(becameOther);
+    const QString done =
+        restored ? QStringLiteral("Il a été remis tel qu'il était, avec son journal : rien n'a été perdu ni modifié.")
+                 : QStringLiteral("Il n'a pas pu être remis tel qu'il était : le fichier en place est celui que le "
+                                  "journal a donné. Le fichier tel qu'il était est la copie %1 ci-dessous : "
+                                  "copiez-la à la place de %2.")
+                       .arg(QFileInfo(keptFile).fileName(), fileName());
     throw DataError(
-        QStringLiteral("Le fichier de données :\n%1\na été interrompu en pleine écriture, et le journal trouvé à côté "
-                       "de lui ne lui correspond pas : le reprendre l'aurait endommagé.\n%2"
-                       "Une copie du fichier et de son journal est gardée dans le dossier :\n%3\n\n"
-                       "Restaurez une sauvegarde pour continuer.")
-            .arg(QDir::toNativeSeparators(path),
-                 restored ? QStringLiteral("Il a été remis tel qu'il était.\n")
-                          : QStringLiteral("Il n'a pas pu être remis tel qu'il était.\n"),
-                 where),
+        QStringLiteral("Le fichier de données :\n%1\na été trouvé avec le journal d'une écriture interrompue, %2, "
+                       "et ce journal ne lui correspond pas : %3.\n%4\n\n"
+                       "Une copie de l'un et de l'autre est gardée dans le dossier :\n%5\n"
+                       "- %6 : le fichier de données tel qu'il était ;\n"
+                       "- %7 : son journal, sous un nom qu'aucun programme ne reprend. Pour le remettre en "
+                       "service, copiez-le à côté du fichier de données sous le nom %2.\n\n"
+                       "Si ce journal vient d'une autre base (une sauvegarde copiée à la main dans le dossier des "
+                       "données, par exemple), sortez le fichier %2 du dossier des données, puis relancez Tavolix : "
+                       "vos données s'ouvriront telles qu'elles étaient. Dans le doute, faites appel à la personne "
+                       "qui s'occupe de votre ordinateur ; une sauvegarde ne contient pas ce qui a été saisi depuis.")
+            .arg(QDir::toNativeSeparators(path), journalName, what, done, QDir::toNativeSeparators(keepFolder),
+                 QFileInfo(keptFile).fileName(), QFileInfo(keptJournal).fileName()),
         problem);
 }
 

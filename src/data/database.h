@@ -75,11 +75,24 @@ public:
     // Reads a database file without changing it: empty when it is a sound data set of Tavolix,
     // else what is wrong with it, in French; the engine's own words go to details.
     static QString checkIntegrity(const QString &filePath, QString *details = nullptr);
+    // What a data file holds of the doctor's work, read without changing it: its patients, and
+    // its records of every table that the doctor fills (patients, consultations, letters,
+    // results, correspondents, journal lines). Unknown (-1) when it cannot be read so.
+    struct Holdings
+    {
+        qint64 patients = -1;
+        qint64 records = -1;
+        bool known() const { return patients >= 0 && records >= 0; }
+    };
+    static Holdings holdingsOf(const QString &filePath);
     // Reads the structure of a database file without changing it: empty when its tables,
     // columns and indexes are exactly those of a version of the program (the current one or
     // one that opening upgrades), with no trigger or view of anyone else; else what is wrong,
     // in French, naming the file.
     static QString checkSchema(const QString &filePath);
+    // The same, bare: what differs, in a few French words, empty when nothing does; version
+    // receives the file's version when it can be read.
+    static QString schemaDifference(const QString &filePath, int *version = nullptr);
 
     // The table was written outside the cursors; its cursors read their views again.
     void notifyWritten(const QString &table, const QObject *writer);
@@ -107,6 +120,8 @@ private:
     void begin();
     void commit();
     void rollback();
+    void createInPlaceOf(const QString &path);
+    void refuseUnusable(const QString &path) const;
     int checkReadable(const QString &path, Check check);
     void finishPageCheck() const;
     void waitForCheck() const;

@@ -11,6 +11,7 @@
 #include "restorecopy.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 DataModule::DataModule(Database &db, const Clock &clock, QObject *parent)
     : QObject(parent), m_db(db), m_clock(clock)
@@ -221,6 +222,33 @@ bool DataModule::canRestoreFrom(const QString &folder) const
     return !BackupFolders::isInside(folder, m_db.folder()) && !BackupFolders::sameFolder(folder, restoreFolder());
 }
 
+bool DataModule::replacesFullerBackup(const Database::Holdings &kept, const Database::Holdings &fresh)
+{
+    if (!kept.known() || !fresh.known() || kept.patients == 0)
+        return false;
+    return fresh.patients == 0 || fresh.records * 2 < kept.records;
+}
+
+QString DataModule::shrinkingBackupQuestion(const QString &folder) const
+{
+    const QString copy = BackupFolders::withSeparator(folder) + Database::fileName();
+    if (!QFileInfo::exists(copy))
+        return {};
+    const Database::Holdings kept = Database::holdingsOf(copy);
+    const Database::Holdings fresh = Database::holdingsOf(m_db.filePath());
+    if (!replacesFullerBackup(kept, fresh))
+        return {};
+    return QStringLiteral("Le dossier %1 contient déjà une sauvegarde de %2 patient(s) (%3 fiches en tout).\n"
+                          "Les données actuelles n'ont que %4 patient(s) (%5 fiches en tout) : les sauvegarder ici "
+                          "remplacerait cette sauvegarde, qui est peut-être la seule copie de vos données.\n\n"
+                          "Remplacer quand même cette sauvegarde ?")
+        .arg(QDir::toNativeSeparators(folder))
+        .arg(kept.patients)
+        .arg(kept.records)
+        .arg(fresh.patients)
+        .arg(fresh.records);
+}
+
 DataModule::CopyResult DataModule::backupTo(const QString &folder)
 {
     if (!canBackupTo(folder))
@@ -234,8 +262,8 @@ DataModule::CopyResult DataModule::backupTo(const QString &folder)
         succeeded = false;
     }
     const QString source = BackupFolders::withSeparator(m_db.folder());
-    for (const QString &name : BackupFolders::folderFiles(m_db.folder())) {
-        if (name == Database::fileName() || !BackupFolders::isCopied(name))
+    for (const QString &name : BackupFolders::copiedFiles(m_db.folder())) {
+        if (name == Database::fileName())
             continue;
         if (!BackupFolders::copyFile(source + name, target + name))
             succeeded = false;
@@ -255,14 +283,16 @@ DataModule::CopyResult DataModule::restoreFrom(const QString &folder)
         return {CopyOutcome::InsideDataFolder, {}, {}};
     const QString source = BackupFolders::withSeparator(folder);
     const QString newFolder = restoreFolder();
-    QStringList names;
-    for (const QString &name : BackupFolders::folderFiles(folder))
-        if (BackupFolders::isCopied(name))
-            names << name;
+    const QStringList names = BackupFolders::copiedFiles(folder);
 
     // Links and other names of the same folder or file are looked through before anything
-    // is read or written: the copies must never land on the data in use.
-    const QString live = RestoreCopy::liveDataProblem(folder, newFolder, m_db.folder(), names);
+    // is read or written: the copies must never land on the data in use. The links that the
+    // copy skips are looked at too: one that leads to the live data is told as such.
+    QStringList everyName;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (BackupFolders::isCopied(name))
+            everyName << name;
+    const QString live = RestoreCopy::liveDataProblem(folder, newFolder, m_db.folder(), everyName);
     if (!live.isEmpty())
         return {CopyOutcome::LiveData, live, {}};
 

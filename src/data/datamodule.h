@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database.h"
 #include "journalviews.h"
 #include "money.h"
 
@@ -11,7 +12,6 @@
 class Clock;
 class Cursor;
 class DataSource;
-class Database;
 
 // What the door plate, the titles and the printouts say of the practitioner.
 struct Practitioner
@@ -124,6 +124,12 @@ public:
     bool canBackupTo(const QString &folder) const;
     // A restore neither reads the data folder nor the folder it writes its copies into.
     bool canRestoreFrom(const QString &folder) const;
+    // A backup that would put a copy holding no patient, or under half the records, in place
+    // of a backup that holds patients: true for those (the doctor is asked first).
+    static bool replacesFullerBackup(const Database::Holdings &kept, const Database::Holdings &fresh);
+    // The question asked before such a backup into folder, in French; empty when the backup
+    // there replaces nothing fuller.
+    QString shrinkingBackupQuestion(const QString &folder) const;
     // Writes a checked copy of the data set and the other files of the data folder into
     // folder, and records today as the date of the last backup once the whole copy checked
     // out; a failed copy leaves the date of the last good one.

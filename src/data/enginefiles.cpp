@@ -19,6 +19,11 @@ QString rollbackJournalOf(const QString &databasePath)
     return databasePath + QStringLiteral("-journal");
 }
 
+QString keptJournalOf(const QString &databasePath)
+{
+    return rollbackJournalOf(databasePath) + QStringLiteral(".copie");
+}
+
 bool belongsToEngine(const QString &fileName)
 {
     const QString name = fileName.toLower();

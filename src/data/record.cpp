@@ -44,6 +44,8 @@ QString displayText(const FieldDef &field, const QVariant &value)
     case FieldType::AutoInc:
         return QString::number(value.toLongLong());
     case FieldType::Number: {
+        if (value.typeId() == QMetaType::QString)
+            return value.toString(); // not a number: as it was found
         // A whole number with a width (a postal code) keeps its leading zeros: 01000, not 1000.
         const double d = value.toDouble();
         if (field.width > 0 && d >= 0 && d == std::floor(d) && d < 1e15)
@@ -211,8 +213,12 @@ QVariant fromSql(const FieldDef &field, const QVariant &stored)
     case FieldType::AutoInc:
     case FieldType::Money:
         return stored.toLongLong();
-    case FieldType::Number:
-        return stored.toDouble();
+    case FieldType::Number: {
+        // A text that another tool put there is shown as it is, never as a number it is not.
+        bool isNumber = false;
+        const double d = stored.toDouble(&isNumber);
+        return isNumber ? QVariant(d) : QVariant(stored.toString());
+    }
     case FieldType::Bool:
         return stored.toLongLong() != 0;
     }

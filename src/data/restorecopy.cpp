@@ -11,8 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include <cerrno>
+#include <cstring>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -90,7 +95,129 @@ bool syncFile(QFile &file)
 #endif
 }
 
+// Opens an ordinary file for reading, never through a link; the system's error, or 0.
+int openPlainFile(const QString &path, QFile &file)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return ELOOP;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return EIO;
+    }
+    return 0;
+#else
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly) ? 0 : EIO;
+#endif
+}
+
+// Creates a file that did not exist, owner-only, never through a link; the system's error, or 0.
+int createNewFile(const QString &path, QFile &file)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return errno;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return EIO;
+    }
+    return 0;
+#else
+    file.setFileName(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner) ? 0 : EIO;
+#endif
+}
+
+// No file can be made on the disk of a folder any more (every file entry, "inode", taken),
+// whatever room it has left.
+bool noFileLeft(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    QString existing = trimmed(folder);
+    while (!QFileInfo::exists(existing) && existing != QFileInfo(existing).absolutePath())
+        existing = QFileInfo(existing).absolutePath();
+    struct statvfs disk = {};
+    return ::statvfs(QFile::encodeName(existing).constData(), &disk) == 0 && disk.f_files > 0 && disk.f_favail == 0;
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
+}
+
+// The disk is out of file entries rather than out of room: it says "full" for both. Making
+// an empty file or folder needs an entry and hardly any room.
+bool outOfFileEntries(int error, const QString &folder, bool creating)
+{
+    return error == ENOSPC && (noFileLeft(folder) || (creating && freeSpace(folder) >= 1024 * 1024));
+}
+
 } // namespace
+
+QString whatTheSystemSaid(int error, const QString &folder, bool creating)
+{
+    if (outOfFileEntries(error, folder, creating))
+        return QStringLiteral("le disque ne peut plus y créer de fichier, bien qu'il lui reste de la place : "
+                              "le nombre de fichiers qu'il peut contenir est atteint");
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("le disque est plein");
+#ifdef EDQUOT
+    case EDQUOT:
+        return QStringLiteral("la part du disque réservée à votre compte (quota) est atteinte");
+#endif
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("votre compte n'a pas le droit d'y écrire");
+    case EROFS:
+        return QStringLiteral("le disque est en lecture seule");
+    case ELOOP:
+        return QStringLiteral("ce n'est pas un fichier ordinaire (un lien, par exemple), que la restauration ne suit pas");
+    case ENOENT:
+        return QStringLiteral("il est introuvable");
+    case EIO:
+        return QStringLiteral("le disque a signalé une erreur de lecture ou d'écriture");
+    default:
+        return QStringLiteral("erreur du système (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+QString advice(int error, const QString &folder, qint64 needed, bool creating)
+{
+    const QString where = shown(trimmed(folder));
+    if (outOfFileEntries(error, folder, creating))
+        return QStringLiteral("Le disque du dossier %1 a encore %2 de libre, mais plus aucune place pour un nouveau "
+                              "fichier. Supprimez des fichiers inutiles de ce disque (ou choisissez-en un autre), "
+                              "puis recommencez.")
+            .arg(where, sizeText(qMax<qint64>(0, freeSpace(folder))));
+    switch (error) {
+#ifdef EDQUOT
+    case EDQUOT:
+        return QStringLiteral("Supprimez des fichiers de votre compte sur ce disque, ou demandez à la personne qui "
+                              "s'occupe de votre ordinateur d'augmenter votre part, puis recommencez.");
+#endif
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("Vérifiez que le disque du dossier %1 est branché et modifiable, puis recommencez.")
+            .arg(where);
+    case EIO:
+        return QStringLiteral("Vérifiez que le disque du dossier %1 est bien branché, puis recommencez.").arg(where);
+    default:
+        return QStringLiteral("La restauration demande %1 d'espace libre ; le disque du dossier %2 en a %3. "
+                              "Libérez de la place (ou vérifiez que le disque est branché et modifiable), "
+                              "puis recommencez.")
+            .arg(sizeText(needed), where, sizeText(qMax<qint64>(0, freeSpace(folder))));
+    }
+}
 
 qint64 freeSpace(const QString &folder)
 {
@@ -178,20 +305,24 @@ qint64 totalSize(const QString &folder, const QStringList &names)
 }
 
 Outcome copyInto(const QString &sourceFolder, const QStringList &names, const QString &newFolder, qint64 needed,
-                 const Check &check)
+                 const Check &check, const Fault &fault)
 {
     const QString source = trimmed(sourceFolder);
     const QString target = trimmed(newFolder);
     const QFile::Permissions ownerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    const QFile::Permissions ownerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+    auto faultAt = [&](const QString &path) { return fault ? fault(path) : 0; };
 
     bool created = false;
     if (!QFileInfo::exists(target) && !isLink(target)) {
-        if (!QDir().mkdir(target, ownerOnlyFolder))
-            return {QStringLiteral("Le dossier :\n%1\nn'a pas pu être créé. Rien n'a été copié ; vos données sont "
-                                   "inchangées.\n\nVérifiez que le dossier qui contient celui des données est "
-                                   "modifiable, puis recommencez.").arg(shown(target)),
-                    {}};
+        errno = 0;
+        int error = faultAt(target);
+        if (error == 0 && !QDir().mkdir(target, ownerOnlyFolder))
+            error = errno != 0 ? errno : EIO;
+        if (error != 0)
+            return {QStringLiteral("Le dossier :\n%1\nn'a pas pu être créé : %2. Rien n'a été copié ; vos données "
+                                   "sont inchangées.\n\n%3")
+                        .arg(shown(target), whatTheSystemSaid(error, target, true), advice(error, target, needed, true)),
+                    QString::fromLocal8Bit(std::strerror(error))};
         created = true;
     } else if (!QFileInfo(target).isDir() || isLink(target)) {
         return {QStringLiteral("%1\nn'est pas un dossier : la restauration ne peut pas y écrire. Rien n'a été "
@@ -204,16 +335,13 @@ Outcome copyInto(const QString &sourceFolder, const QStringList &names, const QS
     }
 
     std::vector<std::pair<QString, QString>> partials; // partial copy, its place
-    auto fail = [&](const QString &what, const QString &details) {
+    auto fail = [&](const QString &what, const QString &details, int error, bool creating = false) {
         for (const auto &[partial, place] : partials)
             QFile::remove(partial);
         if (created)
             QDir().rmdir(target);
-        return Outcome{QStringLiteral("%1\nCe qui avait été copié a été effacé ; vos données sont inchangées.\n\n"
-                                      "La restauration demande %2 d'espace libre ; le disque du dossier %3 en a %4. "
-                                      "Libérez de la place (ou vérifiez que le disque est branché et modifiable), "
-                                      "puis recommencez.")
-                           .arg(what, sizeText(needed), shown(target), sizeText(qMax<qint64>(0, freeSpace(target)))),
+        return Outcome{QStringLiteral("%1\nCe qui avait été copié a été effacé ; vos données sont inchangées.\n\n%2")
+                           .arg(what, advice(error, target, needed, creating)),
                        details};
     };
 
@@ -224,34 +352,42 @@ Outcome copyInto(const QString &sourceFolder, const QStringList &names, const QS
         std::error_code ignored;
         fs::remove(fsPath(partial), ignored); // a link there is removed, never followed
 
-        QFile in(from);
-        if (!in.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("Le fichier %1 de la sauvegarde n'a pas pu être lu.").arg(shown(from)),
-                        in.errorString());
-        QFile out(partial);
+        // A link put in the backup since its list was read is not followed either.
+        QFile in;
+        int error = openPlainFile(from, in);
+        if (error != 0)
+            return fail(QStringLiteral("Le fichier %1 de la sauvegarde n'a pas pu être lu : %2.")
+                            .arg(shown(from), whatTheSystemSaid(error, target, false)),
+                        QString::fromLocal8Bit(std::strerror(error)), 0);
         // Created here and now, owner-only before a byte is written; an existing name is refused.
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile))
-            return fail(QStringLiteral("La copie de %1 n'a pas pu être créée dans le dossier %2.")
-                            .arg(name, shown(target)),
-                        out.errorString());
+        QFile out;
+        error = faultAt(partial);
+        if (error == 0)
+            error = createNewFile(partial, out);
+        if (error != 0)
+            return fail(QStringLiteral("La copie de %1 n'a pas pu être créée dans le dossier %2 : %3.")
+                            .arg(name, shown(target), whatTheSystemSaid(error, target, true)),
+                        QString::fromLocal8Bit(std::strerror(error)), error, true);
         partials.emplace_back(partial, place);
         bool written = true;
         while (written && !in.atEnd()) {
             const QByteArray chunk = in.read(1 << 20);
             written = !chunk.isEmpty() && out.write(chunk) == chunk.size();
         }
+        errno = 0;
         written = written && in.error() == QFileDevice::NoError && syncFile(out);
+        const int writeError = errno;
         const QString outError = out.errorString();
         out.close();
         if (!written || out.error() != QFileDevice::NoError)
             return fail(QStringLiteral("La copie de %1 dans le dossier %2 n'a pas pu être écrite en entier.")
                             .arg(name, shown(target)),
-                        outError);
+                        outError, writeError);
         if (check) {
             QString details;
             const QString problem = check(partial, name, &details);
             if (!problem.isEmpty())
-                return fail(problem, details);
+                return fail(problem, details, 0);
         }
     }
 
@@ -264,7 +400,7 @@ Outcome copyInto(const QString &sourceFolder, const QStringList &names, const QS
             partials.erase(partials.begin(), partials.begin() + qsizetype(i));
             return fail(QStringLiteral("La copie de %1 n'a pas pu être mise en place dans le dossier %2.")
                             .arg(QFileInfo(partials.front().second).fileName(), shown(target)),
-                        QString::fromStdString(error.message()));
+                        QString::fromStdString(error.message()), error.value());
         }
     }
     syncFolder(target);

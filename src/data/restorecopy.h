@@ -31,12 +31,23 @@ struct Outcome
 // Checks a copied file before it takes its place; empty when sound, else the French problem.
 using Check = std::function<QString(const QString &copyPath, const QString &name, QString *details)>;
 
+// Tests: the system's error (errno) to take as the answer to creating the file or folder at
+// a path, 0 for none; the disks that fail on demand.
+using Fault = std::function<int(const QString &path)>;
+
 // Copies the files `names` of sourceFolder into newFolder, created owner-only when missing,
-// each under a hidden partial name written owner-only and synced, checked with `check`, then
-// all renamed into place. On any failure every partial copy is removed, and newFolder too
-// when this call created it; `needed` is the size the copy asked for, told in the message.
+// each read never through a link, under a hidden partial name written owner-only and synced,
+// checked with `check`, then all renamed into place. On any failure every partial copy is
+// removed, and newFolder too when this call created it; the message says what failed, and
+// `needed`, the size the copy asked for, when room was what lacked.
 Outcome copyInto(const QString &sourceFolder, const QStringList &names, const QString &newFolder, qint64 needed,
-                 const Check &check);
+                 const Check &check, const Fault &fault = {});
+
+// A system error (errno) met while writing into folder (creating a file or folder, or not),
+// in French; and what to do about it, with the size the restore needs. A disk "full" when a
+// file is made, or with no file entry left, is told as what it is: no file can be made there.
+QString whatTheSystemSaid(int error, const QString &folder, bool creating);
+QString advice(int error, const QString &folder, qint64 needed, bool creating);
 
 // The free space of the disk that holds (or will hold) a folder; -1 when unknown.
 qint64 freeSpace(const QString &folder);

@@ -121,33 +121,90 @@ QString difference(const QList<SchemaEntry> &found, const QList<SchemaEntry> &ex
     return {};
 }
 
+// Record numbers beyond those of a 32-bit counter, the auto-number of the tables the program
+// took over: no data set of the program comes near them. A counter at the engine's maximum
+// would refuse every new record, told as a full disk.
+constexpr qint64 highestRecordNumber = 2147483647;
+
+std::optional<qint64> firstNumber(sqlite3 *db, const QString &sql, const QString &bound = {})
+{
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    const Statement statement(raw);
+    const QByteArray text = bound.toUtf8();
+    if (!bound.isEmpty())
+        sqlite3_bind_text(raw, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(raw) != SQLITE_ROW || sqlite3_column_type(raw, 0) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_int64(raw, 0);
+}
+
+// The first table whose counter, or whose highest record number, is past what the program
+// numbers its records with; in French. Each read is one step down an index.
+QString counterBeyondUse(sqlite3 *db)
+{
+    for (const TableDef &table : Schema::tables()) {
+        const std::optional<qint64> counter = firstNumber(
+            db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"), table.name);
+        if (counter && *counter > highestRecordNumber)
+            return QStringLiteral("le compteur des numéros de la table « %1 » est à %2, au-delà des numéros "
+                                  "de Tavolix (%3 au plus)")
+                .arg(table.name)
+                .arg(*counter)
+                .arg(highestRecordNumber);
+        const std::optional<qint64> highest =
+            firstNumber(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(table.rowKey, table.name));
+        if (highest && *highest > highestRecordNumber)
+            return QStringLiteral("la fiche n° %2 de la table « %1 » porte un numéro au-delà de ceux de Tavolix")
+                .arg(table.name)
+                .arg(*highest);
+    }
+    return {};
+}
+
 } // namespace
 
-QString Database::checkSchema(const QString &filePath)
+QString Database::schemaDifference(const QString &filePath, int *version)
 {
-    const QString shown = QDir::toNativeSeparators(filePath);
-    const QString notOurs = QStringLiteral("Le fichier de données :\n%1\nn'est pas une base de données de Tavolix "
-                                           "(%2). Il n'a pas été modifié.\n\n"
-                                           "Restaurez une sauvegarde pour continuer.");
     sqlite3 *raw = nullptr;
     const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
     const Connection db(raw);
     if (rc != SQLITE_OK)
-        return notOurs.arg(shown, QStringLiteral("illisible"));
-    const std::optional<int> version = userVersion(db.get());
-    const std::optional<QList<SchemaEntry>> found = readSchema(db.get());
-    if (!version || !found)
-        return notOurs.arg(shown, QStringLiteral("illisible"));
-    if (*version > Schema::Version)
+        return QStringLiteral("illisible");
+    const std::optional<int> found = userVersion(db.get());
+    const std::optional<QList<SchemaEntry>> entries = readSchema(db.get());
+    if (!found || !entries)
+        return QStringLiteral("illisible");
+    if (version)
+        *version = *found;
+    if (*found > Schema::Version)
+        return QStringLiteral("version %1, plus récente").arg(*found);
+    const std::optional<QList<SchemaEntry>> expected =
+        *found >= Schema::OldestUpgradable ? expectedSchema(*found) : std::nullopt;
+    if (!expected) {
+        // Another program's tables are named rather than a version number.
+        const std::optional<QList<SchemaEntry>> current = expectedSchema(Schema::Version);
+        const QString other = current && !entries->isEmpty() ? difference(*entries, *current) : QString();
+        return other.isEmpty() ? QStringLiteral("version %1 inconnue").arg(*found) : other;
+    }
+    const QString differs = difference(*entries, *expected);
+    return differs.isEmpty() ? counterBeyondUse(db.get()) : differs;
+}
+
+QString Database::checkSchema(const QString &filePath)
+{
+    const QString shown = QDir::toNativeSeparators(filePath);
+    int version = 0;
+    const QString differs = schemaDifference(filePath, &version);
+    if (differs.isEmpty())
+        return {};
+    if (version > Schema::Version)
         return QStringLiteral("Le fichier de données :\n%1\na été écrit par une version plus récente de Tavolix. "
                               "Il n'a pas été modifié.\n\nInstallez cette version pour l'ouvrir.")
             .arg(shown);
-    const std::optional<QList<SchemaEntry>> expected =
-        *version >= Schema::OldestUpgradable ? expectedSchema(*version) : std::nullopt;
-    if (!expected)
-        return notOurs.arg(shown, QStringLiteral("version %1 inconnue").arg(*version));
-    const QString differs = difference(*found, *expected);
-    if (!differs.isEmpty())
-        return notOurs.arg(shown, differs);
-    return {};
+    return QStringLiteral("Le fichier de données :\n%1\nn'est pas une base de données de Tavolix "
+                          "(%2). Il n'a pas été modifié.\n\n"
+                          "Restaurez une sauvegarde pour continuer.")
+        .arg(shown, differs);
 }

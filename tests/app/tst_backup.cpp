@@ -7,6 +7,7 @@
 #include "data/datamodule.h"
 #include "data/database.h"
 #include "data/restorecopy.h"
+#include "patients/fiche_pa.h"
 #include "widgets/messagebox.h"
 
 #include <QComboBox>
@@ -25,6 +26,10 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <QLineEdit>
+
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +137,57 @@ struct OpenedCopy
         db.open(dir.path());
     }
 };
+
+void addPatients(ProgramFixture &f, int count)
+{
+    Cursor pa(f.program->database(), QStringLiteral("PaBase"));
+    pa.open();
+    for (int i = 0; i < count; ++i) {
+        pa.insert();
+        pa.setText(QStringLiteral("NOM"), QStringLiteral("PATIENT%1").arg(i));
+        pa.post();
+    }
+}
+
+// The patients of a copy, counted outside the program.
+qint64 patientsIn(const QString &path)
+{
+    const QString name = QStringLiteral("count");
+    qint64 count = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery q(db);
+        if (db.open() && q.exec(QStringLiteral("SELECT COUNT(*) FROM PaBase")) && q.next())
+            count = q.value(0).toLongLong();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return count;
+}
+
+// Runs statements on a copy of a data set, outside the program.
+void changeFile(const QString &path, const QStringList &statements, const QVariantList &values = {})
+{
+    const QString name = QStringLiteral("hostile");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        for (const QString &sql : statements) {
+            QSqlQuery q(db);
+            QVERIFY2(q.prepare(sql), qPrintable(sql));
+            for (const QVariant &v : values)
+                if (sql.contains(u'?'))
+                    q.addBindValue(v);
+            QVERIFY2(q.exec(), qPrintable(sql));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 
 } // namespace
 
@@ -915,6 +971,267 @@ private Q_SLOTS:
         QVERIFY(!readFile(folder + QStringLiteral("/Tavolix.db")).isEmpty());
         QCOMPARE(QFileInfo::exists(cleanup.path), fromNewFolder);
         QVERIFY(menu.isVisible());
+    }
+
+    // --- an empty data set never silently replaces a backup holding patients ------------
+
+    void fullerBackupReplaced_data()
+    {
+        QTest::addColumn<qint64>("keptPatients");
+        QTest::addColumn<qint64>("keptRecords");
+        QTest::addColumn<qint64>("freshPatients");
+        QTest::addColumn<qint64>("freshRecords");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("no patient left") << 40LL << 900LL << 0LL << 3LL << true;
+        QTest::newRow("under half the records") << 40LL << 900LL << 39LL << 449LL << true;
+        QTest::newRow("half the records") << 40LL << 900LL << 20LL << 450LL << false;
+        QTest::newRow("more records") << 40LL << 900LL << 41LL << 950LL << false;
+        QTest::newRow("backup without patients") << 0LL << 30LL << 0LL << 0LL << false;
+        QTest::newRow("backup that cannot be read") << -1LL << -1LL << 0LL << 0LL << false;
+    }
+    void fullerBackupReplaced()
+    {
+        QFETCH(qint64, keptPatients);
+        QFETCH(qint64, keptRecords);
+        QFETCH(qint64, freshPatients);
+        QFETCH(qint64, freshRecords);
+        QFETCH(bool, asks);
+        QCOMPARE(DataModule::replacesFullerBackup({keptPatients, keptRecords}, {freshPatients, freshRecords}), asks);
+    }
+
+    // The doctor backs up 12 patients, then the data set shrinks to none (or to a few):
+    // the next backup there asks first, "Non" by default, and No keeps the good copy.
+    void shrunkenBackupAsksFirst_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::newRow("no patient left, No") << 0 << QMessageBox::No;
+        QTest::newRow("no patient left, the default answer") << 0 << QMessageBox::NoButton;
+        QTest::newRow("three patients left, Yes") << 3 << QMessageBox::Yes;
+    }
+    void shrunkenBackupAsksFirst()
+    {
+        QFETCH(int, left);
+        QFETCH(QMessageBox::StandardButton, answer);
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        addPatients(f, 12);
+        QTemporaryDir target;
+        menu.setSauvFolder(target.path());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(child<QPushButton>(menu, "ButtonSauv"));
+        QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération réussie"));
+        const QString copy = target.path() + QStringLiteral("/Tavolix.db");
+        const QByteArray good = readFile(copy);
+        QCOMPARE(patientsIn(copy), 12);
+        const QDate saved(2026, 11, 30);
+        setDateSav(menu, saved);
+
+        f.program->database().exec(QStringLiteral("DELETE FROM PaBase WHERE NUMPATIENT > %1").arg(left));
+        menu.setSauvFolder(target.path());
+        child<QLabel>(menu, "LabelOperation")->clear();
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        if (answer != QMessageBox::NoButton)
+            MessageBox::setNextAnswer(answer);
+        click(child<QPushButton>(menu, "ButtonSauv"));
+
+        const QList<MessageBox::Asked> asked = MessageBox::asked();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[1].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(asked[1].defaultButton, QMessageBox::No);
+        QVERIFY2(asked[1].text.contains(QStringLiteral("contient déjà une sauvegarde de 12 patient(s)")),
+                 qPrintable(asked[1].text));
+        QVERIFY2(asked[1].text.contains(QStringLiteral("n'ont que %1 patient(s)").arg(left)), qPrintable(asked[1].text));
+        if (answer == QMessageBox::Yes) {
+            QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération réussie"));
+            QCOMPARE(patientsIn(copy), left);
+        } else {
+            // Nothing copied, the date of the last backup kept.
+            QCOMPARE(readFile(copy), good);
+            QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QString());
+            QCOMPARE(menu.program().data().lists()->asDate(DateField), saved);
+        }
+    }
+
+    // --- links are skipped, never followed ------------------------------------------------
+
+    void linksAreNeverFollowed()
+    {
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
+        QTemporaryDir backup, elsewhere;
+        writeFile(elsewhere.path() + QStringLiteral("/secret.txt"), "secret");
+        // Links in the data folder stay out of the backup.
+        QVERIFY(QFile::link(QStringLiteral("/etc/shadow"), f.dir.path() + QStringLiteral("/shadow")));
+        QVERIFY(QFile::link(elsewhere.path() + QStringLiteral("/secret.txt"), f.dir.path() + QStringLiteral("/lien.txt")));
+        menu.setSauvFolder(backup.path());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(child<QPushButton>(menu, "ButtonSauv"));
+        QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération réussie"));
+        QCOMPARE(QDir(backup.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                 QStringList{QStringLiteral("Tavolix.db")});
+        QVERIFY(QFile::remove(f.dir.path() + QStringLiteral("/shadow")));
+        QVERIFY(QFile::remove(f.dir.path() + QStringLiteral("/lien.txt")));
+
+        // Links of every kind in the backup stay out of the restore.
+        writeFile(backup.path() + QStringLiteral("/a.txt"), "a");
+        QVERIFY(QFile::link(QStringLiteral("/etc/shadow"), backup.path() + QStringLiteral("/shadow")));
+        QVERIFY(QFile::link(elsewhere.path() + QStringLiteral("/secret.txt"), backup.path() + QStringLiteral("/lien.txt")));
+        QVERIFY(QFile::link(elsewhere.path(), backup.path() + QStringLiteral("/dossier")));
+        QVERIFY(QFile::link(elsewhere.path() + QStringLiteral("/parti"), backup.path() + QStringLiteral("/perdu.txt")));
+        QCOMPARE(::mkfifo(QFile::encodeName(backup.path() + QStringLiteral("/tube")).constData(), 0600), 0);
+        menu.setSauvFolder(backup.path());
+        QCOMPARE(fileList(menu), (QStringList{QStringLiteral("a.txt"), QStringLiteral("Tavolix.db")}));
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(child<QPushButton>(menu, "ButtonRest"));
+        QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération réussie"));
+        QCOMPARE(QDir(cleanup.path).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("a.txt"), QStringLiteral("Tavolix.db")}));
+    }
+
+    // A backup whose data file is a link is no backup: refused, whatever the link leads to.
+    void backupFileThatIsALinkIsRefused()
+    {
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
+        QTemporaryDir sound, backup;
+        menu.setSauvFolder(sound.path());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(child<QPushButton>(menu, "ButtonSauv"));
+        QVERIFY(QFile::link(sound.path() + QStringLiteral("/Tavolix.db"), backup.path() + QStringLiteral("/Tavolix.db")));
+
+        menu.setSauvFolder(backup.path());
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(child<QPushButton>(menu, "ButtonRest"));
+        const QList<MessageBox::Asked> asked = MessageBox::asked();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[1].caption, QStringLiteral("RESTAURATION IMPOSSIBLE"));
+        QVERIFY2(asked[1].text.contains(QStringLiteral("est un lien")), qPrintable(asked[1].text));
+        QVERIFY(!QFileInfo::exists(cleanup.path));
+    }
+
+    // --- a restore says what failed -------------------------------------------------------
+
+    // A disk out of file entries ("inodes") answers "no space left" although it has room: the
+    // message says that files can no longer be made, not that room is lacking.
+    void restoreOutOfFileEntriesSaysSo_data()
+    {
+        QTest::addColumn<bool>("onTheFolder");
+        QTest::newRow("creating the new folder") << true;
+        QTest::newRow("creating the second copy") << false;
+    }
+    void restoreOutOfFileEntriesSaysSo()
+    {
+        QFETCH(bool, onTheFolder);
+        QTemporaryDir backup, parent;
+        writeFile(backup.path() + QStringLiteral("/a.txt"), "a");
+        writeFile(backup.path() + QStringLiteral("/b.txt"), "b");
+        const QString target = parent.path() + QStringLiteral("/DATANew");
+        const RestoreCopy::Outcome outcome = RestoreCopy::copyInto(
+            backup.path(), {QStringLiteral("a.txt"), QStringLiteral("b.txt")}, target, 2, {},
+            [&](const QString &path) {
+                const bool full = onTheFolder ? path == target : path.endsWith(QStringLiteral("b.txt.partial"));
+                return full ? ENOSPC : 0;
+            });
+        QVERIFY(!outcome.succeeded());
+        QVERIFY2(outcome.problem.contains(QStringLiteral("ne peut plus y créer de fichier")), qPrintable(outcome.problem));
+        QVERIFY2(outcome.problem.contains(QStringLiteral("plus aucune place pour un nouveau fichier")),
+                 qPrintable(outcome.problem));
+        QVERIFY2(!outcome.problem.contains(QStringLiteral("Libérez de la place")), qPrintable(outcome.problem));
+        QVERIFY2(outcome.problem.contains(onTheFolder ? QStringLiteral("Le dossier :") : QStringLiteral("La copie de b.txt")),
+                 qPrintable(outcome.problem));
+        // Nothing of the restore is left behind.
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
+    // --- a backup with hostile values -----------------------------------------------------
+
+    // The structure is exact, the values are not what the program writes. The record numbers
+    // past any counter of the program are refused with the table named; the other values are
+    // restored, and the data set opened on them shows them as they are.
+    void hostileValuesBackup_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("NUL in a name")
+            << QStringList{QStringLiteral("UPDATE PaBase SET NOM = ? WHERE NUMPATIENT = 1")} << QString();
+        QTest::newRow("text in the postal code")
+            << QStringList{QStringLiteral("UPDATE PaBase SET CP = 'soixante-neuf' WHERE NUMPATIENT = 1")} << QString();
+        QTest::newRow("impossible dates")
+            << QStringList{QStringLiteral("UPDATE PaBase SET NAISSANCE = '2025-02-31', CREATION = 'hier' "
+                                          "WHERE NUMPATIENT = 1")}
+            << QString();
+        QTest::newRow("counter at its maximum")
+            << QStringList{QStringLiteral("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'PaBase'")}
+            << QStringLiteral("le compteur des numéros de la table « PaBase » est à 9223372036854775807");
+        QTest::newRow("record number at the maximum")
+            << QStringList{QStringLiteral("UPDATE PaBase SET NUMPATIENT = 9223372036854775807 WHERE NUMPATIENT = 2")}
+            << QStringLiteral("la fiche n° 9223372036854775807 de la table « PaBase »");
+    }
+    void hostileValuesBackup()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, refusal);
+        ProgramFixture f;
+        TFicheMenu &menu = openPage(f);
+        const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
+        addPatients(f, 2);
+        QTemporaryDir backup;
+        menu.setSauvFolder(backup.path());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(child<QPushButton>(menu, "ButtonSauv"));
+        const QString nulName = QStringLiteral("DUP") + QChar(0) + QStringLiteral("ONT");
+        changeFile(backup.path() + QStringLiteral("/Tavolix.db"), statements, {nulName});
+
+        menu.setSauvFolder(backup.path());
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(child<QPushButton>(menu, "ButtonRest"));
+        const QList<MessageBox::Asked> asked = MessageBox::asked();
+        QCOMPARE(asked.size(), 2);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(asked[1].caption, QStringLiteral("RESTAURATION IMPOSSIBLE"));
+            QVERIFY2(asked[1].text.contains(refusal), qPrintable(asked[1].text));
+            QVERIFY(!QFileInfo::exists(cleanup.path));
+            return;
+        }
+        QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération réussie"));
+        f.program.reset();
+
+        // The doctor swaps the folders and starts the program on the restored data.
+        ProgramFixture restored;
+        QVERIFY(QDir().mkpath(restored.dir.path() + QStringLiteral("/DATA")));
+        for (const QString &name : QDir(cleanup.path).entryList(QDir::Files))
+            QVERIFY(QFile::copy(cleanup.path + name, restored.dir.path() + QStringLiteral("/DATA/") + name));
+        restored.start(QStringLiteral("DATA"));
+        restored.unlock();
+        restored.program->ficheMenu().SpeedButtonPaClick();
+        TFichePa &patients = restored.program->fichePa();
+        restored.program->data().patients()->first();
+        QCOMPARE(restored.program->data().patients()->recordCount(), 2);
+        Cursor pa(restored.program->database(), QStringLiteral("PaBase"));
+        pa.open();
+        QVERIFY(pa.locate({QStringLiteral("NUMPATIENT")}, {1}));
+        if (statements.first().contains(QStringLiteral("SET NOM")))
+            QCOMPARE(pa.text(QStringLiteral("NOM")), nulName);
+        if (statements.first().contains(QStringLiteral("SET CP")))
+            QCOMPARE(pa.text(QStringLiteral("CP")), QStringLiteral("soixante-neuf"));
+        if (statements.first().contains(QStringLiteral("NAISSANCE")))
+            QCOMPARE(pa.text(QStringLiteral("NAISSANCE")), QString());
+        // The window shows the patients, and a new one is still made with the next number.
+        QVERIFY(child<QLineEdit>(patients, "EditPaNom")->isVisible());
+        Cursor added(restored.program->database(), QStringLiteral("PaBase"));
+        added.open();
+        added.insert();
+        added.setText(QStringLiteral("NOM"), QStringLiteral("NOUVEAU"));
+        added.post();
+        QCOMPARE(added.asInt(QStringLiteral("NUMPATIENT")), 3);
+        QVERIFY(MessageBox::asked().isEmpty() || MessageBox::asked().last().caption != QStringLiteral("Erreur"));
     }
 };
 

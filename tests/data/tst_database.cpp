@@ -1,5 +1,6 @@
 #include "data/cursor.h"
 #include "data/dataerror.h"
+#include "data/enginefiles.h"
 #include "data/money.h"
 #include "data/schema.h"
 #include "tempdataset.h"
@@ -14,6 +15,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
+
+#include <unistd.h>
 
 namespace {
 
@@ -190,6 +193,13 @@ private Q_SLOTS:
         QTest::newRow("extra column") << "extra column" << "la table « PaBase »";
         QTest::newRow("missing index") << "missing index" << "l'index « LivreBase_INDDAT »";
         QTest::newRow("unknown older version") << "version 0 with tables" << "n'est pas une base de données";
+        // Only a missing file is a first start: an empty or cut file is never made a new data set.
+        QTest::newRow("empty file") << "empty" << "est vide (0 octet)";
+        QTest::newRow("too short to hold a data set") << "short" << "est trop court (1000 octets)";
+        QTest::newRow("header of the engine alone") << "header only" << "est trop court";
+        // Written through a log the program does not use: opening would convert it.
+        QTest::newRow("write-ahead log mode") << "wal mode" << "« WAL »";
+        QTest::newRow("another file's write-ahead log beside it") << "foreign wal" << "Tavolix.db-wal";
     }
     void badFilesAreRefusedUntouched()
     {
@@ -201,6 +211,40 @@ private Q_SLOTS:
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("NOM;PRENOM\nMartin;Paul\n");
+        } else if (kind == QStringLiteral("empty") || kind == QStringLiteral("short")) {
+            // A disk that filled, a copy cut short: nothing, or the first bytes of a data set.
+            makeDataSet(dir.path(), 20);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.resize(kind == QStringLiteral("short") ? 1000 : 0));
+        } else if (kind == QStringLiteral("header only")) {
+            // What the engine leaves of a database that holds nothing.
+            withConnection(path, [](QSqlDatabase &db) {
+                QSqlQuery q(db);
+                QVERIFY(q.exec(QStringLiteral("CREATE TABLE x (a)")));
+                QVERIFY(q.exec(QStringLiteral("DROP TABLE x")));
+            });
+            QVERIFY(QFileInfo(path).size() > 0);
+        } else if (kind == QStringLiteral("wal mode")) {
+            makeDataSet(dir.path(), 20);
+            withConnection(path, [](QSqlDatabase &db) {
+                QSqlQuery q(db);
+                QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next());
+                QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+            });
+            EngineFiles::removeJournals(path);
+        } else if (kind == QStringLiteral("foreign wal")) {
+            makeDataSet(dir.path(), 20);
+            QTemporaryDir other;
+            const QString otherPath = other.path() + QStringLiteral("/autre.sqlite");
+            withConnection(otherPath, [&](QSqlDatabase &db) {
+                QSqlQuery q(db);
+                QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+                QVERIFY(q.exec(QStringLiteral("CREATE TABLE t (x)")));
+                QVERIFY(q.exec(QStringLiteral("INSERT INTO t VALUES (1)")));
+                QVERIFY(QFile::copy(otherPath + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
+            });
+            QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
         } else if (kind.startsWith(QStringLiteral("foreign"))) {
             withConnection(path, [&](QSqlDatabase &db) {
                 QSqlQuery q(db);
@@ -241,7 +285,7 @@ private Q_SLOTS:
             }
         }
         const QByteArray before = digest(path);
-        const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+        const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
         Database db(clock);
         try {
@@ -253,7 +297,88 @@ private Q_SLOTS:
         }
         QVERIFY(!db.isOpen());
         QCOMPARE(digest(path), before);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), filesBefore);
+        // Nothing made beside it either (no shared memory file of the engine, no new data set).
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    }
+
+    // A first start cut short leaves its hidden partial file only; the next start makes the
+    // data set again, and leaves nothing else behind.
+    void firstStartCutShortIsMadeAgain()
+    {
+        QTemporaryDir dir;
+        for (const char *leftover : {"/.Tavolix.db.partial", "/.Tavolix.db.partial-journal"}) {
+            QFile f(dir.path() + QString::fromLatin1(leftover));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("SQLite format 3\0", 16) + QByteArray(100, '\x7f'));
+        }
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        db.open(dir.path());
+        Cursor prat(db, QStringLiteral("PratBase"));
+        prat.open();
+        QCOMPARE(prat.recordCount(), 1);
+        db.close();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{Database::fileName()});
+        QCOMPARE(Database::checkSchema(dir.path() + u'/' + Database::fileName()), QString());
+    }
+
+    // A folder at the lock's name blocks no start in silence: the doctor is told what it is and where.
+    void lockThatIsAFolderIsNamed()
+    {
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 1);
+        const QString lockPath = dir.path() + QStringLiteral("/tavolix.lock");
+        QVERIFY(QDir().mkdir(lockPath));
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        try {
+            db.open(dir.path());
+            QFAIL("opened");
+        } catch (const DataError &e) {
+            QVERIFY2(!e.message().contains(QStringLiteral("déjà ouvert")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("n'est pas un fichier mais un dossier")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(lockPath)), qPrintable(e.message()));
+        }
+        QVERIFY(QFileInfo(lockPath).isDir());
+    }
+
+    // A data file that the account may not read is said to be unreadable, not read-only. The
+    // administrator reads every file whatever its rights: run so, the test opens the file
+    // under an ordinary account instead ("nobody").
+    void unreadableFileIsToldUnreadable()
+    {
+        QTemporaryDir dir;
+        makeDataSet(dir.path(), 2);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        const QByteArray before = digest(path);
+        const bool administrator = ::geteuid() == 0;
+        const uid_t nobody = 65534;
+        if (administrator) {
+            QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), nobody, nobody) == 0);
+            QVERIFY(::chown(QFile::encodeName(path).constData(), nobody, nobody) == 0);
+        }
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        QString message;
+        if (administrator)
+            QVERIFY(::seteuid(nobody) == 0);
+        try {
+            db.open(dir.path());
+        } catch (const DataError &e) {
+            message = e.message();
+        }
+        const bool opened = db.isOpen();
+        db.close();
+        if (administrator)
+            QVERIFY(::seteuid(0) == 0);
+        QVERIFY(!opened);
+        QVERIFY2(message.contains(QStringLiteral("ne peut pas être lu")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("lecture seule")), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+        QCOMPARE(QFile::permissions(path) & ownerOnlyMask(), QFileDevice::Permissions());
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(digest(path), before);
     }
 
     // The same check, on a file that is not open, for a copy about to be restored.
@@ -306,11 +431,44 @@ private Q_SLOTS:
         const QString kept = copy.path() + QStringLiteral("/Récupération");
         QCOMPARE(QFile::permissions(kept) & ownerOnlyMask(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(QDir(kept).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("Tavolix-20250615-100000.db"), QStringLiteral("Tavolix-20250615-100000.db-journal")}));
+                 (QStringList{QStringLiteral("Tavolix-20250615-100000.db"),
+                              QStringLiteral("Tavolix-20250615-100000.db-journal.copie")}));
         QCOMPARE(digest(kept + QStringLiteral("/Tavolix-20250615-100000.db")), fileBefore);
-        QCOMPARE(digest(kept + QStringLiteral("/Tavolix-20250615-100000.db-journal")), journalBefore);
+        QCOMPARE(digest(kept + QStringLiteral("/Tavolix-20250615-100000.db-journal.copie")), journalBefore);
         for (const QFileInfo &file : QDir(kept).entryInfoList(QDir::Files))
             QCOMPARE(file.permissions() & ownerOnlyMask(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // Copies kept beside their journal under the engine's own name (by an earlier version)
+    // are given the journal name no engine plays back, at the next playback.
+    void earlierCopiesLoseTheJournalName()
+    {
+        QTemporaryDir dir, copy;
+        makeDataSet(dir.path(), 200);
+        const QString path = dir.path() + u'/' + Database::fileName();
+        const QString kept = copy.path() + QStringLiteral("/Récupération");
+        QVERIFY(QDir().mkpath(kept));
+        const QString earlier = kept + QStringLiteral("/Tavolix-20240101-090000.db");
+        withConnection(path, [&](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA cache_size=1")));
+            QVERIFY(q.exec(QStringLiteral("BEGIN")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE PaBase SET ATCDMED = ATCDMED || ATCDMED")));
+            for (const QString &to : {earlier, copy.path() + u'/' + Database::fileName()}) {
+                QVERIFY(QFile::copy(path, to));
+                QVERIFY(QFile::copy(path + QStringLiteral("-journal"), to + QStringLiteral("-journal")));
+            }
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        });
+        QVERIFY(startsAsAJournalToPlayBack(earlier + QStringLiteral("-journal")));
+        const QByteArray journal = digest(earlier + QStringLiteral("-journal"));
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        Database db(clock);
+        db.open(copy.path());
+        QVERIFY(!QFileInfo::exists(earlier + QStringLiteral("-journal")));
+        QCOMPARE(digest(earlier + QStringLiteral("-journal.copie")), journal);
+        for (const QString &name : QDir(kept).entryList(QDir::Files))
+            QVERIFY2(!name.endsWith(QStringLiteral("-journal")), qPrintable(name));
     }
 
     // A journal cut before its header was written holds nothing to play back: the file opens
@@ -334,40 +492,86 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/Récupération")));
     }
 
-    // The journal of another data set beside a sound file (a backup copied in by hand after a
-    // crash) is not played back into it for good: the file is put back as it was.
+    // The journal of another file beside a sound one (a backup copied in by hand after a
+    // crash, another program's file) is not played back into it for good: the file and its
+    // journal are put back as they were, whichever check the playback fails.
+    void foreignJournalIsUndone_data()
+    {
+        QTest::addColumn<bool>("otherProgram");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("journal of another data set: damaged pages") << false << "l'aurait endommagé";
+        QTest::newRow("journal of another program's file: sound pages, another schema")
+            << true << "une autre base de données (la table « t » ne vient pas de Tavolix)";
+    }
     void foreignJournalIsUndone()
     {
+        QFETCH(bool, otherProgram);
+        QFETCH(QString, why);
         QTemporaryDir dir, other;
         makeDataSet(dir.path(), 600);
-        makeDataSet(other.path(), 1500);
         const QString path = dir.path() + u'/' + Database::fileName();
-        const QString otherPath = other.path() + u'/' + Database::fileName();
+        const QString otherPath = other.path() + (otherProgram ? QStringLiteral("/clients.sqlite") : u'/' + Database::fileName());
+        if (otherProgram) {
+            withConnection(otherPath, [&](QSqlDatabase &db) {
+                QSqlQuery q(db);
+                QVERIFY(q.exec(QStringLiteral("CREATE TABLE t (x)")));
+                QVERIFY(q.exec(QStringLiteral("INSERT INTO t VALUES (1)")));
+            });
+        } else {
+            makeDataSet(other.path(), 1500);
+        }
         withConnection(otherPath, [&](QSqlDatabase &db) {
             QSqlQuery q(db);
             QVERIFY(q.exec(QStringLiteral("PRAGMA cache_size=1")));
             QVERIFY(q.exec(QStringLiteral("BEGIN")));
-            QVERIFY(q.exec(QStringLiteral("UPDATE PaBase SET NOM = 'Autre', ATCDMED = ATCDMED || ATCDMED")));
+            if (otherProgram)
+                QVERIFY(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                              "WHERE i < 3000) INSERT INTO t SELECT randomblob(300) FROM n")));
+            else
+                QVERIFY(q.exec(QStringLiteral("UPDATE PaBase SET NOM = 'Autre', ATCDMED = ATCDMED || ATCDMED")));
             QVERIFY(QFile::copy(otherPath + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
             QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
         });
         QVERIFY(startsAsAJournalToPlayBack(path + QStringLiteral("-journal")));
         const QByteArray fileBefore = digest(path), journalBefore = digest(path + QStringLiteral("-journal"));
+        const QString kept = dir.path() + QStringLiteral("/Récupération");
         FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
         Database db(clock);
         try {
             db.open(dir.path());
             QFAIL("opened");
         } catch (const DataError &e) {
+            // What was done, the folder that holds the copies and how to bring the journal back.
             QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
-            QVERIFY2(e.message().contains(QStringLiteral("remis tel qu'il était")), qPrintable(e.message()));
-            QVERIFY2(e.message().contains(QStringLiteral("Récupération")), qPrintable(e.message()));
-            QVERIFY2(e.message().contains(QStringLiteral("Restaurez une sauvegarde")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(why), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("remis tel qu'il était, avec son journal")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(kept)), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("Tavolix-20250615-100000.db : le fichier de données tel qu'il était")),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("Tavolix-20250615-100000.db-journal.copie : son journal")),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("sous le nom Tavolix.db-journal")), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(QStringLiteral("n'a pas été modifié")), qPrintable(e.message()));
         }
         QVERIFY(!db.isOpen());
         QCOMPARE(digest(path), fileBefore);
         QCOMPARE(digest(path + QStringLiteral("-journal")), journalBefore);
-        QCOMPARE(QDir(dir.path() + QStringLiteral("/Récupération")).entryList(QDir::Files).size(), 2);
+        // No copy lies beside a journal that an engine would play back into it: opened, the copy
+        // is the data set as it was.
+        QCOMPARE(QDir(kept).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("Tavolix-20250615-100000.db"),
+                              QStringLiteral("Tavolix-20250615-100000.db-journal.copie")}));
+        const QString keptFile = kept + QStringLiteral("/Tavolix-20250615-100000.db");
+        QCOMPARE(Database::checkSchema(keptFile), QString());
+        QCOMPARE(digest(keptFile), fileBefore);
+        QCOMPARE(digest(keptFile + QStringLiteral("-journal.copie")), journalBefore);
+
+        // The way out the message gives: the journal taken out of the folder, the data open as they were.
+        QVERIFY(QFile::rename(path + QStringLiteral("-journal"), other.path() + QStringLiteral("/mis-de-cote")));
+        db.open(dir.path());
+        Cursor pa(db, QStringLiteral("PaBase"));
+        pa.open();
+        QCOMPARE(pa.recordCount(), 600);
     }
 
     void secondOpenIsRefused()
