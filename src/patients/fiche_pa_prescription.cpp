@@ -1,6 +1,8 @@
 // What the patient window shows of the current consultation, for the prescription editor.
 #include "patients/fiche_pa.h"
 
+#include "data/cursor.h"
+
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbedit.h"
@@ -18,6 +20,8 @@ PrescriptionLayout::Consultation TFichePa::shownConsultation() const
     c.treatment = shownLines(c.ald ? DBMemoConTTTHALD : DBMemoConTTT);
     c.treatmentAld = shownLines(DBMemoConTTTALD);
     c.qsp = DBComboBoxQSPCon->currentText();
+    c.patientNumber = TablePa->isEmpty() ? 0 : TablePa->asInt(QStringLiteral("NUMPATIENT"));
+    c.consultationId = TableCon->isEmpty() ? 0 : TableCon->record().rowId();
     return c;
 }
 
