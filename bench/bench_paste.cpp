@@ -1,7 +1,9 @@
-// A long text pasted into a memo of the patient window: 1 MB without a line break pasted into
-// the medical history (DBMemoATCDMed) of a patient being modified, then three keys typed at
-// its end, as the doctor does.
-// Usage: bench_paste [kilobytes]   (1024 by default; makes its own data set in a scratch folder)
+// Long texts pasted into a memo of the patient window, the medical history (DBMemoATCDMed) of a
+// patient being modified, then a key typed at their end, as the doctor does:
+// - 1 MB without a line break nor a space, which the memo refuses with a message;
+// - 1 MB in lines of 80 characters;
+// - the longest paragraph a memo takes, 100,000 characters of words without a line break.
+// Usage: bench_paste   (makes its own data set in a scratch folder; medians of 5 runs)
 #include "benchsupport.h"
 
 #include "data/cursor.h"
@@ -10,14 +12,16 @@
 #include "patients/fiche_pa.h"
 #include "widgets/dbmemo.h"
 #include "widgets/messagebox.h"
+#include "widgets/textbounds.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 #include <QTextStream>
+#include <vector>
 
 namespace {
 
@@ -34,14 +38,52 @@ void type(QWidget *widget, QChar c)
     QCoreApplication::sendEvent(widget, &release);
 }
 
-QString oneParagraph(qsizetype characters)
+// `characters` characters of words, a line break every `lineLength` characters when not zero.
+QString words(qsizetype characters, qsizetype lineLength)
 {
     QString text;
     text.reserve(characters + 16);
-    for (int i = 0; text.size() < characters; ++i)
-        text += QStringLiteral("antécédent%1").arg(i % 100);
+    qsizetype line = 0;
+    for (int i = 0; text.size() < characters; ++i) {
+        const QString word = QStringLiteral("antécédent%1 ").arg(i % 100);
+        if (lineLength > 0 && line + word.size() > lineLength) {
+            text += u'\n';
+            line = 0;
+        }
+        text += word;
+        line += word.size();
+    }
     text.truncate(characters);
     return text;
+}
+
+struct Timing
+{
+    double paste = 0;
+    double key = 0;
+    qsizetype kept = 0;
+};
+
+Timing pasteInto(TFichePa &window, DBMemo *memo, const QString &text)
+{
+    window.MenuTablePaEditClick();
+    memo->setFocus();
+    memo->clear();
+    QApplication::clipboard()->setText(text);
+    Timing t;
+    QElapsedTimer clock;
+    clock.start();
+    memo->paste(); // the memo's context menu: Ctrl+V belongs to the window's menu
+    QCoreApplication::processEvents();
+    t.paste = msSince(clock);
+    memo->moveCursor(QTextCursor::End);
+    clock.restart();
+    type(memo, u'a');
+    QCoreApplication::processEvents();
+    t.key = msSince(clock);
+    t.kept = memo->toPlainText().size();
+    window.MenuTablePaCancelClick();
+    return t;
 }
 
 } // namespace
@@ -52,8 +94,6 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MessageBox::setScripted(true);
-    const qsizetype kilobytes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1024;
-    const bool words = argc > 2;
     QTemporaryDir scratch;
     try {
         auto program = startProgram(scratch.path());
@@ -68,26 +108,33 @@ int main(int argc, char **argv)
         waitUntil([&] { return exposed(window); }, "patient window never shown");
         patients.first();
         auto *memo = window.findChild<DBMemo *>(QStringLiteral("DBMemoATCDMed"));
-        window.MenuTablePaEditClick();
-        memo->setFocus();
 
-        QApplication::clipboard()->setText(oneParagraph(kilobytes * 1024));
-        QElapsedTimer t;
-        t.start();
-        memo->paste(); // the memo's context menu: Ctrl+V belongs to the window's menu
-        QCoreApplication::processEvents();
-        const double paste = msSince(t);
-        t.restart();
-        for (QChar c : QStringLiteral("abc"))
-            type(memo, c);
-        QCoreApplication::processEvents();
-        const double keys = msSince(t) / 3;
-        const qsizetype stored = memo->toPlainText().size();
-
-        out << "a paragraph of " << kilobytes << " KB pasted into DBMemoATCDMed (" << stored
-            << " characters in the memo)" << Qt::endl;
-        targetLine(out, 44, "paste, events run", paste, 1000);
-        targetLine(out, 44, "a key typed after it", keys, 100);
+        const struct
+        {
+            const char *paste;
+            const char *key;
+            QString text;
+        } cases[] = {
+            {"1 MB without a line break, refused", "a key typed after the refusal", QString(1024 * 1024, u'x')},
+            {"1 MB in lines of 80 characters", "a key typed at its end", words(1024 * 1024, 80)},
+            {"100,000 characters without a line break", "a key typed at its end",
+             words(TextBounds::LongestParagraph, 0)},
+        };
+        for (const auto &c : cases) {
+            std::vector<double> pastes, keys;
+            qsizetype kept = 0;
+            for (int run = 0; run < 5; ++run) {
+                MessageBox::clear();
+                const Timing t = pasteInto(window, memo, c.text);
+                pastes.push_back(t.paste);
+                keys.push_back(t.key);
+                kept = t.kept;
+            }
+            out << c.paste << ": " << kept << " characters in the memo, " << MessageBox::asked().size()
+                << " message" << Qt::endl;
+            targetLine(out, 48, "  paste, events run", median(pastes), 1000);
+            targetLine(out, 48, (QByteArray("  ") + c.key).constData(), median(keys), 100);
+        }
     } catch (const std::exception &e) {
         out << "failed: " << e.what() << Qt::endl;
         return 1;
