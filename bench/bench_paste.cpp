@@ -2,7 +2,8 @@
 // patient being modified, then a key typed at their end, as the doctor does:
 // - 1 MB without a line break nor a space, which the memo refuses with a message;
 // - 1 MB in lines of 80 characters;
-// - the longest paragraph a memo takes, 100,000 characters of words without a line break.
+// - one character short of the longest paragraph a memo takes (100,000 characters of words
+//   without a line break), so that the key typed after it goes in.
 // Usage: bench_paste   (makes its own data set in a scratch folder; medians of 5 runs)
 #include "benchsupport.h"
 
@@ -118,7 +119,7 @@ int main(int argc, char **argv)
             {"1 MB without a line break, refused", "a key typed after the refusal", QString(1024 * 1024, u'x')},
             {"1 MB in lines of 80 characters", "a key typed at its end", words(1024 * 1024, 80)},
             {"100,000 characters without a line break", "a key typed at its end",
-             words(TextBounds::LongestParagraph, 0)},
+             words(TextBounds::LongestParagraph - 1, 0)},
         };
         for (const auto &c : cases) {
             std::vector<double> pastes, keys;
