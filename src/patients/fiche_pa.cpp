@@ -200,11 +200,6 @@ int TFichePa::designedWidth(const QWidget *memo) const
     return m_designedWidths->width(memo);
 }
 
-QSize TFichePa::designedSize(const QWidget *memo) const
-{
-    return m_designedWidths->size(memo);
-}
-
 // Tab runs through the identity fields as they are read, then the controls of the page shown,
 // then the search box and the list, and back to the name.
 QList<QWidget *> TFichePa::tabChain() const

@@ -51,10 +51,9 @@ public:
     Program &program() const { return m_program; }
 
     // The size the window is laid out for; what is read from a memo "as it displays it"
-    // (captures, prescription layouts) uses the memo's width at this size.
+    // (captures, prescription layouts) uses the memo's size at this size of the window.
     static constexpr QSize DesignedSize{1180, 760};
     int designedWidth(const QWidget *memo) const;
-    QSize designedSize(const QWidget *memo) const;
 
     enum Page { PageATCD, PageConsult, PageCourrier, PageLabo, PageVaccins };
     Page page() const { return m_page; }

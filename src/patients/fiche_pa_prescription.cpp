@@ -2,7 +2,6 @@
 #include "patients/fiche_pa.h"
 
 #include "data/cursor.h"
-
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbedit.h"
