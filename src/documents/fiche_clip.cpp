@@ -6,6 +6,7 @@
 #include "widgets/guard.h"
 #include "widgets/messagebox.h"
 #include "widgets/icons.h"
+#include "widgets/textbounds.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -55,7 +56,7 @@ TFicheClip::TFicheClip(Program &program, DataModule &dataModule) : m_program(pro
         return dialog.exec() == QDialog::Accepted;
     };
 
-    RichEditClipBoard = new QTextEdit(this);
+    RichEditClipBoard = new BoundedTextEdit(this);
     RichEditClipBoard->setObjectName(QStringLiteral("RichEditClipBoard"));
     RichEditClipBoard->setAcceptRichText(true);
     RichEditClipBoard->setLineWrapMode(QTextEdit::WidgetWidth);

@@ -4,6 +4,7 @@
 #include "widgets/guard.h"
 #include "widgets/icons.h"
 #include "widgets/messagebox.h"
+#include "widgets/textbounds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,10 +83,10 @@ QString droppedFile(const QMimeData *data)
 }
 
 // The editor's text starts after a gutter on each side, where the ruler counts from.
-class GutteredTextEdit : public QTextEdit
+class GutteredTextEdit : public BoundedTextEdit
 {
 public:
-    explicit GutteredTextEdit(QWidget *parent) : QTextEdit(parent)
+    explicit GutteredTextEdit(QWidget *parent) : BoundedTextEdit(parent)
     {
         setViewportMargins(RulerScale::gutter, 0, RulerScale::gutter, 0);
     }
@@ -495,7 +496,8 @@ void TFicheOrd::FormActivate()
         m_keepLoadedFile = false;
         return;
     }
-    runLayout(PrescriptionLayout::onActivation(currentSettings(), currentConsultation()));
+    const PrescriptionLayout::Consultation consultation = currentConsultation();
+    runLayout(PrescriptionLayout::onActivation(currentSettings(), consultation), consultation);
 }
 
 bool TFicheOrd::FormCloseQuery()

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class Program;
 class QAction;
@@ -177,7 +178,7 @@ private:
     void setIndents(std::optional<int> first, std::optional<int> left, std::optional<int> right);
 
     // Layouts.
-    void runLayout(const PrescriptionLayout::Result &result);
+    void runLayout(const PrescriptionLayout::Result &result, const PrescriptionLayout::Consultation &consultation);
     void setLayoutButtons(const PrescriptionLayout::Buttons &buttons);
 
     // What the window reads of the others.
@@ -190,6 +191,8 @@ private:
     Program &m_program;
     QList<QLabel *> m_statusPanels;
     PrescriptionLayout::Buttons m_layoutButtons;
+    // The patient and consultation of the last layout.
+    std::pair<qint64, qint64> m_laidOutFor{-1, -1};
     // The showing that loaded the command-line file keeps it through the activation that
     // follows at once.
     bool m_keepLoadedFile = false;

@@ -39,7 +39,7 @@ void TFicheOrd::setLayoutButtons(const PrescriptionLayout::Buttons &buttons)
     ToolButtonOrdoDoub->setChecked(buttons.doublePressed);
 }
 
-void TFicheOrd::runLayout(const PrescriptionLayout::Result &result)
+void TFicheOrd::runLayout(const PrescriptionLayout::Result &result, const PrescriptionLayout::Consultation &consultation)
 {
     if (!result.layout) {
         // Nothing changes, the buttons included (a click has toggled the one clicked).
@@ -49,6 +49,13 @@ void TFicheOrd::runLayout(const PrescriptionLayout::Result &result)
     }
     setLayoutButtons(result.layout->buttons());
     PrescriptionLayout::apply(*result.layout, *Editor->document());
+    // Laid out for another consultation, the document starts a fresh undo history: no undo
+    // may bring back a prescription of another patient. Laid out again for the same one, a
+    // single undo gives back the retouches the layout replaced.
+    const std::pair<qint64, qint64> laidOutFor{consultation.patientNumber, consultation.consultationId};
+    if (laidOutFor != m_laidOutFor)
+        Editor->document()->clearUndoRedoStacks();
+    m_laidOutFor = laidOutFor;
     // A fresh prescription is a new document: saving it never overwrites the file shown before.
     setFileName(Untitled);
     Editor->setReadOnly(false);
@@ -59,12 +66,14 @@ void TFicheOrd::runLayout(const PrescriptionLayout::Result &result)
 
 void TFicheOrd::ToolButtonOrdoSinglClick()
 {
-    runLayout(PrescriptionLayout::simpleOrAld(currentSettings(), currentConsultation()));
+    const PrescriptionLayout::Consultation consultation = currentConsultation();
+    runLayout(PrescriptionLayout::simpleOrAld(currentSettings(), consultation), consultation);
 }
 
 void TFicheOrd::ToolButtonOrdoDoubClick()
 {
-    runLayout(PrescriptionLayout::doubleForm(currentSettings(), currentConsultation()));
+    const PrescriptionLayout::Consultation consultation = currentConsultation();
+    runLayout(PrescriptionLayout::doubleForm(currentSettings(), consultation), consultation);
 }
 
 // --- printing ---------------------------------------------------------------------------------

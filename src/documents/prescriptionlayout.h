@@ -35,6 +35,9 @@ struct Consultation
     QStringList treatmentAld;       // upper zone of the ALD form
     QString qsp;                    // prescription length: "1 mois", "Sans", ...
     bool ald = false;               // the patient's long-term condition box is ticked
+    // Which consultation of which patient this is (0 for a consultation not yet numbered).
+    qint64 patientNumber = 0;
+    qint64 consultationId = 0;
 };
 
 enum class Form { Simple, Double, Ald };

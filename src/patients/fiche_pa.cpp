@@ -153,11 +153,26 @@ void TFichePa::keepDesignedWidths(QWidget *content)
             editor->setVisible(shown);
         }
     }
-    showPage(m_page);
     content->setMinimumWidth(width);
     m_designedWidths = new DesignedWidths(content, width);
     for (DBMemo *memo : content->findChildren<DBMemo *>())
         m_designedWidths->watch(memo);
+
+    // Every memo measured at the designed size now, on each page and with each ALD layout: what
+    // a capture or a prescription reads of a page never shown is what that page shows.
+    const int designedHeight = DesignedSize.height() - menuBar()->sizeHint().height()
+                               - ToolBarPa->sizeHint().height() - StatusBarPa->sizeHint().height();
+    for (const bool ald : {false, true}) {
+        showAldLayout(ald);
+        for (const auto &page : pages) {
+            for (const auto &other : pages)
+                other.first->setVisible(other.first == page.first);
+            widthNeeded();
+            m_designedWidths->measure(std::max(designedHeight, content->minimumSizeHint().height()));
+        }
+    }
+    showAldLayout(CheckBoxPaALD->checkState() == Qt::Checked);
+    showPage(m_page);
 }
 
 // The designed size where the screen has room for it, else what the screen offers (less a

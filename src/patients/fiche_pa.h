@@ -2,11 +2,13 @@
 
 #include "app/program.h"
 #include "documents/prescriptionlayout.h"
+#include "patients/captures.h"
 
 #include <QMainWindow>
 #include <QSize>
 
 #include <memory>
+#include <optional>
 
 class DataModule;
 class Program;
@@ -49,7 +51,7 @@ public:
     Program &program() const { return m_program; }
 
     // The size the window is laid out for; what is read from a memo "as it displays it"
-    // (captures, prescription layouts) uses the memo's width at this size.
+    // (captures, prescription layouts) uses the memo's size at this size of the window.
     static constexpr QSize DesignedSize{1180, 760};
     int designedWidth(const QWidget *memo) const;
 
@@ -210,6 +212,8 @@ private:
     void giveShortcutsPriority();
     QList<QWidget *> tabChain() const;
     void keepDesignedWidths(QWidget *content);
+    // The boxes a patient with (or without) the long-term condition has, shown, the others hidden.
+    void showAldLayout(bool ald);
     void openToFitTheScreen();
     bool isMenuKey(const QKeyEvent &key) const;
     QString cabinet() const;
@@ -248,8 +252,11 @@ private:
     void documentPagesFilter(QObject *watched, QEvent *event);
 
     // Captures.
+    // A memo's text, or a text stored for it, in lines as the memo shows it at the designed size.
     QStringList shownLines(const DBMemo *memo) const;
+    QStringList shownLines(const DBMemo *memo, const QString &text) const;
     void appendCapture(const QStringList &lines);
+    std::optional<Captures::DocumentView> documentToCapture(const DocumentPage &page) const;
 
     Program &m_program;
     DataModule &m_data;

@@ -3,6 +3,8 @@
 #include "patients/fiche_pa.h"
 
 #include "app/program.h"
+#include "data/cursor.h"
+#include "data/datasource.h"
 #include "patients/captures.h"
 #include "patients/fiche_pa_documentpage.h"
 #include "widgets/dbcheckbox.h"
@@ -10,14 +12,19 @@
 #include "widgets/dbedit.h"
 #include "widgets/dbmemo.h"
 #include "widgets/designedwidths.h"
+#include "widgets/messagebox.h"
 #include "widgets/memolines.h"
 
 QStringList TFichePa::shownLines(const DBMemo *memo) const
 {
-    // Lines broken at the width the memo has in the window as designed, so that a capture
-    // does not change with the window's size.
-    const int width = m_designedWidths ? m_designedWidths->width(memo) : memo->width();
-    return MemoLines::displayedLines(memo->toPlainText(), memo->font(), MemoLines::textWidth(*memo, width));
+    // Lines broken as the memo shows them in the window as designed, so that a capture does not
+    // change with the window's size nor with the pages shown so far.
+    return shownLines(memo, memo->toPlainText());
+}
+
+QStringList TFichePa::shownLines(const DBMemo *memo, const QString &text) const
+{
+    return MemoLines::shownLines(*memo, text, m_designedWidths ? m_designedWidths->size(memo) : memo->size());
 }
 
 void TFichePa::appendCapture(const QStringList &lines)
@@ -68,28 +75,49 @@ void TFichePa::ToolButtonCapturerConClick()
     appendCapture(Captures::consultation(v, m_program.notepadIsEmpty()));
 }
 
-namespace {
-
-Captures::DocumentView documentView(const TFichePa_DocumentPage &page, const QStringList &text)
+// The letter or result to capture: as its page shows it, typed changes included; from a page not
+// on show, whose controls follow no record, as stored in the current record of its table. None
+// when the patient has no such record.
+std::optional<Captures::DocumentView> TFichePa::documentToCapture(const DocumentPage &page) const
 {
+    const Cursor &table = *page.table;
+    if (!table.isOpen() || (table.isEmpty() && !table.isEditing()))
+        return std::nullopt;
     Captures::DocumentView v;
-    v.date = page.date->text();
-    // The read-mode box shows the stored author, a choice of the drop-down included.
-    v.auteur = page.authorBox->currentText();
-    v.type = page.type->currentText();
-    v.alerte = page.alert->checkState();
-    v.texte = text;
+    if (page.source->isEnabled()) {
+        v.date = page.date->text();
+        // The read-mode box shows the stored author, a choice of the drop-down included.
+        v.auteur = page.authorBox->currentText();
+        v.type = page.type->currentText();
+        v.alerte = page.alert->checkState();
+        v.texte = shownLines(page.text);
+        return v;
+    }
+    v.date = table.text(page.field("DATE"));
+    v.auteur = table.text(page.field("AUTEUR"));
+    v.type = table.text(page.field("TYPE"));
+    const QString mark = page.field("MARQ");
+    v.alerte = table.isNull(mark) ? Qt::PartiallyChecked : table.asBool(mark) ? Qt::Checked : Qt::Unchecked;
+    v.texte = shownLines(page.text, table.text(page.field("TEXT")));
     return v;
 }
 
-} // namespace
-
 void TFichePa::ToolButtonCapturerCourClick()
 {
-    appendCapture(Captures::letter(documentView(*m_cour, shownLines(m_cour->text)), m_program.notepadIsEmpty()));
+    const std::optional<Captures::DocumentView> letter = documentToCapture(*m_cour);
+    if (!letter) {
+        MessageBox::information(this, QStringLiteral("Capture"), QStringLiteral("Ce patient n'a aucun courrier à capturer."));
+        return;
+    }
+    appendCapture(Captures::letter(*letter, m_program.notepadIsEmpty()));
 }
 
 void TFichePa::ToolButtonCapturerLaboClick()
 {
-    appendCapture(Captures::result(documentView(*m_labo, shownLines(m_labo->text)), m_program.notepadIsEmpty()));
+    const std::optional<Captures::DocumentView> result = documentToCapture(*m_labo);
+    if (!result) {
+        MessageBox::information(this, QStringLiteral("Capture"), QStringLiteral("Ce patient n'a aucun examen à capturer."));
+        return;
+    }
+    appendCapture(Captures::result(*result, m_program.notepadIsEmpty()));
 }

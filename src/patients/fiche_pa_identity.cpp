@@ -189,6 +189,14 @@ void TFichePa::EditPaNaissanceChange()
 void TFichePa::CheckBoxPaALDClick()
 {
     const bool ald = CheckBoxPaALD->checkState() == Qt::Checked;
+    showAldLayout(ald);
+    const bool exchange = ald && TableCon->isEditing();
+    ToolButtonEchange->setEnabled(exchange);
+    setEntryEnabled(MenuInverserALD, exchange);
+}
+
+void TFichePa::showAldLayout(bool ald)
+{
     LabelChron->setVisible(!ald);
     DBMemoChron->setVisible(!ald);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelChronALD, DBMemoChronALD, LabelChronHALD, DBMemoChronHALD})
@@ -197,9 +205,6 @@ void TFichePa::CheckBoxPaALDClick()
     DBMemoConTTT->setVisible(!ald);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelConTTTALD, DBMemoConTTTALD, LabelConTTTHALD, DBMemoConTTTHALD})
         w->setVisible(ald);
-    const bool exchange = ald && TableCon->isEditing();
-    ToolButtonEchange->setEnabled(exchange);
-    setEntryEnabled(MenuInverserALD, exchange);
 }
 
 void TFichePa::updateSecuWarning()

@@ -1,33 +1,26 @@
 // What the patient window shows of the current consultation, for the prescription editor.
 #include "patients/fiche_pa.h"
 
+#include "data/cursor.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbmemo.h"
-#include "widgets/memolines.h"
-
-#include <algorithm>
 
 PrescriptionLayout::Consultation TFichePa::shownConsultation() const
 {
-    // The treatment boxes share one column: the width of the one on screen is the width of all,
-    // taken at the window's designed size so that resizing never changes a prescription.
-    int width = 0;
-    for (const DBMemo *memo : {DBMemoConTTT, DBMemoConTTTALD, DBMemoConTTTHALD})
-        if (memo->isVisibleTo(this) || width == 0)
-            width = std::max(width, designedWidth(memo));
-    auto lines = [width](const DBMemo *memo) {
-        return MemoLines::displayedLines(memo->toPlainText(), memo->font(), MemoLines::textWidth(*memo, width));
-    };
+    // Each treatment read as its box shows it in the window as designed, whether or not the
+    // consultation page has been shown: resizing never changes a prescription.
     PrescriptionLayout::Consultation c;
     c.date = DBEditDateCon->text();
     c.name = EditPaNom->text();
     c.firstName = EditPaPrenom->text();
     c.ald = CheckBoxPaALD->isChecked();
-    c.treatment = lines(c.ald ? DBMemoConTTTHALD : DBMemoConTTT);
-    c.treatmentAld = lines(DBMemoConTTTALD);
+    c.treatment = shownLines(c.ald ? DBMemoConTTTHALD : DBMemoConTTT);
+    c.treatmentAld = shownLines(DBMemoConTTTALD);
     c.qsp = DBComboBoxQSPCon->currentText();
+    c.patientNumber = TablePa->isEmpty() ? 0 : TablePa->asInt(QStringLiteral("NUMPATIENT"));
+    c.consultationId = TableCon->isEmpty() ? 0 : TableCon->record().rowId();
     return c;
 }
 

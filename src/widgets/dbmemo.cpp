@@ -1,6 +1,9 @@
 #include "dbmemo.h"
 
 #include "fieldlink.h"
+#include "textbounds.h"
+
+#include <QKeyEvent>
 
 #include <QScopedValueRollback>
 
@@ -35,7 +38,19 @@ bool DBMemo::canInsertFromMimeData(const QMimeData *source) const
 
 void DBMemo::insertFromMimeData(const QMimeData *source)
 {
-    // Pasting and dropping follow the rule of typing.
+    // Pasting and dropping follow the rule of typing; a text past the bounds leaves the memo
+    // and its record as they were.
+    if (!source || !TextBounds::accepts(this, textCursor(), TextBounds::insertedText(*source, false)))
+        return;
     if (m_link->edit())
         QPlainTextEdit::insertFromMimeData(source);
+}
+
+void DBMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly() && !TextBounds::accepts(this, textCursor(), TextBounds::typedText(*event))) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }

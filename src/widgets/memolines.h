@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -18,5 +19,10 @@ QStringList displayedLines(const QString &text, const QFont &font, qreal width);
 // The width the text of a memo gets when the memo itself is `memoWidth` pixels wide: less its
 // frame, its document margins and its vertical scroll bar when one is always shown.
 qreal textWidth(const QPlainTextEdit &memo, int memoWidth);
+
+// The lines of `text` as the memo shows them when it is `memoSize` large, in its font: broken at
+// the width its text gets there, less the vertical scroll bar when the text is too long for the
+// memo's height and the bar shows.
+QStringList shownLines(const QPlainTextEdit &memo, const QString &text, QSize memoSize);
 
 } // namespace MemoLines

@@ -219,6 +219,63 @@ private Q_SLOTS:
         QVERIFY(w.Editor->toPlainText().startsWith(QStringLiteral("retouche")));
     }
 
+    // Laid out for another patient, the prescription starts a fresh undo history: Ctrl+D never
+    // brings back the previous patient's prescription; a retouch after the layout still undoes.
+    void undoNeverBringsBackAnotherPatientsPrescription()
+    {
+        Open o;
+        {
+            Cursor patients(o.p->database(), QStringLiteral("PaBase"));
+            patients.open();
+            patients.insert();
+            patients.setText(QStringLiteral("NOM"), QStringLiteral("BERNARD"));
+            patients.setText(QStringLiteral("PRENOM"), QStringLiteral("Paul"));
+            patients.post();
+            Cursor consultations(o.p->database(), QStringLiteral("ConBase"));
+            consultations.open();
+            consultations.insert();
+            consultations.setInt(QStringLiteral("NUMPATIENT"), patients.asInt(QStringLiteral("NUMPATIENT")));
+            consultations.setDate(QStringLiteral("DATECON"), QDate(2026, 12, 11));
+            consultations.setText(QStringLiteral("TTTCON"), QStringLiteral("SPASFON 80 mg"));
+            consultations.setText(QStringLiteral("QSPCON"), QStringLiteral("6 jours"));
+            consultations.post();
+        }
+        // DUPONT's prescription laid out.
+        o.p->data().patients()->last();
+        QCOMPARE(o.p->data().patients()->text(QStringLiteral("NOM")), QStringLiteral("DUPONT"));
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(w.Editor->toPlainText().contains(QStringLiteral("DUPONT Jean")));
+
+        // Back to the patient window, on to BERNARD, back to the editor.
+        o.pa->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(o.pa));
+        auto *search = child<QLineEdit>(*o.pa, "EditRecherche");
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("BER"));
+        QCOMPARE(o.p->data().patients()->text(QStringLiteral("NOM")), QStringLiteral("BERNARD"));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(w.Editor->toPlainText().contains(QStringLiteral("BERNARD Paul")));
+
+        QVERIFY(!w.UndoButton->isEnabled());
+        QTest::keyClick(w.Editor, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(w.Editor->toPlainText().contains(QStringLiteral("BERNARD Paul")));
+        QVERIFY(w.Editor->toPlainText().contains(QStringLiteral("SPASFON 80 mg")));
+        QVERIFY(!w.Editor->toPlainText().contains(QStringLiteral("DUPONT")));
+
+        // A retouch of BERNARD's prescription undoes as before.
+        QTest::keyClicks(w.Editor, QStringLiteral("retouche"));
+        QVERIFY(w.UndoButton->isEnabled());
+        QTest::keyClick(w.Editor, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(!w.Editor->toPlainText().contains(QStringLiteral("retouche")));
+        QVERIFY(w.Editor->toPlainText().contains(QStringLiteral("BERNARD Paul")));
+        while (w.Editor->document()->isUndoAvailable())
+            QTest::keyClick(w.Editor, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(!w.Editor->toPlainText().contains(QStringLiteral("DUPONT")));
+    }
+
     void aldPatientGetsTheTwoZoneForm()
     {
         Open o(true);

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -357,6 +358,48 @@ private Q_SLOTS:
         }
         QVERIFY(shown.size() > 6);
         QCOMPARE(MemoLines::displayedLines(text, memo.font(), MemoLines::textWidth(memo, memoWidth)), shown);
+    }
+
+    // A memo whose text needs its scroll bar breaks its lines at the width the bar leaves: the
+    // lines are those the memo shows, from a text that fits to one that overflows its height.
+    void shownLinesWithTheScrollBar_data()
+    {
+        QTest::addColumn<int>("paragraphs");
+        for (int n = 1; n <= 24; ++n)
+            QTest::addRow("%d paragraphs", n) << n;
+    }
+    void shownLinesWithTheScrollBar()
+    {
+        QFETCH(int, paragraphs);
+        QStringList lines;
+        QString growing = QStringLiteral("Appendicectomie compliquée d'une péritonite");
+        for (int i = 0; i < paragraphs; ++i) {
+            lines << growing;
+            growing += QStringLiteral(" à");
+        }
+        const QString text = lines.join(u'\n');
+        // Typed into the memo on screen, as the doctor does: a text that fits without the bar
+        // and would need it once the bar narrows it shows no bar.
+        QPlainTextEdit memo;
+        memo.setFixedSize(300, 180);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.setPlainText(text);
+        QCoreApplication::processEvents();
+        auto *layout = qobject_cast<QPlainTextDocumentLayout *>(memo.document()->documentLayout());
+        QStringList shown;
+        for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+            layout->ensureBlockLayout(block);
+            const QTextLayout *l = block.layout();
+            for (int i = 0; i < l->lineCount(); ++i) {
+                QString piece = block.text().mid(l->lineAt(i).textStart(), l->lineAt(i).textLength());
+                if (i + 1 < l->lineCount())
+                    while (piece.endsWith(u' '))
+                        piece.chop(1);
+                shown << piece;
+            }
+        }
+        QCOMPARE(MemoLines::shownLines(memo, text, memo.size()), shown);
     }
 
     // A memo's lines depend on the width it is given, never on the size it has on screen.

@@ -2,6 +2,7 @@
 #include "widgets/memolines.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -67,6 +68,56 @@ private Q_SLOTS:
         // Known still once the window is hidden.
         window.hide();
         QCOMPARE(widths.width(memo), referenceMemo->width());
+    }
+
+    // A control on a page never shown is measured at the designed size all the same, page by
+    // page, and keeps that size whatever the window's size on screen.
+    void measuredOnAPageNeverShown()
+    {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *first = new QWidget(&window);
+        auto *second = new QWidget(&window);
+        auto *firstRow = new QHBoxLayout(first);
+        auto *secondRow = new QHBoxLayout(second);
+        auto *firstMemo = new QPlainTextEdit(first);
+        auto *secondMemo = new QPlainTextEdit(second);
+        firstRow->addWidget(firstMemo, 1);
+        firstRow->addWidget(new QPlainTextEdit(first), 1);
+        secondRow->addWidget(secondMemo, 1);
+        secondRow->addWidget(new QPlainTextEdit(second), 3);
+        column->addWidget(first);
+        column->addWidget(second);
+        DesignedWidths widths(&window, 800);
+        widths.watch(firstMemo);
+        widths.watch(secondMemo);
+        for (QWidget *page : {first, second}) {
+            first->setVisible(page == first);
+            second->setVisible(page == second);
+            widths.measure(500);
+        }
+        second->hide();
+        window.resize(1200, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QSize firstSize = widths.size(firstMemo);
+        const QSize secondSize = widths.size(secondMemo);
+
+        // The second page as it shows at the designed size.
+        first->hide();
+        second->show();
+        window.resize(800, 500);
+        QTRY_COMPARE(window.size(), QSize(800, 500));
+        QTRY_COMPARE(secondMemo->size(), secondSize);
+        QVERIFY(secondSize.width() < 800 / 3);
+        first->show();
+        second->hide();
+        QTRY_COMPARE(firstMemo->size(), firstSize);
+        QVERIFY(firstSize.width() > 800 / 3);
+        window.resize(1000, 300);
+        QTRY_VERIFY(firstMemo->width() > firstSize.width());
+        QCOMPARE(widths.size(firstMemo), firstSize);
+        QCOMPARE(widths.width(secondMemo), secondSize.width());
     }
 
     // A control never shown at all is scaled back to the designed width.
