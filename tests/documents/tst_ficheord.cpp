@@ -19,6 +19,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
@@ -147,6 +150,17 @@ QByteArray pdfText(const QString &text)
         bytes.append(char(c.unicode() & 0xff));
     }
     return bytes;
+}
+
+// A file dropped from the desktop onto the editor.
+void dropFile(TFicheOrd &w, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.Editor->viewport(), &enter);
+    QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.Editor->viewport(), &event);
 }
 
 int pdfPages(const QByteArray &pdf)
@@ -664,6 +678,113 @@ private Q_SLOTS:
         QCOMPARE(w.DocumentName, second);
         QCOMPARE(w.Editor->toPlainText(), QStringLiteral("Second"));
         QCOMPARE(w.statusPanel(1)->text(), QString());
+    }
+
+    // Open with "Lecture seule" gives a read-only document; a file dropped afterwards is the
+    // doctor's to change, as Open without the box gives it.
+    void droppedFileAfterAReadOnlyOpenIsWritable()
+    {
+        Open o;
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        const QString model = writeFile(o.folder(QStringLiteral("modele.rtf")), "{\\rtf1 Mod\\'e8le\\par}");
+        const QString other = writeFile(o.folder(QStringLiteral("autre.rtf")), "{\\rtf1 Autre\\par}");
+        FileDialog::setNextFileName(model, true);
+        w.FileOpen();
+        QVERIFY(w.Editor->isReadOnly());
+        dropFile(w, other);
+        QCOMPARE(w.DocumentName, other);
+        QVERIFY(!w.Editor->isReadOnly());
+        QTest::keyClicks(w.Editor, QStringLiteral("Une "));
+        QCOMPARE(w.Editor->toPlainText(), QStringLiteral("Une Autre"));
+    }
+
+    // A file far beyond any prescription is refused before it is read, whichever way it comes.
+    void tooLargeFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Ouvrir") << QStringLiteral("open");
+        QTest::newRow("dropped") << QStringLiteral("drop");
+        QTest::newRow("command line") << QStringLiteral("command line");
+    }
+    void tooLargeFileIsRefused()
+    {
+        QFETCH(QString, way);
+        Open o;
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        const QString path = o.folder(QStringLiteral("enorme.rtf"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\\rtf1 ");
+            QVERIFY(file.resize(20 * 1024 * 1024 + 1));
+        }
+        const QString before = w.Editor->toPlainText();
+        if (way == QLatin1String("open")) {
+            FileDialog::setNextFileName(path);
+            w.FileOpen();
+        } else if (way == QLatin1String("drop")) {
+            dropFile(w, path);
+        } else {
+            w.hide();
+            w.commandLineFile = path;
+            w.show();
+        }
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QVERIFY2(MessageBox::asked().at(0).text.contains(QStringLiteral("est trop volumineux (20.0 Mo)")),
+                 qPrintable(MessageBox::asked().at(0).text));
+        QCOMPARE(w.Editor->toPlainText(), before);
+        QCOMPARE(w.DocumentName, QStringLiteral("Ordonnance"));
+    }
+
+    // A long opening shows its progress; Annuler leaves the editor as it was.
+    void cancelledOpeningLeavesTheEditor()
+    {
+        Open o;
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        const QString first = writeFile(o.folder(QStringLiteral("premier.rtf")), "{\\rtf1 Premier\\par}");
+        QByteArray bytes("{\\rtf1\\ansi ");
+        for (int i = 0; i < 40000; ++i)
+            bytes += "Ligne " + QByteArray::number(i) + "\\par\n";
+        bytes += '}';
+        const QString longFile = writeFile(o.folder(QStringLiteral("long.rtf")), bytes);
+        // The editor is the doctor's active window: the progress coming and going is no
+        // activation of its own.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        dropFile(w, first);
+        QTest::keyClicks(w.Editor, QStringLiteral("Le "));
+        w.progressDelay = 0;
+        QString shown;
+        QTimer::singleShot(0, &w, [&] {
+            auto *progress = w.findChild<QProgressDialog *>(QStringLiteral("ProgressDialogOrd"));
+            QVERIFY(progress && progress->isVisible());
+            shown = progress->labelText();
+            for (QPushButton *button : progress->findChildren<QPushButton *>()) {
+                if (button->text() == QLatin1String("Annuler"))
+                    button->click();
+            }
+        });
+        MessageBox::setNextAnswer(QMessageBox::No);
+        dropFile(w, longFile);
+        QCOMPARE(shown, QStringLiteral("Ouverture de long.rtf…"));
+        QCOMPARE(w.Editor->toPlainText(), QStringLiteral("Le Premier"));
+        QCOMPARE(w.DocumentName, first);
+        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("Modifié"));
+        QVERIFY(w.findChild<QProgressDialog *>() == nullptr);
+
+        // Without Annuler the file opens whole.
+        w.progressDelay = 0;
+        MessageBox::setNextAnswer(QMessageBox::No);
+        dropFile(w, longFile);
+        QCOMPARE(w.DocumentName, longFile);
+        QCOMPARE(w.Editor->document()->blockCount(), 40000);
+        QCOMPARE(w.Editor->document()->findBlockByNumber(39999).text(), QStringLiteral("Ligne 39999"));
+        QTest::keyClicks(w.Editor, QStringLiteral("X"));
+        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("Modifié"));
+        QVERIFY(w.UndoButton->isEnabled());
     }
 
     void fontDialogAndBullets()
