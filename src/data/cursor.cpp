@@ -6,6 +6,7 @@
 
 #include <QSqlRecord>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -1013,6 +1014,22 @@ void Cursor::placeChangedRow(const RowChange &change)
 
 // --- figures computed by the database ------------------------------------------------------
 
+namespace {
+
+// Sums are taken in two parts: the billions of each value and its rest.
+constexpr qint64 sumSplit = 1'000'000'000;
+
+// billions × 10⁹ + rest, held at the largest or smallest count.
+qint64 joinedSum(qint64 billions, qint64 rest)
+{
+    qint64 scaled = 0;
+    if (__builtin_mul_overflow(billions, sumSplit, &scaled))
+        return billions < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return Money::saturatedAdd(scaled, rest);
+}
+
+} // namespace
+
 int Cursor::sqlSumColumn(const QString &field) const
 {
     const int i = m_def.fieldIndex(field);
@@ -1066,14 +1083,20 @@ std::vector<Cursor::GroupTotal> Cursor::totalsBy(const QString &groupField, cons
             }
             ++it->count;
             for (size_t k = 0; k < size_t(sumColumns.size()); ++k)
-                it->sums[k] += r.value(sumColumns[qsizetype(k)]).toLongLong();
+                it->sums[k] = Money::saturatedAdd(it->sums[k], r.value(sumColumns[qsizetype(k)]).toLongLong());
         }
         return totals;
     }
 
+    // The engine's SUM fails on an integer overflow, which values written by another program
+    // may cause: each value is summed as its billions and its rest, which cannot overflow, and
+    // the two are put together here, held at the largest count.
     QStringList columns{QStringLiteral("COUNT(*)")};
-    for (int c : sumColumns)
-        columns << QStringLiteral("COALESCE(SUM(%1), 0)").arg(m_def.fields[c].name);
+    for (int c : sumColumns) {
+        const QString value = QStringLiteral("CAST(%1 AS INTEGER)").arg(m_def.fields[c].name);
+        columns << QStringLiteral("COALESCE(SUM(%1 / %2), 0)").arg(value).arg(sumSplit)
+                << QStringLiteral("COALESCE(SUM(%1 % %2), 0)").arg(value).arg(sumSplit);
+    }
     if (grouped)
         columns << groupField;
     QVariantList values;
@@ -1089,9 +1112,9 @@ std::vector<Cursor::GroupTotal> Cursor::totalsBy(const QString &groupField, cons
         GroupTotal t = zero;
         t.count = q.value(0).toLongLong();
         for (int k = 0; k < sumColumns.size(); ++k)
-            t.sums[size_t(k)] = q.value(k + 1).toLongLong();
+            t.sums[size_t(k)] = joinedSum(q.value(2 * k + 1).toLongLong(), q.value(2 * k + 2).toLongLong());
         if (grouped) {
-            t.key = Fields::fromSql(m_def.fields[groupColumn], q.value(int(sumColumns.size()) + 1));
+            t.key = Fields::fromSql(m_def.fields[groupColumn], q.value(2 * int(sumColumns.size()) + 1));
             totals.push_back(std::move(t));
         } else {
             totals.front() = std::move(t);
