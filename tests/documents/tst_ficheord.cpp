@@ -18,6 +18,8 @@
 #include <QStatusTipEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -42,19 +44,21 @@ const QString spaces84(84, QLatin1Char(' '));
 // one patient with one consultation, and the patient window on the consultation page.
 struct Open
 {
-    explicit Open(bool ald = false, const QString &qsp = QStringLiteral("1 mois"))
+    explicit Open(bool ald = false, const QString &qsp = QStringLiteral("1 mois"), bool shippedPositions = false)
     {
         p = &f.start(QStringLiteral("DATA"));
         f.unlock();
         DataModule &data = p->data();
         Cursor &printing = *data.printing();
-        printing.edit();
-        const char *settings[][2] = {{"SD", "2"}, {"SN", "4"},  {"SM", "7"},  {"SQ", "44"}, {"SG", "1"},  {"DD", "3"},
-                                     {"DM", "6"}, {"DQ", "22"}, {"DG", "1"},  {"DE", "30"}, {"AD", "2"},  {"AN", "4"},
-                                     {"AM", "6"}, {"AQ", "20"}, {"AG", "0"},  {"AE", "30"}};
-        for (const auto &s : settings)
-            printing.setText(QString::fromLatin1(s[0]), QString::fromLatin1(s[1]));
-        printing.post();
+        if (!shippedPositions) {
+            printing.edit();
+            const char *settings[][2] = {{"SD", "2"}, {"SN", "4"},  {"SM", "7"}, {"SQ", "44"}, {"SG", "1"}, {"DD", "3"},
+                                         {"DM", "6"}, {"DQ", "22"}, {"DG", "1"}, {"DE", "30"}, {"AD", "2"}, {"AN", "4"},
+                                         {"AM", "6"}, {"AQ", "20"}, {"AG", "0"}, {"AE", "30"}};
+            for (const auto &s : settings)
+                printing.setText(QString::fromLatin1(s[0]), QString::fromLatin1(s[1]));
+            printing.post();
+        }
         Cursor &practitioner = *data.practitioner();
         practitioner.edit();
         practitioner.setText(QStringLiteral("CABINET"), QStringLiteral("Cabinet du Port"));
@@ -862,6 +866,71 @@ private Q_SLOTS:
         // The calibration page prints on one sheet: the rows the sheet holds.
         w.FileCalibrationItem->trigger();
         QCOMPARE(pdfPages(readFile(pdf)), 1);
+    }
+
+    // The positions a new data set gets print each form on one A4 portrait sheet, its last
+    // Q.S.P. included.
+    void shippedPositionsFitOneA4Sheet_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("qspLines");
+        QTest::newRow("simple") << QStringLiteral("simple") << 1;
+        QTest::newRow("double") << QStringLiteral("double") << 2;
+        QTest::newRow("ALD") << QStringLiteral("ALD") << 2;
+    }
+    void shippedPositionsFitOneA4Sheet()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, qspLines);
+        Open o(form == QLatin1String("ALD"), QStringLiteral("1 mois"), true);
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        if (form == QLatin1String("simple"))
+            w.ToolButtonOrdoSingl->click();
+        QCOMPARE(w.Editor->toPlainText().count(QStringLiteral("Q.S.P. = 1 mois")), qspLines);
+        const QString pdf = o.folder(QStringLiteral("ordonnance.pdf"));
+        w.choosePrinter = [&](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageOrientation(QPageLayout::Portrait);
+            return true;
+        };
+        w.PrintButton->click();
+        QVERIFY2(MessageBox::asked().isEmpty(), qPrintable(askedTexts().join(u'|')));
+        QCOMPARE(pdfPages(readFile(pdf)), 1);
+    }
+
+    // Positions that run a form past the sheet's printable height: the doctor is told before
+    // anything prints, and chooses.
+    void formPastThePageAsksBeforePrinting()
+    {
+        Open o;
+        Cursor &printing = *o.p->data().printing();
+        printing.edit();
+        printing.setText(QStringLiteral("DE"), QStringLiteral("60"));
+        printing.post();
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        const QString pdf = o.folder(QStringLiteral("ordonnance.pdf"));
+        w.choosePrinter = [&](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            return true;
+        };
+        const bool modified = w.Editor->document()->isModified();
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        w.PrintButton->click();
+        QCOMPARE(askedTexts(), QStringList{QStringLiteral("L'ordonnance dépasse la page : vérifiez les positions d'impression.")});
+        QVERIFY(!QFileInfo::exists(pdf));
+        QCOMPARE(w.Editor->document()->isModified(), modified);
+
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        w.PrintButton->click();
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(pdfPages(readFile(pdf)), 2);
     }
 
     void commandLineFileLoadedAtShowing()
