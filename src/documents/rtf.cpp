@@ -61,9 +61,8 @@ constexpr int defaultTabTwips = 720;
 // costs the square of its length: consecutive bullets are kept in lists of this many at most.
 // Bullets show no number, so the split does not show.
 constexpr int maxBulletsPerList = 64;
-// How often a long read reports its progress: every so many bytes read, paragraphs built.
-constexpr qsizetype progressBytes = 256 * 1024;
-constexpr std::size_t progressParagraphs = 8192;
+// How often a long read reports its progress: every so many bytes read.
+constexpr qsizetype progressBytes = 64 * 1024;
 
 struct CharState
 {
@@ -127,23 +126,41 @@ struct Paragraph
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &bytes)
-        : m_begin(bytes.constData()), m_p(bytes.constData()), m_end(bytes.constData() + bytes.size())
+    Reader(const QByteArray &bytes, QTextDocument &document)
+        : m_begin(bytes.constData()), m_p(bytes.constData()), m_end(bytes.constData() + bytes.size()),
+          m_document(document), m_cursor(&document)
     {
         // Start at the group that opens the file; anything before "{\rtf" is not ours.
         const qsizetype start = bytes.indexOf('{');
         m_p = start < 0 ? m_end : bytes.constData() + start;
     }
 
-    // Reads the bytes into paragraphs; false when the progress stopped it. The first half of
-    // the progress is this reading.
+    // Replaces the document's content by the file's, each paragraph added as soon as it is
+    // read; false when the progress stopped it.
     bool run(const Progress &progress)
+    {
+        // No undo history of the reading: it is memory a whole file long, and nothing to undo.
+        const bool undoEnabled = m_document.isUndoRedoEnabled();
+        m_document.setUndoRedoEnabled(false);
+        m_document.clear();
+        m_cursor.beginEditBlock();
+        const bool completed = parse(progress);
+        m_cursor.endEditBlock();
+        QTextOption option = m_document.defaultTextOption();
+        option.setTabStopDistance(m_defaultTabTwips / twipsPerLayoutUnit);
+        m_document.setDefaultTextOption(option);
+        m_document.setUndoRedoEnabled(undoEnabled);
+        return completed && (!progress || progress(1000));
+    }
+
+private:
+    bool parse(const Progress &progress)
     {
         const char *nextReport = m_p + progressBytes;
         while (m_p < m_end) {
             if (progress && m_p >= nextReport) {
                 nextReport = m_p + progressBytes;
-                if (!progress(int(500 * (m_p - m_begin) / std::max<qsizetype>(m_end - m_begin, 1))))
+                if (!progress(int(1000 * (m_p - m_begin) / std::max<qsizetype>(m_end - m_begin, 1))))
                     return false;
             }
             const char c = *m_p;
@@ -174,11 +191,9 @@ public:
         return true;
     }
 
-    // Replaces the document's content by the paragraphs read, which it uses up; false when the
-    // progress stopped it. The second half of the progress is this building.
-    bool build(QTextDocument &document, const Progress &progress);
+    // Adds a paragraph read to the end of the document.
+    void addParagraph(const Paragraph &paragraph);
 
-private:
     // A final "\par" leaves nothing behind; text after it is one more paragraph.
     void finishLastParagraph()
     {
@@ -608,7 +623,7 @@ private:
         m_listLabel.clear();
         m_paragraph.para = m_state.para;
         m_paragraph.markChars = m_state.chars;
-        m_paragraphs.push_back(std::move(m_paragraph));
+        addParagraph(m_paragraph);
         m_paragraph = Paragraph{};
     }
 
@@ -644,7 +659,14 @@ private:
     QList<QColor> m_colors;
     std::array<int, 3> m_colorComponents{-1, -1, -1};
 
-    std::vector<Paragraph> m_paragraphs;
+    QTextDocument &m_document;
+    QTextCursor m_cursor;
+    bool m_firstParagraph = true;
+    QTextList *m_list = nullptr;
+    int m_listItems = 0;
+    // Neighbouring runs and paragraphs mostly share their formats: they are made once.
+    std::optional<std::pair<CharState, QTextCharFormat>> m_lastChars;
+    std::optional<std::pair<ParaState, QTextBlockFormat>> m_lastPara;
     Paragraph m_paragraph;
     QString m_listLabel; // the label of the paragraph's list item, as rendered by the writer
     QString m_runText;
@@ -712,70 +734,38 @@ QTextBlockFormat Reader::blockFormat(const ParaState &para) const
 // file's left indent already holds that room.
 qreal listIndent(const QTextDocument &document) { return document.indentWidth(); }
 
-bool Reader::build(QTextDocument &document, const Progress &progress)
+void Reader::addParagraph(const Paragraph &paragraph)
 {
-    // No undo history of the reading: it is memory a whole file long, and nothing to undo.
-    const bool undoEnabled = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false);
-    document.clear();
-    QTextOption option = document.defaultTextOption();
-    option.setTabStopDistance(m_defaultTabTwips / twipsPerLayoutUnit);
-    document.setDefaultTextOption(option);
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    QTextList *list = nullptr;
-    int listItems = 0;
-    // Neighbouring runs and paragraphs mostly share their formats: they are made once.
-    std::optional<std::pair<CharState, QTextCharFormat>> lastChars;
-    auto charFormatOf = [&](const CharState &chars) {
-        if (!lastChars || lastChars->first != chars)
-            lastChars.emplace(chars, charFormat(chars));
-        return lastChars->second;
+    auto charFormatOf = [this](const CharState &chars) {
+        if (!m_lastChars || m_lastChars->first != chars)
+            m_lastChars.emplace(chars, charFormat(chars));
+        return m_lastChars->second;
     };
-    std::optional<std::pair<ParaState, QTextBlockFormat>> lastPara;
-    auto blockFormatOf = [&](const ParaState &para) {
-        if (!lastPara || lastPara->first != para)
-            lastPara.emplace(para, blockFormat(para));
-        return lastPara->second;
-    };
-    bool completed = true;
-    for (std::size_t i = 0; i < m_paragraphs.size(); ++i) {
-        if (progress && i > 0 && i % progressParagraphs == 0
-            && !progress(500 + int(500 * qint64(i) / qint64(m_paragraphs.size())))) {
-            completed = false;
-            break;
-        }
-        Paragraph &paragraph = m_paragraphs[i];
-        QTextBlockFormat format = blockFormatOf(paragraph.para);
-        if (paragraph.bullet)
-            format.setLeftMargin(std::max<qreal>(0, format.leftMargin() - listIndent(document)));
-        if (i == 0) {
-            cursor.setBlockFormat(format);
-            cursor.setBlockCharFormat(charFormatOf(paragraph.markChars));
-        } else {
-            cursor.insertBlock(format, charFormatOf(paragraph.markChars));
-        }
-        if (paragraph.bullet) {
-            if (list && listItems < maxBulletsPerList) {
-                list->add(cursor.block());
-                ++listItems;
-            } else {
-                list = cursor.createList(QTextListFormat::ListDisc);
-                listItems = 1;
-            }
-        } else {
-            list = nullptr;
-        }
-        for (const Run &run : paragraph.runs)
-            cursor.insertText(run.text, charFormatOf(run.chars));
-        paragraph.runs = {}; // the document holds the text now
+    if (!m_lastPara || m_lastPara->first != paragraph.para)
+        m_lastPara.emplace(paragraph.para, blockFormat(paragraph.para));
+    QTextBlockFormat format = m_lastPara->second;
+    if (paragraph.bullet)
+        format.setLeftMargin(std::max<qreal>(0, format.leftMargin() - listIndent(m_document)));
+    if (m_firstParagraph) {
+        m_cursor.setBlockFormat(format);
+        m_cursor.setBlockCharFormat(charFormatOf(paragraph.markChars));
+        m_firstParagraph = false;
+    } else {
+        m_cursor.insertBlock(format, charFormatOf(paragraph.markChars));
     }
-    cursor.endEditBlock();
-    document.setUndoRedoEnabled(undoEnabled);
-    m_paragraphs = {};
-    if (completed && progress)
-        completed = progress(1000);
-    return completed;
+    if (paragraph.bullet) {
+        if (m_list && m_listItems < maxBulletsPerList) {
+            m_list->add(m_cursor.block());
+            ++m_listItems;
+        } else {
+            m_list = m_cursor.createList(QTextListFormat::ListDisc);
+            m_listItems = 1;
+        }
+    } else {
+        m_list = nullptr;
+    }
+    for (const Run &run : paragraph.runs)
+        m_cursor.insertText(run.text, charFormatOf(run.chars));
 }
 
 // ---- writing ----
@@ -1027,8 +1017,8 @@ bool isRtf(const QByteArray &bytes)
 
 bool read(const QByteArray &bytes, QTextDocument &document, const Progress &progress)
 {
-    Reader reader(bytes);
-    return reader.run(progress) && reader.build(document, progress);
+    Reader reader(bytes, document);
+    return reader.run(progress);
 }
 
 QByteArray write(const QTextDocument &document)
