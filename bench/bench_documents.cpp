@@ -174,13 +174,14 @@ std::pair<double, double> memoryMB()
     return {rss, peak};
 }
 
-// A list as word processors write it: every item its bullet label and its hanging indent.
+// A list as word processors write it: the bullet set once for the paragraphs that follow, each
+// item its label and a short text (about 28 bytes an item).
 QByteArray bulletList(int items)
 {
-    QByteArray rtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\n");
+    QByteArray rtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\n"
+                   "\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}\\fi-360\\li720 ");
     for (int i = 0; i < items; ++i)
-        rtf += "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}\\fi-360\\li720 Item "
-               + QByteArray::number(i) + "\\par\n";
+        rtf += "{\\pntext\\'b7\\tab}Item " + QByteArray::number(i) + "\\par\n";
     return rtf + '}';
 }
 
