@@ -13,7 +13,7 @@ class Money
 {
 public:
     static constexpr std::int64_t Scale = 10000;
-    // The largest fee or tariff the program takes, 99 999 999,99, and its negative: ten million
+    // The largest fee or tariff the program takes, 99 999 999,99, and its negative: nine million
     // lines of it still sum exactly.
     static constexpr std::int64_t MaxFeeUnits = 9'999'999'999 * 100;
 
@@ -28,7 +28,7 @@ public:
     constexpr std::int64_t units() const { return m_units; }
     // Whether the amount may stand as a fee or a tariff (between -MaxFee and MaxFee).
     constexpr bool isFee() const { return m_units >= -MaxFeeUnits && m_units <= MaxFeeUnits; }
-    // "-99999999,99 et 99999999,99" style bounds, for messages.
+    // The bounds of a fee as messages write them: "-99 999 999,99 et 99 999 999,99".
     static QString feeBoundsText();
 
     // "0.00" with the given decimal separator, no grouping, rounded half to even on the cents.
@@ -37,7 +37,13 @@ public:
     QString toString() const;
 
     constexpr Money operator+(Money o) const { return fromUnits(saturatedAdd(m_units, o.m_units)); }
-    constexpr Money operator-(Money o) const { return fromUnits(saturatedAdd(m_units, negated(o.m_units))); }
+    constexpr Money operator-(Money o) const
+    {
+        std::int64_t difference = 0;
+        if (__builtin_sub_overflow(m_units, o.m_units, &difference))
+            return fromUnits(o.m_units < 0 ? Max : Min);
+        return fromUnits(difference);
+    }
     constexpr Money operator-() const { return fromUnits(negated(m_units)); }
     constexpr Money operator*(std::int64_t n) const
     {

@@ -106,6 +106,8 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             sum += Money::fromUnits(max / 2);
         QTest::newRow("three halves") << qint64(sum.units()) << max;
+        QTest::newRow("-1 - min") << qint64((Money::fromUnits(-1) - Money::fromUnits(min)).units()) << max;
+        QTest::newRow("max - -1") << qint64((Money::fromUnits(max) - Money::fromUnits(-1)).units()) << max;
         QTest::newRow("max + min") << qint64((Money::fromUnits(max) + Money::fromUnits(min)).units()) << qint64(-1);
     }
     void sumsStopAtTheLargestAmount()
