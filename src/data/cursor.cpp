@@ -3,7 +3,9 @@
 #include "clock.h"
 #include "dataerror.h"
 #include "database.h"
+#include "engineerror.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
 #include <limits>
@@ -1088,37 +1090,54 @@ std::vector<Cursor::GroupTotal> Cursor::totalsBy(const QString &groupField, cons
         return totals;
     }
 
-    // The engine's SUM fails on an integer overflow, which values written by another program
-    // may cause: each value is summed as its billions and its rest, which cannot overflow, and
-    // the two are put together here, held at the largest count.
-    QStringList columns{QStringLiteral("COUNT(*)")};
-    for (int c : sumColumns) {
-        const QString value = QStringLiteral("CAST(%1 AS INTEGER)").arg(m_def.fields[c].name);
-        columns << QStringLiteral("COALESCE(SUM(%1 / %2), 0)").arg(value).arg(sumSplit)
-                << QStringLiteral("COALESCE(SUM(%1 % %2), 0)").arg(value).arg(sumSplit);
-    }
-    if (grouped)
-        columns << groupField;
-    QVariantList values;
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), m_def.name) + whereClause(values);
-    if (grouped)
-        sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(groupField);
-    QSqlQuery &q = prepared(sql);
-    const Finished finished{q};
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    Database::exec(q);
-    while (q.next()) {
-        GroupTotal t = zero;
-        t.count = q.value(0).toLongLong();
-        for (int k = 0; k < sumColumns.size(); ++k)
-            t.sums[size_t(k)] = joinedSum(q.value(2 * k + 1).toLongLong(), q.value(2 * k + 2).toLongLong());
-        if (grouped) {
-            t.key = Fields::fromSql(m_def.fields[groupColumn], q.value(2 * int(sumColumns.size()) + 1));
-            totals.push_back(std::move(t));
-        } else {
-            totals.front() = std::move(t);
+    // The engine's SUM fails on an integer overflow, which only values written by another
+    // program can cause. The sums are then taken again with each value split into its billions
+    // and its rest, which cannot overflow, and the two parts are put together here, held at the
+    // largest count (the split costs about half as much again, so it is not the usual way).
+    auto query = [&](bool split) {
+        std::vector<GroupTotal> found = totals;
+        QStringList columns{QStringLiteral("COUNT(*)")};
+        for (int c : sumColumns) {
+            const QString value = QStringLiteral("CAST(%1 AS INTEGER)").arg(m_def.fields[c].name);
+            if (split)
+                columns << QStringLiteral("COALESCE(SUM(%1 / %2), 0)").arg(value).arg(sumSplit)
+                        << QStringLiteral("COALESCE(SUM(%1 % %2), 0)").arg(value).arg(sumSplit);
+            else
+                columns << QStringLiteral("COALESCE(SUM(%1), 0)").arg(m_def.fields[c].name) << QStringLiteral("0");
         }
+        if (grouped)
+            columns << groupField;
+        QVariantList values;
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), m_def.name) + whereClause(values);
+        if (grouped)
+            sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(groupField);
+        QSqlQuery &q = prepared(sql);
+        const Finished finished{q};
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        Database::exec(q);
+        while (q.next()) {
+            GroupTotal t = zero;
+            t.count = q.value(0).toLongLong();
+            for (int k = 0; k < sumColumns.size(); ++k) {
+                t.sums[size_t(k)] = split ? joinedSum(q.value(2 * k + 1).toLongLong(), q.value(2 * k + 2).toLongLong())
+                                          : q.value(2 * k + 1).toLongLong();
+            }
+            if (grouped) {
+                t.key = Fields::fromSql(m_def.fields[groupColumn], q.value(2 * int(sumColumns.size()) + 1));
+                found.push_back(std::move(t));
+            } else {
+                found.front() = std::move(t);
+            }
+        }
+        // A failure met while stepping through the groups ends the loop as the end would.
+        if (q.lastError().isValid())
+            throw EngineError::fromQuery(q);
+        return found;
+    };
+    try {
+        return query(false);
+    } catch (const DataError &) {
+        return query(true);
     }
-    return totals;
 }

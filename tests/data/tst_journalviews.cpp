@@ -207,6 +207,20 @@ private Q_SLOTS:
         QCOMPARE(groups[2].tarif, Money());
         // 2 × 9·10¹⁸ + 2500000 - 2⁶³ - 5 + max - max holds in the count: given exactly.
         QCOMPARE(j.livre.sumMoney(QStringLiteral("TARIF")).units(), qint64(8'776'627'963'145'474'187));
+
+        // Only a group after the first one beyond the count.
+        const QDate next = day.addDays(1);
+        writeJournal(j.data.db, {
+            {next, QStringLiteral("H"), 1, QStringLiteral("C"), 250000, QStringLiteral("CHQ"), {}},
+            {next, QStringLiteral("I"), 1, QStringLiteral("C"), 9'000'000'000'000'000'000, QStringLiteral("NR"), {}},
+            {next, QStringLiteral("J"), 1, QStringLiteral("C"), 9'000'000'000'000'000'000, QStringLiteral("NR"), {}},
+        });
+        j.livre.setCondition(JournalViews::dayView(next));
+        const std::vector<JournalViews::PaymentGroup> later = JournalViews::groupsByPayment(j.livre);
+        QCOMPARE(later.size(), size_t(2));
+        QCOMPARE(later[0].tarif, Money::fromCents(2500));
+        QCOMPARE(later[1].moyReg, QStringLiteral("NR"));
+        QCOMPARE(later[1].tarif, Money::fromUnits(max));
     }
 
     void emptyViewHasNoGroup()
