@@ -27,6 +27,9 @@ const QString SaveFilter = QStringLiteral("Fichiers textes enrichis (*.RTF *.rtf
 // A prescription is a few kilobytes; a letter with pictures a few megabytes. A larger file is
 // refused before it is read rather than filling the memory.
 constexpr qint64 MaxDocumentBytes = 20 * 1024 * 1024;
+// The editor lays its whole text out for display, which takes time growing faster than the
+// number of paragraphs: past this many (thousands of pages) it would freeze for minutes.
+constexpr qsizetype MaxDocumentParagraphs = 300'000;
 
 } // namespace
 
@@ -116,6 +119,13 @@ bool TFicheOrd::loadFile(const QString &path)
     }
     const QByteArray bytes = file.readAll();
     file.close();
+    if (Rtf::paragraphCount(bytes) > MaxDocumentParagraphs) {
+        MessageBox::error(this, QStringLiteral("Tavolix"),
+                          QStringLiteral("Le fichier %1 compte plus de %2 paragraphes : l'éditeur d'ordonnances "
+                                         "ne peut pas l'ouvrir.")
+                              .arg(path, QStringLiteral("300 000")));
+        return false;
+    }
 
     // Read into a document of its own, put in the editor once complete.
     auto document = std::make_unique<QTextDocument>();

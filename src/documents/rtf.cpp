@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -1054,6 +1055,20 @@ QString decodePlainText(const QByteArray &bytes)
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
+}
+
+qsizetype paragraphCount(const QByteArray &bytes)
+{
+    if (!isRtf(bytes))
+        return bytes.count('\n') + 1;
+    // "\par" as a word of its own: not \pard, \pararsid...
+    qsizetype count = 1;
+    for (qsizetype at = bytes.indexOf("\\par"); at >= 0; at = bytes.indexOf("\\par", at + 4)) {
+        const qsizetype next = at + 4;
+        if (next >= bytes.size() || !std::isalpha(static_cast<unsigned char>(bytes[next])))
+            ++count;
+    }
+    return count;
 }
 
 bool load(const QByteArray &bytes, QTextDocument &document, const Progress &progress)

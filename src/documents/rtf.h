@@ -42,6 +42,10 @@ QByteArray write(const QTextDocument &document);
 // Windows-1252 otherwise; the mark is dropped and line ends become "\n".
 QString decodePlainText(const QByteArray &bytes);
 
+// How many paragraphs the file holds, counted without reading it: the paragraph marks (\par) of
+// rich text, the line breaks of plain text.
+qsizetype paragraphCount(const QByteArray &bytes);
+
 // Windows-1252 bytes as text (the five bytes that code page leaves undefined map to the C1
 // controls of the same value, as Windows does).
 QString decodeWindows1252(QByteArrayView bytes);

@@ -742,6 +742,29 @@ private Q_SLOTS:
         QCOMPARE(w.DocumentName, QStringLiteral("Ordonnance"));
     }
 
+    // A file of more paragraphs than the editor can lay out in time is refused before it is
+    // read, rich text or plain.
+    void fileOfTooManyParagraphsIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("rich text") << QByteArray("{\\rtf1 ") + QByteArray("\\par").repeated(300'000) + '}';
+        QTest::newRow("plain text") << QByteArray(300'000, '\n');
+    }
+    void fileOfTooManyParagraphsIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        Open o;
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        const QString before = w.Editor->toPlainText();
+        dropFile(w, writeFile(o.folder(QStringLiteral("long.rtf")), bytes));
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QVERIFY2(MessageBox::asked().at(0).text.contains(QStringLiteral("compte plus de 300 000 paragraphes")),
+                 qPrintable(MessageBox::asked().at(0).text));
+        QCOMPARE(w.Editor->toPlainText(), before);
+        QCOMPARE(w.DocumentName, QStringLiteral("Ordonnance"));
+    }
+
     // A long opening shows its progress; Annuler leaves the editor as it was.
     void cancelledOpeningLeavesTheEditor()
     {

@@ -325,6 +325,23 @@ private Q_SLOTS:
         QCOMPARE(calls, 2);
     }
 
+    // Counted without reading the file, so that a file too long for the editor is refused first.
+    void paragraphCount_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("paragraphs");
+        QTest::newRow("rich text") << QByteArray("{\\rtf1\\pard a\\par\\pararsid1 b\\par\n c\\par}") << 4;
+        QTest::newRow("paragraph mark at the end") << QByteArray("{\\rtf1 a\\par") << 2;
+        QTest::newRow("plain text") << QByteArray("a\nb\r\nc") << 3;
+        QTest::newRow("empty") << QByteArray() << 1;
+    }
+    void paragraphCount()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, paragraphs);
+        QCOMPARE(Rtf::paragraphCount(bytes), qsizetype(paragraphs));
+    }
+
     void plainText_data()
     {
         QTest::addColumn<QString>("file");
