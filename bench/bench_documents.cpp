@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QFontMetricsF>
 #include <QToolButton>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -215,9 +216,9 @@ void reportLongRead(const char *what, const QByteArray &file, const char *target
     }
 }
 
-// The editor of a running program opening a file from disk, until the document is its own;
-// and refusing a file beyond its bound.
-void editorOpenings(const QByteArray &large)
+// The editor of a running program opening files from disk: the longest it takes, until the
+// text is laid out for display; and refusing the files beyond its bounds.
+void editorOpenings(const QByteArray &tooManyParagraphs)
 {
     QTemporaryDir dir;
     const QString folder = QDir(dir.path()).filePath(QStringLiteral("DATA"));
@@ -227,19 +228,43 @@ void editorOpenings(const QByteArray &large)
     TFicheOrd &ord = program->ficheOrd();
     ord.show();
     QCoreApplication::processEvents();
-    const QString largePath = dir.filePath(QStringLiteral("long.rtf"));
-    {
-        QFile file(largePath);
-        file.open(QIODevice::WriteOnly);
-        file.write(large);
-    }
     ord.progressDelay = 1000000; // timed without the dialog on screen
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    };
+
+    QByteArray longest("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n");
+    for (int i = 0; i < 299'990; ++i)
+        longest += "Ligne " + QByteArray::number(i) + "\\par\n";
+    longest += '}';
+    const QString longestPath = write(QStringLiteral("longest.rtf"), longest);
+    const double before = memoryMB().first;
     QElapsedTimer timer;
     timer.start();
-    ord.loadFile(largePath);
-    report("the editor opens the 12 MB file of 3,000,000 paragraphs", double(timer.nsecsElapsed()) / 1e6, "linear");
-    out << QStringLiteral("  memory of the process after: %1 MB (peak %2 MB)\n").arg(memoryMB().first, 0, 'f', 0).arg(memoryMB().second, 0, 'f', 0);
+    ord.loadFile(longestPath);
+    out << QStringLiteral("the editor opens 300,000 paragraphs (%1 KB), the most it takes\n").arg(longest.size() / 1024);
+    report("  read into the editor", double(timer.nsecsElapsed()) / 1e6, "linear");
+    // Then the editor lays the text out for display as the event loop turns.
+    const QTextDocument &document = *ord.Editor->document();
+    const qreal height = 0.9 * document.blockCount() * QFontMetricsF(document.defaultFont()).lineSpacing();
+    while (timer.elapsed() < 300000 && document.documentLayout()->documentSize().height() < height)
+        QCoreApplication::processEvents();
+    report("  and laid out for display", double(timer.nsecsElapsed()) / 1e6, "none");
+    out << QStringLiteral("  memory taken: %1 MB, %2 bytes a paragraph\n")
+               .arg(memoryMB().first - before, 0, 'f', 0)
+               .arg((memoryMB().first - before) * 1024 * 1024 / std::max(1, document.blockCount()), 0, 'f', 0);
     ord.FileNew();
+
+    const QString manyPath = write(QStringLiteral("many.rtf"), tooManyParagraphs);
+    timer.restart();
+    bool opened = ord.loadFile(manyPath);
+    report(opened ? "the editor opened 3,000,000 paragraphs (should be refused)"
+                  : "the editor refuses the 12 MB file of 3,000,000 paragraphs",
+           double(timer.nsecsElapsed()) / 1e6, "<= 100 ms");
     const QString hugePath = dir.filePath(QStringLiteral("huge.rtf"));
     {
         QFile file(hugePath);
@@ -248,8 +273,9 @@ void editorOpenings(const QByteArray &large)
         file.resize(qint64(100) * 1024 * 1024);
     }
     timer.restart();
-    const bool opened = ord.loadFile(hugePath);
-    report(opened ? "the editor opened a 100 MB file (should be refused)" : "the editor refuses a 100 MB file", double(timer.nsecsElapsed()) / 1e6, "<= 10 ms");
+    opened = ord.loadFile(hugePath);
+    report(opened ? "the editor opened a 100 MB file (should be refused)" : "the editor refuses a 100 MB file",
+           double(timer.nsecsElapsed()) / 1e6, "<= 10 ms");
     MessageBox::clear();
     Bench::stopProgram(program);
 }
