@@ -1,6 +1,7 @@
 // The prescription documents: laying out a prescription of 36 treatment lines into a document,
 // the editor window's activation with its rebuilt layout, and reading and writing a rich-text
-// file of about 200 KB.
+// file of about 200 KB; and the long files: a list of 20,000 items, 3,000,000 paragraphs,
+// the largest file the editor opens and the refusal of a larger one.
 // Usage: bench_documents   (headless; nothing is written to disk). Each figure is a median.
 #include "benchsupport.h"
 
@@ -10,13 +11,16 @@
 #include "documents/prescriptionlayout.h"
 #include "documents/rtf.h"
 #include "patients/fiche_pa.h"
+#include "widgets/messagebox.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QFontMetricsF>
 #include <QToolButton>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -153,6 +157,129 @@ double activationMs(const PrescriptionLayout::Consultation &consultation)
     return ms;
 }
 
+// Resident and peak memory of this process, in megabytes.
+std::pair<double, double> memoryMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    double rss = 0;
+    double peak = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            if (parts.size() >= 2 && parts[0] == "VmRSS:")
+                rss = parts[1].toDouble() / 1024;
+            else if (parts.size() >= 2 && parts[0] == "VmHWM:")
+                peak = parts[1].toDouble() / 1024;
+        }
+    }
+    return {rss, peak};
+}
+
+// A list as word processors write it: the bullet set once for the paragraphs that follow, each
+// item its label and a short text (about 28 bytes an item).
+QByteArray bulletList(int items)
+{
+    QByteArray rtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\n"
+                   "\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}\\fi-360\\li720 ");
+    for (int i = 0; i < items; ++i)
+        rtf += "{\\pntext\\'b7\\tab}Item " + QByteArray::number(i) + "\\par\n";
+    return rtf + '}';
+}
+
+// The same list numbered through the list table.
+QByteArray numberedList(int items)
+{
+    QByteArray rtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+                   "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid5}}"
+                   "{\\listoverridetable{\\listoverride\\listid5\\ls1}}\n");
+    for (int i = 0; i < items; ++i)
+        rtf += "\\pard{\\listtext " + QByteArray::number(i + 1) + ".\\tab}\\ls1\\fi-360\\li720 Item\\par\n";
+    return rtf + '}';
+}
+
+// One read of a long file, timed, with the memory it took.
+void reportLongRead(const char *what, const QByteArray &file, const char *target)
+{
+    const double before = memoryMB().first;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QTextDocument document;
+        Rtf::read(file, document);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double after = memoryMB().first;
+        out << QStringLiteral("%1 (%2 KB, %3 paragraphs)\n").arg(QString::fromLatin1(what)).arg(file.size() / 1024).arg(document.blockCount());
+        report("  read", ms, target);
+        out << QStringLiteral("  memory taken by the document: %1 MB, %2 bytes a paragraph\n")
+                   .arg(after - before, 0, 'f', 1)
+                   .arg((after - before) * 1024 * 1024 / std::max(1, document.blockCount()), 0, 'f', 0);
+    }
+}
+
+// The editor of a running program opening files from disk: the longest it takes, until the
+// text is laid out for display; and refusing the files beyond its bounds.
+void editorOpenings(const QByteArray &tooManyParagraphs)
+{
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("DATA"));
+    QDir().mkpath(folder);
+    std::unique_ptr<Program> program = Bench::startProgram(folder);
+    MessageBox::setScripted(true);
+    TFicheOrd &ord = program->ficheOrd();
+    ord.show();
+    QCoreApplication::processEvents();
+    ord.progressDelay = 1000000; // timed without the dialog on screen
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    };
+
+    QByteArray longest("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n");
+    for (int i = 0; i < 299'990; ++i)
+        longest += "Ligne " + QByteArray::number(i) + "\\par\n";
+    longest += '}';
+    const QString longestPath = write(QStringLiteral("longest.rtf"), longest);
+    const double before = memoryMB().first;
+    QElapsedTimer timer;
+    timer.start();
+    ord.loadFile(longestPath);
+    out << QStringLiteral("the editor opens 300,000 paragraphs (%1 KB), the most it takes\n").arg(longest.size() / 1024);
+    report("  read into the editor", double(timer.nsecsElapsed()) / 1e6, "linear");
+    // Then the editor lays the text out for display as the event loop turns.
+    const QTextDocument &document = *ord.Editor->document();
+    const qreal height = 0.9 * document.blockCount() * QFontMetricsF(document.defaultFont()).lineSpacing();
+    while (timer.elapsed() < 300000 && document.documentLayout()->documentSize().height() < height)
+        QCoreApplication::processEvents();
+    report("  and laid out for display", double(timer.nsecsElapsed()) / 1e6, "none");
+    out << QStringLiteral("  memory taken: %1 MB, %2 bytes a paragraph\n")
+               .arg(memoryMB().first - before, 0, 'f', 0)
+               .arg((memoryMB().first - before) * 1024 * 1024 / std::max(1, document.blockCount()), 0, 'f', 0);
+    ord.FileNew();
+
+    const QString manyPath = write(QStringLiteral("many.rtf"), tooManyParagraphs);
+    timer.restart();
+    bool opened = ord.loadFile(manyPath);
+    report(opened ? "the editor opened 3,000,000 paragraphs (should be refused)"
+                  : "the editor refuses the 12 MB file of 3,000,000 paragraphs",
+           double(timer.nsecsElapsed()) / 1e6, "<= 100 ms");
+    const QString hugePath = dir.filePath(QStringLiteral("huge.rtf"));
+    {
+        QFile file(hugePath);
+        file.open(QIODevice::WriteOnly);
+        file.write("{\\rtf1 ");
+        file.resize(qint64(100) * 1024 * 1024);
+    }
+    timer.restart();
+    opened = ord.loadFile(hugePath);
+    report(opened ? "the editor opened a 100 MB file (should be refused)" : "the editor refuses a 100 MB file",
+           double(timer.nsecsElapsed()) / 1e6, "<= 10 ms");
+    MessageBox::clear();
+    Bench::stopProgram(program);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -195,5 +322,23 @@ int main(int argc, char *argv[])
     report("read a 200 KB rich-text file into a document", readMs, "<= 50 ms");
     const double writeMs = timeMedian(21, [&] { Rtf::write(read); });
     report("write a 200 KB rich-text file from a document", writeMs, "<= 50 ms");
+
+    // Long files: linear in their size.
+    reportLongRead("a list of 5,000 bullets", bulletList(5000), "<= 250 ms");
+    reportLongRead("a list of 20,000 bullets", bulletList(20000), "<= 1000 ms");
+    reportLongRead("a list of 20,000 numbered items", numberedList(20000), "<= 1000 ms");
+    QByteArray paragraphs("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n");
+    paragraphs.reserve(12 * 1024 * 1024);
+    while (paragraphs.size() < 12'000'000 - 8)
+        paragraphs += "\\par";
+    paragraphs += '}';
+    reportLongRead("12 MB of empty paragraphs", paragraphs, "linear");
+    QByteArray text("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n");
+    text.reserve(20 * 1024 * 1024);
+    while (text.size() < 20 * 1024 * 1024 - 100)
+        text += "Le patient pr\\'e9sente une fi\\'e8vre depuis trois jours, traitement symptomatique.\\par\n";
+    text += '}';
+    reportLongRead("20 MB of text paragraphs, the largest file the editor opens", text, "linear");
+    editorOpenings(paragraphs);
     return 0;
 }

@@ -20,6 +20,32 @@ QList<ActLine> parseActList(const QString &actList)
     return lines;
 }
 
+namespace {
+
+QString feeRangeText()
+{
+    return QStringLiteral("un tarif est compris entre %1.").arg(Money::feeBoundsText());
+}
+
+} // namespace
+
+QString actListError(const QString &actList)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9]+([.,][0-9]*)?\\s*$"));
+    for (const QString &text : actList.split(lineBreak)) {
+        const qsizetype dollar = text.indexOf(u'$');
+        const QString tariff = dollar < 0 ? text : text.mid(dollar + 1);
+        if (tariff.trimmed().isEmpty() || !number.match(tariff).hasMatch())
+            continue; // not an amount: the act dialog says so when the act is chosen
+        const std::optional<Money> amount = Money::parse(tariff);
+        if (!amount || !amount->isFee())
+            return QStringLiteral("Le tarif de la ligne « %1 » de la liste des actes est hors des montants permis : %2")
+                .arg(text, feeRangeText());
+    }
+    return {};
+}
+
 QStringList actCodes(const QList<ActLine> &lines)
 {
     QStringList codes;
@@ -129,6 +155,8 @@ Tariff readTariffBox(const QString &text, const QString &currencySymbol)
     const std::optional<Money> amount = Money::parse(amountText);
     if (!amount)
         return {{}, QStringLiteral("Le tarif « %1 » n'est pas un montant correct.").arg(amountText)};
+    if (!amount->isFee())
+        return {{}, QStringLiteral("Le tarif « %1 » est hors des montants permis : %2").arg(amountText, feeRangeText())};
     return {*amount, {}};
 }
 

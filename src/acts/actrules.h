@@ -23,6 +23,9 @@ struct ActLine
 
 // The act list read line by line; blank lines (a trailing Enter is common) are left out.
 QList<ActLine> parseActList(const QString &actList);
+// Why the act list cannot be kept, in French: a line whose tariff is a number beyond the
+// largest fee (Money::isFee); empty when it can.
+QString actListError(const QString &actList);
 // The codes for the act boxes, in list order.
 QStringList actCodes(const QList<ActLine> &lines);
 

@@ -186,6 +186,8 @@ private:
     QLineEdit *EditAjoutCommunes = nullptr;
     QLineEdit *DBEditMedLibel = nullptr;
     QLineEdit *DBEditOrdoLibel = nullptr;
+    // The act list as it stood when the lists record went into edit.
+    QString m_actListAtEdit;
 
 public:
     // The backup page (fiche_menu_sauv.cpp).

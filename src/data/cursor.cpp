@@ -3,9 +3,12 @@
 #include "clock.h"
 #include "dataerror.h"
 #include "database.h"
+#include "engineerror.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -1013,6 +1016,22 @@ void Cursor::placeChangedRow(const RowChange &change)
 
 // --- figures computed by the database ------------------------------------------------------
 
+namespace {
+
+// Sums are taken in two parts: the billions of each value and its rest.
+constexpr qint64 sumSplit = 1'000'000'000;
+
+// billions × 10⁹ + rest, held at the largest or smallest count.
+qint64 joinedSum(qint64 billions, qint64 rest)
+{
+    qint64 scaled = 0;
+    if (__builtin_mul_overflow(billions, sumSplit, &scaled))
+        return billions < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return Money::saturatedAdd(scaled, rest);
+}
+
+} // namespace
+
 int Cursor::sqlSumColumn(const QString &field) const
 {
     const int i = m_def.fieldIndex(field);
@@ -1066,36 +1085,59 @@ std::vector<Cursor::GroupTotal> Cursor::totalsBy(const QString &groupField, cons
             }
             ++it->count;
             for (size_t k = 0; k < size_t(sumColumns.size()); ++k)
-                it->sums[k] += r.value(sumColumns[qsizetype(k)]).toLongLong();
+                it->sums[k] = Money::saturatedAdd(it->sums[k], r.value(sumColumns[qsizetype(k)]).toLongLong());
         }
         return totals;
     }
 
-    QStringList columns{QStringLiteral("COUNT(*)")};
-    for (int c : sumColumns)
-        columns << QStringLiteral("COALESCE(SUM(%1), 0)").arg(m_def.fields[c].name);
-    if (grouped)
-        columns << groupField;
-    QVariantList values;
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), m_def.name) + whereClause(values);
-    if (grouped)
-        sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(groupField);
-    QSqlQuery &q = prepared(sql);
-    const Finished finished{q};
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    Database::exec(q);
-    while (q.next()) {
-        GroupTotal t = zero;
-        t.count = q.value(0).toLongLong();
-        for (int k = 0; k < sumColumns.size(); ++k)
-            t.sums[size_t(k)] = q.value(k + 1).toLongLong();
-        if (grouped) {
-            t.key = Fields::fromSql(m_def.fields[groupColumn], q.value(int(sumColumns.size()) + 1));
-            totals.push_back(std::move(t));
-        } else {
-            totals.front() = std::move(t);
+    // The engine's SUM fails on an integer overflow, which only values written by another
+    // program can cause. The sums are then taken again with each value split into its billions
+    // and its rest, which cannot overflow, and the two parts are put together here, held at the
+    // largest count (the split costs about half as much again, so it is not the usual way).
+    auto query = [&](bool split) {
+        std::vector<GroupTotal> found = totals;
+        QStringList columns{QStringLiteral("COUNT(*)")};
+        for (int c : sumColumns) {
+            const QString value = QStringLiteral("CAST(%1 AS INTEGER)").arg(m_def.fields[c].name);
+            if (split)
+                columns << QStringLiteral("COALESCE(SUM(%1 / %2), 0)").arg(value).arg(sumSplit)
+                        << QStringLiteral("COALESCE(SUM(%1 % %2), 0)").arg(value).arg(sumSplit);
+            else
+                columns << QStringLiteral("COALESCE(SUM(%1), 0)").arg(m_def.fields[c].name) << QStringLiteral("0");
         }
+        if (grouped)
+            columns << groupField;
+        QVariantList values;
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), m_def.name) + whereClause(values);
+        if (grouped)
+            sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(groupField);
+        QSqlQuery &q = prepared(sql);
+        const Finished finished{q};
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        Database::exec(q);
+        while (q.next()) {
+            GroupTotal t = zero;
+            t.count = q.value(0).toLongLong();
+            for (int k = 0; k < sumColumns.size(); ++k) {
+                t.sums[size_t(k)] = split ? joinedSum(q.value(2 * k + 1).toLongLong(), q.value(2 * k + 2).toLongLong())
+                                          : q.value(2 * k + 1).toLongLong();
+            }
+            if (grouped) {
+                t.key = Fields::fromSql(m_def.fields[groupColumn], q.value(2 * int(sumColumns.size()) + 1));
+                found.push_back(std::move(t));
+            } else {
+                found.front() = std::move(t);
+            }
+        }
+        // A failure met while stepping through the groups ends the loop as the end would.
+        if (q.lastError().isValid())
+            throw EngineError::fromQuery(q);
+        return found;
+    };
+    try {
+        return query(false);
+    } catch (const DataError &) {
+        return query(true);
     }
-    return totals;
 }

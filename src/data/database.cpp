@@ -963,7 +963,10 @@ void Database::seed()
     list.addBindValue(QStringLiteral("€"));
     exec(list);
 
-    // Positions for an A5 form: line numbers and left margins in characters.
+    // Positions (rows of 13.5 points, margins in steps of 29 points) with which each form ends
+    // well within one A4 portrait sheet, printer margins included: the simple form on rows 0
+    // to 36; the double form's two copies half a sheet apart, 31 rows, down to row 54; the
+    // ALD form's two zones 28 rows apart, down to row 52. A data set keeps its own positions.
     exec(QStringLiteral("INSERT INTO ImpBase (SD, SN, SM, SQ, SG, DD, DM, DQ, DG, DE, AD, AN, AM, AQ, AG, AE) "
-                        "VALUES (8, 10, 14, 36, 6, 8, 12, 36, 2, 42, 7, 9, 14, 36, 2, 42)"));
+                        "VALUES (8, 10, 14, 36, 6, 3, 6, 23, 2, 31, 3, 5, 9, 24, 2, 28)"));
 }

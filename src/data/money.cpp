@@ -91,3 +91,8 @@ QString Money::toString() const
 {
     return format(QLocale::system().decimalPoint().at(0));
 }
+
+QString Money::feeBoundsText()
+{
+    return QStringLiteral("-99 999 999,99 et 99 999 999,99");
+}

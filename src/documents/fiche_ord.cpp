@@ -24,11 +24,13 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -447,8 +449,7 @@ void TFicheOrd::wireEditor()
     connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] { SelectionChange(); });
     connect(Editor, &QTextEdit::selectionChanged, this, [this] { SelectionChange(); });
     connect(Editor, &QTextEdit::textChanged, this, [this] { RichEditChange(); });
-    connect(Editor->document(), &QTextDocument::modificationChanged, this, [this] { RichEditChange(); });
-    connect(Editor->document(), &QTextDocument::undoAvailable, this, [this] { RichEditChange(); });
+    connectDocument();
 
     connect(Ruler, &IndentRuler::markerPressed, this, &TFicheOrd::RulerItemMouseDown);
     connect(Ruler, &IndentRuler::markerMoved, this, &TFicheOrd::RulerItemMouseMove);
@@ -463,6 +464,24 @@ void TFicheOrd::wireEditor()
         }
     });
     connect(Ruler, &IndentRuler::resized, this, [this] { SelectionChange(); });
+}
+
+void TFicheOrd::connectDocument()
+{
+    connect(Editor->document(), &QTextDocument::modificationChanged, this, [this] { RichEditChange(); });
+    connect(Editor->document(), &QTextDocument::undoAvailable, this, [this] { RichEditChange(); });
+}
+
+void TFicheOrd::adoptDocument(std::unique_ptr<QTextDocument> document)
+{
+    const QPointer<QTextDocument> previous = Editor->document();
+    document->setParent(Editor);
+    Editor->setDocument(document.release());
+    // The editor drops the document it made itself; one it was given goes here.
+    if (previous && previous != Editor->document())
+        delete previous.data();
+    connectDocument();
+    RichEditChange();
 }
 
 // --- window events --------------------------------------------------------------------------
@@ -483,8 +502,7 @@ void TFicheOrd::FormShow()
     refreshPasteState();
     m_keepLoadedFile = false;
     if (!commandLineFile.isEmpty() && QFileInfo(commandLineFile).isFile()) {
-        loadFile(commandLineFile);
-        m_keepLoadedFile = true;
+        m_keepLoadedFile = loadFile(commandLineFile);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -47,7 +48,9 @@ public:
     void FileSaveAs();
     // A file dropped from the desktop: save check, then load.
     void FileDropped(const QString &path);
-    void loadFile(const QString &path);
+    // Reads a file into the editor, writable, as the document named by its path; false when it
+    // could not be read or the doctor cancelled (the editor then is as it was).
+    bool loadFile(const QString &path);
     // The folder of the prescription documents, beside the data folder.
     QString prescriptionsFolder() const;
 
@@ -92,6 +95,8 @@ public:
     std::function<std::optional<QFont>(const QFont &)> chooseFont;
     // The rich-text file named on the command line, loaded at each showing when it exists.
     QString commandLineFile;
+    // How long a file's opening runs, in milliseconds, before its progress is shown.
+    int progressDelay = 500;
 
     // Window state.
     QString DocumentName;
@@ -156,6 +161,10 @@ private:
     void buildMenus();
     void buildStatusBar();
     void wireEditor();
+    // The editor's document follows the window: its changes show in the status bar and buttons.
+    void connectDocument();
+    // Puts a document just read in the editor in place of the one it holds.
+    void adoptDocument(std::unique_ptr<QTextDocument> document);
     // The caller's handler, with errors shown as the program shows them.
     void run(void (TFicheOrd::*handler)());
 

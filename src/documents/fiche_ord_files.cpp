@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QSaveFile>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -22,6 +24,12 @@ const QString Untitled = QStringLiteral("Ordonnance");
 const QString OpenFilter = QStringLiteral("Fichiers textes enrichis (*.RTF *.rtf);;Fichiers textes (*.TXT *.txt);;"
                                           "Tous fichiers (*)");
 const QString SaveFilter = QStringLiteral("Fichiers textes enrichis (*.RTF *.rtf);;Fichiers textes (*.TXT *.txt)");
+// A prescription is a few kilobytes; a letter with pictures a few megabytes. A larger file is
+// refused before it is read rather than filling the memory.
+constexpr qint64 MaxDocumentBytes = 20 * 1024 * 1024;
+// The editor lays its whole text out for display, which takes time growing faster than the
+// number of paragraphs: past this many (thousands of pages) it would freeze for minutes.
+constexpr qsizetype MaxDocumentParagraphs = 300'000;
 
 } // namespace
 
@@ -77,7 +85,8 @@ void TFicheOrd::FileOpen()
     const auto choice = FileDialog::open(this, QStringLiteral("OpenDialogOrd"), folder, OpenFilter);
     if (!choice)
         return;
-    loadFile(choice->fileName);
+    if (!loadFile(choice->fileName))
+        return;
     Editor->setReadOnly(choice->readOnly);
     setLayoutButtons({true, false, true, false});
 }
@@ -86,27 +95,66 @@ void TFicheOrd::FileDropped(const QString &path)
 {
     if (!saveCheck())
         return;
-    loadFile(path);
-    setLayoutButtons({true, false, true, false});
+    if (loadFile(path))
+        setLayoutButtons({true, false, true, false});
 }
 
-void TFicheOrd::loadFile(const QString &path)
+bool TFicheOrd::loadFile(const QString &path)
 {
+    // On any failure or on Annuler, the document and its name stay as they were.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        // The document and its name stay as they were.
         MessageBox::error(this, QStringLiteral("Tavolix"),
                           QStringLiteral("Impossible de lire le fichier %1.\n%2").arg(path, file.errorString()));
-        return;
+        return false;
+    }
+    if (file.size() > MaxDocumentBytes) {
+        MessageBox::error(this, QStringLiteral("Tavolix"),
+                          QStringLiteral("Le fichier %1 est trop volumineux (%2 Mo) pour l'éditeur d'ordonnances, "
+                                         "qui ouvre les fichiers de %3 Mo au plus.")
+                              .arg(path)
+                              .arg(double(file.size()) / (1024 * 1024), 0, 'f', 1)
+                              .arg(MaxDocumentBytes / (1024 * 1024)));
+        return false;
     }
     const QByteArray bytes = file.readAll();
-    Rtf::load(bytes, *Editor->document());
-    Editor->document()->clearUndoRedoStacks();
+    file.close();
+    if (Rtf::paragraphCount(bytes) > MaxDocumentParagraphs) {
+        MessageBox::error(this, QStringLiteral("Tavolix"),
+                          QStringLiteral("Le fichier %1 compte plus de %2 paragraphes : l'éditeur d'ordonnances "
+                                         "ne peut pas l'ouvrir.")
+                              .arg(path, QStringLiteral("300 000")));
+        return false;
+    }
+
+    // Read into a document of its own, put in the editor once complete.
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(Editor->document()->defaultFont());
+    document->setDocumentMargin(Editor->document()->documentMargin());
+    document->setDefaultTextOption(Editor->document()->defaultTextOption());
+    QProgressDialog progress(QStringLiteral("Ouverture de %1…").arg(QFileInfo(path).fileName()),
+                             QStringLiteral("Annuler"), 0, 1000, this);
+    progress.setObjectName(QStringLiteral("ProgressDialogOrd"));
+    progress.setWindowTitle(QCoreApplication::applicationName());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(progressDelay);
+    progress.setAutoReset(false);
+    Rtf::load(bytes, *document, [&progress](int thousandths) {
+        progress.setValue(thousandths);
+        return !progress.wasCanceled();
+    });
+    if (progress.wasCanceled())
+        return false;
+    progress.close();
+
+    adoptDocument(std::move(document));
+    Editor->setReadOnly(false);
     Editor->moveCursor(QTextCursor::Start);
     setFileName(path);
     Editor->setFocus();
     clearModified();
     SelectionChange();
+    return true;
 }
 
 bool TFicheOrd::writeTo(const QString &path)

@@ -78,19 +78,29 @@ void TFicheOrd::ToolButtonOrdoDoubClick()
 
 // --- printing ---------------------------------------------------------------------------------
 
+namespace {
+
+// The document laid out again on pages of the printer's printable area (in the document's units
+// of 1/96 inch), as it prints.
+std::unique_ptr<QTextDocument> onPrinterPages(const QPrinter &printer, const QTextDocument &document)
+{
+    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Point);
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->setDocumentMargin(0);
+    copy->setPageSize(area.size() * (96.0 / 72.0));
+    return copy;
+}
+
+} // namespace
+
 void TFicheOrd::printDocument(QPrinter &printer, const QTextDocument &document, const QString &name)
 {
     printer.setDocName(name.left(jobNameLength));
     // The whole document, whatever range the dialog offered.
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);
-    // Laid out again on pages of the printable area's size (in the document's units of 1/96
-    // inch), then scaled by Qt onto the printer's pages.
-    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Point);
-    std::unique_ptr<QTextDocument> copy(document.clone());
-    copy->setDocumentMargin(0);
-    copy->setPageSize(area.size() * (96.0 / 72.0));
-    copy->print(&printer);
+    // Scaled by Qt onto the printer's pages.
+    onPrinterPages(printer, document)->print(&printer);
 }
 
 void TFicheOrd::FilePrint()
@@ -99,6 +109,12 @@ void TFicheOrd::FilePrint()
     printer.setCopyCount(1);
     printer.setCollateCopies(true);
     if (!choosePrinter(printer))
+        return;
+    // A form's rows past the foot of the sheet would print alone on a second one.
+    const bool formLaidOut = !(m_layoutButtons == PrescriptionLayout::Buttons{});
+    if (formLaidOut && onPrinterPages(printer, *Editor->document())->pageCount() > 1
+        && !MessageBox::askOkCancel(this,
+                                    QStringLiteral("L'ordonnance dépasse la page : vérifiez les positions d'impression.")))
         return;
     // Printed means changed: closing a named document afterwards asks whether to save it.
     Editor->document()->setModified(true);

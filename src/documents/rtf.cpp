@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace Rtf {
@@ -53,6 +56,14 @@ constexpr int maxParameterDigits = 10;
 constexpr int maxIndentTwips = 31680; // 22 inches, the widest page a word processor offers
 constexpr int maxHalfPoints = 3276;   // 1638 points
 constexpr int maxFallbackSkip = 16;
+// The default tab stop distance of a file that names none (\deftab): the format's own.
+constexpr int defaultTabTwips = 720;
+// Qt renumbers every item of a list whenever one joins it, so a list of thousands of items
+// costs the square of its length: consecutive bullets are kept in lists of this many at most.
+// Bullets show no number, so the split does not show.
+constexpr int maxBulletsPerList = 64;
+// How often a long read reports its progress: every so many bytes read.
+constexpr qsizetype progressBytes = 64 * 1024;
 
 struct CharState
 {
@@ -84,6 +95,8 @@ struct ParaState
     int spaceAfterTwips = 0;
     int lineSpacing = 0; // \sl: 0 automatic, < 0 exact, > 0 at least (twips)
     bool lineMultiple = false;
+
+    bool operator==(const ParaState &) const = default;
 };
 
 enum class Destination { Text, FontTable, ColorTable, ListMarker, ListLabel, Skip };
@@ -114,16 +127,43 @@ struct Paragraph
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &bytes) : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size())
+    Reader(const QByteArray &bytes, QTextDocument &document)
+        : m_begin(bytes.constData()), m_p(bytes.constData()), m_end(bytes.constData() + bytes.size()),
+          m_document(document), m_cursor(&document)
     {
         // Start at the group that opens the file; anything before "{\rtf" is not ours.
         const qsizetype start = bytes.indexOf('{');
         m_p = start < 0 ? m_end : bytes.constData() + start;
     }
 
-    void run()
+    // Replaces the document's content by the file's, each paragraph added as soon as it is
+    // read; false when the progress stopped it.
+    bool run(const Progress &progress)
     {
+        // No undo history of the reading: it is memory a whole file long, and nothing to undo.
+        const bool undoEnabled = m_document.isUndoRedoEnabled();
+        m_document.setUndoRedoEnabled(false);
+        m_document.clear();
+        m_cursor.beginEditBlock();
+        const bool completed = parse(progress);
+        m_cursor.endEditBlock();
+        QTextOption option = m_document.defaultTextOption();
+        option.setTabStopDistance(m_defaultTabTwips / twipsPerLayoutUnit);
+        m_document.setDefaultTextOption(option);
+        m_document.setUndoRedoEnabled(undoEnabled);
+        return completed && (!progress || progress(1000));
+    }
+
+private:
+    bool parse(const Progress &progress)
+    {
+        const char *nextReport = m_p + progressBytes;
         while (m_p < m_end) {
+            if (progress && m_p >= nextReport) {
+                nextReport = m_p + progressBytes;
+                if (!progress(int(1000 * (m_p - m_begin) / std::max<qsizetype>(m_end - m_begin, 1))))
+                    return false;
+            }
             const char c = *m_p;
             if (c == '{') {
                 ++m_p;
@@ -149,11 +189,12 @@ public:
         }
         // A truncated file keeps its last paragraph.
         finishLastParagraph();
+        return true;
     }
 
-    void build(QTextDocument &document) const;
+    // Adds a paragraph read to the end of the document.
+    void addParagraph(const Paragraph &paragraph);
 
-private:
     // A final "\par" leaves nothing behind; text after it is one more paragraph.
     void finishLastParagraph()
     {
@@ -583,7 +624,7 @@ private:
         m_listLabel.clear();
         m_paragraph.para = m_state.para;
         m_paragraph.markChars = m_state.chars;
-        m_paragraphs.push_back(std::move(m_paragraph));
+        addParagraph(m_paragraph);
         m_paragraph = Paragraph{};
     }
 
@@ -603,6 +644,7 @@ private:
     QTextCharFormat charFormat(const CharState &chars) const;
     QTextBlockFormat blockFormat(const ParaState &para) const;
 
+    const char *m_begin;
     const char *m_p;
     const char *m_end;
     GroupState m_state;
@@ -612,13 +654,20 @@ private:
 
     QHash<int, QString> m_fonts;
     int m_defaultFont = 0;
-    int m_defaultTabTwips = 0; // 0: the file names no default tab stop distance
+    int m_defaultTabTwips = defaultTabTwips;
     int m_fontNumber = -1;
     QString m_fontName;
     QList<QColor> m_colors;
     std::array<int, 3> m_colorComponents{-1, -1, -1};
 
-    std::vector<Paragraph> m_paragraphs;
+    QTextDocument &m_document;
+    QTextCursor m_cursor;
+    bool m_firstParagraph = true;
+    QTextList *m_list = nullptr;
+    int m_listItems = 0;
+    // Neighbouring runs and paragraphs mostly share their formats: they are made once.
+    std::optional<std::pair<CharState, QTextCharFormat>> m_lastChars;
+    std::optional<std::pair<ParaState, QTextBlockFormat>> m_lastPara;
     Paragraph m_paragraph;
     QString m_listLabel; // the label of the paragraph's list item, as rendered by the writer
     QString m_runText;
@@ -651,15 +700,26 @@ QTextBlockFormat Reader::blockFormat(const ParaState &para) const
         format.setTopMargin(para.spaceBeforeTwips / twipsPerLayoutUnit);
     if (para.spaceAfterTwips > 0)
         format.setBottomMargin(para.spaceAfterTwips / twipsPerLayoutUnit);
-    // A file counts its tab stops from the page's text edge, Qt from the paragraph's left indent.
-    QList<QTextOption::Tab> tabs;
-    for (QTextOption::Tab tab : para.tabs) {
-        tab.position = (tab.position - std::max(para.leftTwips, 0)) / twipsPerLayoutUnit;
-        if (tab.position > 0)
-            tabs.append(tab);
+    // A file counts its tab stops from the page's text edge, Qt from where the line starts; the
+    // first line, where tabs are met, starts at the left indent plus the first-line indent.
+    const int firstLineTwips = std::max(para.leftTwips, 0) + para.firstLineTwips;
+    QList<QTextOption::Tab> tabs = para.tabs;
+    // A hanging indent is a tab stop of the first line: the text after a list's number or
+    // bullet lines up with the lines below it.
+    if (para.firstLineTwips < 0) {
+        const qreal indent = std::max(para.leftTwips, 0);
+        const auto at = std::find_if(tabs.begin(), tabs.end(), [&](const QTextOption::Tab &t) { return t.position >= indent; });
+        if (at == tabs.end() || at->position != indent)
+            tabs.insert(at, QTextOption::Tab(indent, QTextOption::LeftTab));
     }
-    if (!tabs.isEmpty())
-        format.setTabPositions(tabs);
+    QList<QTextOption::Tab> fromLineStart;
+    for (QTextOption::Tab tab : tabs) {
+        tab.position = (tab.position - firstLineTwips) / twipsPerLayoutUnit;
+        if (tab.position > 0)
+            fromLineStart.append(tab);
+    }
+    if (!fromLineStart.isEmpty())
+        format.setTabPositions(fromLineStart);
     if (para.lineSpacing != 0) {
         if (para.lineMultiple && para.lineSpacing > 0)
             format.setLineHeight(para.lineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
@@ -675,43 +735,38 @@ QTextBlockFormat Reader::blockFormat(const ParaState &para) const
 // file's left indent already holds that room.
 qreal listIndent(const QTextDocument &document) { return document.indentWidth(); }
 
-void Reader::build(QTextDocument &document) const
+void Reader::addParagraph(const Paragraph &paragraph)
 {
-    document.clear();
-    if (m_defaultTabTwips > 0) {
-        QTextOption option = document.defaultTextOption();
-        option.setTabStopDistance(m_defaultTabTwips / twipsPerLayoutUnit);
-        document.setDefaultTextOption(option);
-    }
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    QTextList *list = nullptr;
-    bool first = true;
-    auto addParagraph = [&](const Paragraph &paragraph) {
-        QTextBlockFormat format = blockFormat(paragraph.para);
-        if (paragraph.bullet)
-            format.setLeftMargin(std::max<qreal>(0, format.leftMargin() - listIndent(document)));
-        if (first) {
-            cursor.setBlockFormat(format);
-            cursor.setBlockCharFormat(charFormat(paragraph.markChars));
-            first = false;
-        } else {
-            cursor.insertBlock(format, charFormat(paragraph.markChars));
-        }
-        if (paragraph.bullet) {
-            if (list)
-                list->add(cursor.block());
-            else
-                list = cursor.createList(QTextListFormat::ListDisc);
-        } else {
-            list = nullptr;
-        }
-        for (const Run &run : paragraph.runs)
-            cursor.insertText(run.text, charFormat(run.chars));
+    auto charFormatOf = [this](const CharState &chars) {
+        if (!m_lastChars || m_lastChars->first != chars)
+            m_lastChars.emplace(chars, charFormat(chars));
+        return m_lastChars->second;
     };
-    for (const Paragraph &paragraph : m_paragraphs)
-        addParagraph(paragraph);
-    cursor.endEditBlock();
+    if (!m_lastPara || m_lastPara->first != paragraph.para)
+        m_lastPara.emplace(paragraph.para, blockFormat(paragraph.para));
+    QTextBlockFormat format = m_lastPara->second;
+    if (paragraph.bullet)
+        format.setLeftMargin(std::max<qreal>(0, format.leftMargin() - listIndent(m_document)));
+    if (m_firstParagraph) {
+        m_cursor.setBlockFormat(format);
+        m_cursor.setBlockCharFormat(charFormatOf(paragraph.markChars));
+        m_firstParagraph = false;
+    } else {
+        m_cursor.insertBlock(format, charFormatOf(paragraph.markChars));
+    }
+    if (paragraph.bullet) {
+        if (m_list && m_listItems < maxBulletsPerList) {
+            m_list->add(m_cursor.block());
+            ++m_listItems;
+        } else {
+            m_list = m_cursor.createList(QTextListFormat::ListDisc);
+            m_listItems = 1;
+        }
+    } else {
+        m_list = nullptr;
+    }
+    for (const Run &run : paragraph.runs)
+        m_cursor.insertText(run.text, charFormatOf(run.chars));
 }
 
 // ---- writing ----
@@ -876,6 +931,7 @@ private:
         default:
             break;
         }
+        // Qt counts tab stops from the start of the first line, the file from the text edge.
         const QList<QTextOption::Tab> tabs = format.tabPositions();
         for (const QTextOption::Tab &tab : tabs) {
             if (tab.type == QTextOption::RightTab)
@@ -884,7 +940,7 @@ private:
                 m_out += "\\tqc";
             else if (tab.type == QTextOption::DelimiterTab)
                 m_out += "\\tqdec";
-            m_out += "\\tx" + twips(tab.position + left);
+            m_out += "\\tx" + twips(tab.position + left + format.textIndent());
         }
         if (bullet) {
             // The form WordPad writes; Word and LibreOffice read it as a bulleted paragraph.
@@ -960,11 +1016,10 @@ bool isRtf(const QByteArray &bytes)
     return view.startsWith("{\\rtf");
 }
 
-void read(const QByteArray &bytes, QTextDocument &document)
+bool read(const QByteArray &bytes, QTextDocument &document, const Progress &progress)
 {
-    Reader reader(bytes);
-    reader.run();
-    reader.build(document);
+    Reader reader(bytes, document);
+    return reader.run(progress);
 }
 
 QByteArray write(const QTextDocument &document)
@@ -983,21 +1038,43 @@ QString decodeWindows1252(QByteArrayView bytes)
 
 QString decodePlainText(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = decodeWindows1252(bytes);
-    else if (text.startsWith(QChar::ByteOrderMark))
-        text.remove(0, 1);
+    QString text;
+    // A byte-order mark names its encoding ("Unicode" in the text editors is UTF-16).
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        text = utf16.decode(QByteArrayView(bytes).sliced(2));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError())
+            text = decodeWindows1252(bytes);
+        else if (text.startsWith(QChar::ByteOrderMark))
+            text.remove(0, 1);
+    }
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
 
-bool load(const QByteArray &bytes, QTextDocument &document)
+qsizetype paragraphCount(const QByteArray &bytes)
+{
+    if (!isRtf(bytes))
+        return bytes.count('\n') + 1;
+    // "\par" as a word of its own: not \pard, \pararsid...
+    qsizetype count = 1;
+    for (qsizetype at = bytes.indexOf("\\par"); at >= 0; at = bytes.indexOf("\\par", at + 4)) {
+        const qsizetype next = at + 4;
+        if (next >= bytes.size() || !std::isalpha(static_cast<unsigned char>(bytes[next])))
+            ++count;
+    }
+    return count;
+}
+
+bool load(const QByteArray &bytes, QTextDocument &document, const Progress &progress)
 {
     if (isRtf(bytes)) {
-        read(bytes, document);
+        read(bytes, document, progress);
         return true;
     }
     document.setPlainText(decodePlainText(bytes));

@@ -43,7 +43,7 @@ Totals totalsFromGroups(const QList<CodeGroup> &groups)
 {
     Totals totals;
     for (const CodeGroup &group : groups) {
-        totals.acts += group.acts;
+        totals.acts = Money::saturatedAdd(totals.acts, group.acts);
         totals.total += group.tarif;
         addToCode(totals, group.moyReg, group.tarif, group.lines);
     }
@@ -55,7 +55,7 @@ Totals totalsOfLines(const QList<Line> &lines)
     Totals totals;
     for (const Line &line : lines) {
         const Money tarif = line.tarif.value_or(Money());
-        totals.acts += line.nbr.value_or(0);
+        totals.acts = Money::saturatedAdd(totals.acts, line.nbr.value_or(0));
         totals.total += tarif;
         addToCode(totals, line.moyReg, tarif, 1);
     }
@@ -64,7 +64,7 @@ Totals totalsOfLines(const QList<Line> &lines)
 
 Totals &operator+=(Totals &sum, const Totals &more)
 {
-    sum.acts += more.acts;
+    sum.acts = Money::saturatedAdd(sum.acts, more.acts);
     sum.total += more.total;
     sum.esp += more.esp;
     sum.chq += more.chq;

@@ -280,6 +280,12 @@ private Q_SLOTS:
                                                      << "Enregistrement de l'acte" << "Le tarif n'est pas indiqué" << 0;
         QTest::newRow("not an amount") << "1" << 1 << QStringList{"C"} << "vingt €" << "€"
                                        << "Enregistrement de l'acte" << "« vingt » n'est pas un montant correct" << 0;
+        QTest::newRow("absurd fee") << "1" << 1 << QStringList{"C"} << "900000000000000 €" << "€"
+                                    << "Enregistrement de l'acte" << "entre -99 999 999,99 et 99 999 999,99" << 0;
+        QTest::newRow("just above the largest fee") << "1" << 1 << QStringList{"C"} << "99999999,995 €" << "€"
+                                                    << "Enregistrement de l'acte" << "« 99999999,995 »" << 0;
+        QTest::newRow("below its negative") << "1" << 1 << QStringList{"C"} << "-100000000 €" << "€"
+                                            << "Enregistrement de l'acte" << "« -100000000 »" << 0;
     }
     void refused()
     {
@@ -296,6 +302,47 @@ private Q_SLOTS:
         QCOMPARE(v.caption, caption);
         QVERIFY2(v.message.contains(inMessage), qPrintable(v.message));
         QCOMPARE(v.emptyBox, emptyBox);
+    }
+
+    void largestFeesAreTaken_data()
+    {
+        QTest::addColumn<QString>("tariff");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("largest") << QStringLiteral("99999999,99 €") << qint64(999'999'999'900);
+        QTest::newRow("its negative") << QStringLiteral("-99999999.99 €") << qint64(-999'999'999'900);
+    }
+    void largestFeesAreTaken()
+    {
+        QFETCH(QString, tariff);
+        QFETCH(qint64, units);
+        const ActValidation v = validateActEntry(entry(QStringLiteral("1"), 1, {"C"}, tariff), QStringLiteral("€"));
+        QVERIFY2(v.record.has_value(), qPrintable(v.message));
+        QCOMPARE(qint64(v.record->tarif.units()), units);
+    }
+
+    // An act list line beyond the largest fee is refused where the list is kept.
+    void actListBeyondTheLargestFee_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("inError"); // empty: the list is taken
+        QTest::newRow("ordinary") << QStringLiteral("C$25.00\nV$35,00\n\nG$") << QString();
+        QTest::newRow("not an amount is not this check") << QStringLiteral("C$vingt") << QString();
+        QTest::newRow("largest") << QStringLiteral("C$99999999,99") << QString();
+        QTest::newRow("absurd") << QStringLiteral("C$25.00\nK$900000000000000\nV$35")
+                                << QStringLiteral("« K$900000000000000 »");
+        QTest::newRow("negative") << QStringLiteral("R$-100000000") << QStringLiteral("« R$-100000000 »");
+    }
+    void actListBeyondTheLargestFee()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, inError);
+        const QString error = actListError(list);
+        if (inError.isEmpty()) {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        } else {
+            QVERIFY2(error.contains(inError), qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("99 999 999,99")), qPrintable(error));
+        }
     }
 
     void withoutSymbolTheWholeBoxIsTheAmount()

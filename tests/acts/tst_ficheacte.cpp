@@ -234,6 +234,58 @@ private Q_SLOTS:
         QCOMPARE(o.p->data().journal()->state(), Cursor::State::Browse);
     }
 
+    // A fee beyond 99 999 999,99 (or below its negative) is refused at entry: it would spoil
+    // every total of the journal.
+    void anAbsurdFeeIsRefused_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("tariff"); // typed over the box; empty: the acts' own
+        QTest::addColumn<QString>("actList");
+        QTest::addColumn<qint64>("stored");  // -1: nothing stored
+        const QString list = QStringLiteral("C$25.00\nV$35.00\nG$26.50");
+        QTest::newRow("typed") << QStringLiteral("1") << QStringLiteral("900000000000000 €") << list << qint64(-1);
+        QTest::newRow("below the negative") << QStringLiteral("1") << QStringLiteral("-100000000 €") << list << qint64(-1);
+        QTest::newRow("five large acts") << QStringLiteral("5") << QString() << QStringLiteral("X$99999999") << qint64(-1);
+        QTest::newRow("the largest fee") << QStringLiteral("1") << QStringLiteral("99999999,99 €") << list
+                                         << qint64(999'999'999'900);
+    }
+    void anAbsurdFeeIsRefused()
+    {
+        QFETCH(QString, count);
+        QFETCH(QString, tariff);
+        QFETCH(QString, actList);
+        QFETCH(qint64, stored);
+        Open o;
+        o.setActList(actList);
+        o.p->fillActLists();
+        bool stillOpen = false;
+        o.inDialog([&] {
+            auto *nbr = o.control<QLineEdit>("EditActeNbr");
+            nbr->selectAll();
+            QTest::keyClicks(nbr, count);
+            for (int n = 2; n <= count.toInt(); ++n)
+                o.box(n)->setCurrentText(QStringLiteral("X"));
+            if (!tariff.isEmpty()) {
+                auto *box = o.control<QLineEdit>("EditActeTarif");
+                box->selectAll();
+                for (const QChar c : tariff)
+                    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+            o.ok();
+            stillOpen = o.dialog->isVisible();
+        });
+        if (stored < 0) {
+            QVERIFY(stillOpen);
+            QCOMPARE(MessageBox::asked().size(), 1);
+            QVERIFY2(MessageBox::asked().first().text.contains(QStringLiteral("hors des montants permis")),
+                     qPrintable(MessageBox::asked().first().text));
+            QCOMPARE(o.stored().size(), 0);
+        } else {
+            QVERIFY(MessageBox::asked().isEmpty());
+            QCOMPARE(o.stored().value(0).tarif, stored);
+        }
+    }
+
     void aTariffTypedByHandIsRecorded()
     {
         Open o;

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace {
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void printingEditsTakeDigitsOnly_data();
     void printingEditsTakeDigitsOnly();
     void failedPostKeepsThePageOpen();
+    void actListWithAnAbsurdTariffIsRefused();
     void medicationsThenPrescriptionsQuestions();
     void insertFocusesTheFirstEdit_data();
     void insertFocusesTheFirstEdit();
@@ -589,3 +591,46 @@ void TestSettings::tabKeyOnTheListsPage()
 
 QTEST_MAIN(TestSettings)
 #include "tst_settings.moc"
+
+void TestSettings::actListWithAnAbsurdTariffIsRefused()
+{
+    ProgramFixture f;
+    Program &p = f.start();
+    TFicheMenu &menu = p.ficheMenu();
+    f.unlock();
+    setField(menu.program().data().lists(), u"ACTE"_qs, u"C$25.00\nV$35.00"_qs);
+    click(child<QToolButton>(menu, "SpeedButtonList"));
+    child<QTabWidget>(menu, "PageControlMenuList")->setCurrentIndex(1);
+    auto *acts = child<QPlainTextEdit>(menu, u"DBMemoActe"_qs);
+    click(acts->viewport());
+    acts->moveCursor(QTextCursor::End);
+    QTest::keyClick(acts, Qt::Key_Return);
+    QTest::keyClicks(acts, u"K$900000000000000"_qs);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    auto *ok = child<QPushButton>(menu, u"BitBtnMenuOKActes"_qs);
+    click(ok);
+    auto asked = MessageBox::asked();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[0].text, ListQuestion);
+    QVERIFY2(asked[1].text.contains(u"« K$900000000000000 »"_qs), qPrintable(asked[1].text));
+    QVERIFY2(asked[1].text.contains(u"entre -99 999 999,99 et 99 999 999,99"_qs), qPrintable(asked[1].text));
+    // Nothing stored, nothing lost: the page stays open with what was typed.
+    Cursor stored(p.database(), u"ListBase"_qs);
+    stored.open();
+    QCOMPARE(stored.text(u"ACTE"_qs), u"C$25.00\nV$35.00"_qs);
+    QCOMPARE(menu.modeMenu(), 2);
+    QVERIFY(menu.program().data().lists()->isEditing());
+    QCOMPARE(acts->toPlainText(), u"C$25.00\nV$35.00\nK$900000000000000"_qs);
+
+    // Corrected, the list is kept.
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(acts, Qt::Key_Backspace);
+    MessageBox::clear();
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    click(ok);
+    QCOMPARE(MessageBox::asked().size(), 1);
+    Cursor again(p.database(), u"ListBase"_qs);
+    again.open();
+    QCOMPARE(again.text(u"ACTE"_qs), u"C$25.00\nV$35.00\nK$90000000"_qs);
+    QCOMPARE(menu.modeMenu(), 0);
+}

@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(JournalViews::Criteria)
 
 namespace {
@@ -174,6 +176,51 @@ private Q_SLOTS:
         QCOMPARE(groups.size(), size_t(1));
         QCOMPARE(groups[0].tarif, Money::fromCents(200));
         QCOMPARE(groups[0].acts, 20);
+    }
+
+    // Fees and counts written into the table by another program, far beyond what the program
+    // takes: the totals are given, held at the largest amount, never an engine error.
+    void hostileValuesNeverBreakTheTotals()
+    {
+        constexpr qint64 max = std::numeric_limits<qint64>::max();
+        constexpr qint64 min = std::numeric_limits<qint64>::min();
+        const QDate day(2025, 4, 2);
+        JournalData j({
+            {day, QStringLiteral("A"), max, QStringLiteral("C"), 9'000'000'000'000'000'000, QStringLiteral("CHQ"), {}},
+            {day, QStringLiteral("B"), max, QStringLiteral("C"), 9'000'000'000'000'000'000, QStringLiteral("CHQ"), {}},
+            {day, QStringLiteral("C"), 1, QStringLiteral("C"), 250000, QStringLiteral("CHQ"), {}},
+            {day, QStringLiteral("D"), 1, QStringLiteral("C"), min, QStringLiteral("ESP"), {}},
+            {day, QStringLiteral("E"), 1, QStringLiteral("C"), -5, QStringLiteral("ESP"), {}},
+            {day, QStringLiteral("F"), 2, QStringLiteral("C"), max, QStringLiteral("TP"), {}},
+            {day, QStringLiteral("G"), 1, QStringLiteral("C"), -max, QStringLiteral("TP"), {}},
+        });
+        j.livre.setCondition(JournalViews::dayView(day));
+        const std::vector<JournalViews::PaymentGroup> groups = JournalViews::groupsByPayment(j.livre);
+        QCOMPARE(groups.size(), size_t(3));
+        QCOMPARE(groups[0].moyReg, QStringLiteral("CHQ"));
+        QCOMPARE(groups[0].tarif, Money::fromUnits(max));
+        QCOMPARE(groups[0].acts, max);
+        QCOMPARE(groups[1].moyReg, QStringLiteral("ESP"));
+        QCOMPARE(groups[1].tarif, Money::fromUnits(min));
+        // Exact while the sum holds in the count, whatever its parts.
+        QCOMPARE(groups[2].moyReg, QStringLiteral("TP"));
+        QCOMPARE(groups[2].tarif, Money());
+        // 2 × 9·10¹⁸ + 2500000 - 2⁶³ - 5 + max - max holds in the count: given exactly.
+        QCOMPARE(j.livre.sumMoney(QStringLiteral("TARIF")).units(), qint64(8'776'627'963'145'474'187));
+
+        // Only a group after the first one beyond the count.
+        const QDate next = day.addDays(1);
+        writeJournal(j.data.db, {
+            {next, QStringLiteral("H"), 1, QStringLiteral("C"), 250000, QStringLiteral("CHQ"), {}},
+            {next, QStringLiteral("I"), 1, QStringLiteral("C"), 9'000'000'000'000'000'000, QStringLiteral("NR"), {}},
+            {next, QStringLiteral("J"), 1, QStringLiteral("C"), 9'000'000'000'000'000'000, QStringLiteral("NR"), {}},
+        });
+        j.livre.setCondition(JournalViews::dayView(next));
+        const std::vector<JournalViews::PaymentGroup> later = JournalViews::groupsByPayment(j.livre);
+        QCOMPARE(later.size(), size_t(2));
+        QCOMPARE(later[0].tarif, Money::fromCents(2500));
+        QCOMPARE(later[1].moyReg, QStringLiteral("NR"));
+        QCOMPARE(later[1].tarif, Money::fromUnits(max));
     }
 
     void emptyViewHasNoGroup()

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 class TestMoney : public QObject
 {
     Q_OBJECT
@@ -84,6 +86,54 @@ private Q_SLOTS:
         QCOMPARE(sum, *Money::parse(QStringLiteral("2.00")));
         QCOMPARE(sum.format(u'.'), QStringLiteral("2.00"));
         QCOMPARE(sum - Money::fromCents(200), Money());
+    }
+
+    // Amounts written by another program may be as large as the count holds: a sum stops at
+    // the largest (or smallest) amount rather than wrap round into a wrong sign.
+    void sumsStopAtTheLargestAmount_data()
+    {
+        constexpr qint64 max = std::numeric_limits<qint64>::max();
+        constexpr qint64 min = std::numeric_limits<qint64>::min();
+        QTest::addColumn<qint64>("result");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("max + 1") << qint64((Money::fromUnits(max) + Money::fromUnits(1)).units()) << max;
+        QTest::newRow("min - 1") << qint64((Money::fromUnits(min) - Money::fromUnits(1)).units()) << min;
+        QTest::newRow("min + -1") << qint64((Money::fromUnits(min) + Money::fromUnits(-1)).units()) << min;
+        QTest::newRow("-min") << qint64((-Money::fromUnits(min)).units()) << max;
+        QTest::newRow("max * 2") << qint64((Money::fromUnits(max) * 2).units()) << max;
+        QTest::newRow("max * -2") << qint64((Money::fromUnits(max) * -2).units()) << min;
+        Money sum;
+        for (int i = 0; i < 3; ++i)
+            sum += Money::fromUnits(max / 2);
+        QTest::newRow("three halves") << qint64(sum.units()) << max;
+        QTest::newRow("-1 - min") << qint64((Money::fromUnits(-1) - Money::fromUnits(min)).units()) << max;
+        QTest::newRow("max - -1") << qint64((Money::fromUnits(max) - Money::fromUnits(-1)).units()) << max;
+        QTest::newRow("max + min") << qint64((Money::fromUnits(max) + Money::fromUnits(min)).units()) << qint64(-1);
+    }
+    void sumsStopAtTheLargestAmount()
+    {
+        QFETCH(qint64, result);
+        QFETCH(qint64, expected);
+        QCOMPARE(result, expected);
+    }
+
+    void feeBounds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fee");
+        QTest::newRow("largest fee") << QStringLiteral("99999999,99") << true;
+        QTest::newRow("its negative") << QStringLiteral("-99999999.99") << true;
+        QTest::newRow("half a cent more") << QStringLiteral("99999999,995") << false;
+        QTest::newRow("a hundred million") << QStringLiteral("100000000") << false;
+        QTest::newRow("below the negative") << QStringLiteral("-100000000") << false;
+        QTest::newRow("absurd") << QStringLiteral("900000000000000") << false;
+        QTest::newRow("ordinary") << QStringLiteral("25,00") << true;
+    }
+    void feeBounds()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fee);
+        QCOMPARE(Money::parse(text).value().isFee(), fee);
     }
 };
 

@@ -18,7 +18,12 @@
 #include <QStatusTipEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
@@ -39,19 +44,21 @@ const QString spaces84(84, QLatin1Char(' '));
 // one patient with one consultation, and the patient window on the consultation page.
 struct Open
 {
-    explicit Open(bool ald = false, const QString &qsp = QStringLiteral("1 mois"))
+    explicit Open(bool ald = false, const QString &qsp = QStringLiteral("1 mois"), bool shippedPositions = false)
     {
         p = &f.start(QStringLiteral("DATA"));
         f.unlock();
         DataModule &data = p->data();
         Cursor &printing = *data.printing();
-        printing.edit();
-        const char *settings[][2] = {{"SD", "2"}, {"SN", "4"},  {"SM", "7"},  {"SQ", "44"}, {"SG", "1"},  {"DD", "3"},
-                                     {"DM", "6"}, {"DQ", "22"}, {"DG", "1"},  {"DE", "30"}, {"AD", "2"},  {"AN", "4"},
-                                     {"AM", "6"}, {"AQ", "20"}, {"AG", "0"},  {"AE", "30"}};
-        for (const auto &s : settings)
-            printing.setText(QString::fromLatin1(s[0]), QString::fromLatin1(s[1]));
-        printing.post();
+        if (!shippedPositions) {
+            printing.edit();
+            const char *settings[][2] = {{"SD", "2"}, {"SN", "4"},  {"SM", "7"}, {"SQ", "44"}, {"SG", "1"}, {"DD", "3"},
+                                         {"DM", "6"}, {"DQ", "22"}, {"DG", "1"}, {"DE", "30"}, {"AD", "2"}, {"AN", "4"},
+                                         {"AM", "6"}, {"AQ", "20"}, {"AG", "0"}, {"AE", "30"}};
+            for (const auto &s : settings)
+                printing.setText(QString::fromLatin1(s[0]), QString::fromLatin1(s[1]));
+            printing.post();
+        }
         Cursor &practitioner = *data.practitioner();
         practitioner.edit();
         practitioner.setText(QStringLiteral("CABINET"), QStringLiteral("Cabinet du Port"));
@@ -147,6 +154,17 @@ QByteArray pdfText(const QString &text)
         bytes.append(char(c.unicode() & 0xff));
     }
     return bytes;
+}
+
+// A file dropped from the desktop onto the editor.
+void dropFile(TFicheOrd &w, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.Editor->viewport(), &enter);
+    QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.Editor->viewport(), &event);
 }
 
 int pdfPages(const QByteArray &pdf)
@@ -741,6 +759,136 @@ private Q_SLOTS:
         QCOMPARE(w.statusPanel(1)->text(), QString());
     }
 
+    // Open with "Lecture seule" gives a read-only document; a file dropped afterwards is the
+    // doctor's to change, as Open without the box gives it.
+    void droppedFileAfterAReadOnlyOpenIsWritable()
+    {
+        Open o;
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        const QString model = writeFile(o.folder(QStringLiteral("modele.rtf")), "{\\rtf1 Mod\\'e8le\\par}");
+        const QString other = writeFile(o.folder(QStringLiteral("autre.rtf")), "{\\rtf1 Autre\\par}");
+        FileDialog::setNextFileName(model, true);
+        w.FileOpen();
+        QVERIFY(w.Editor->isReadOnly());
+        dropFile(w, other);
+        QCOMPARE(w.DocumentName, other);
+        QVERIFY(!w.Editor->isReadOnly());
+        QTest::keyClicks(w.Editor, QStringLiteral("Une "));
+        QCOMPARE(w.Editor->toPlainText(), QStringLiteral("Une Autre"));
+    }
+
+    // A file far beyond any prescription is refused before it is read, whichever way it comes.
+    void tooLargeFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Ouvrir") << QStringLiteral("open");
+        QTest::newRow("dropped") << QStringLiteral("drop");
+        QTest::newRow("command line") << QStringLiteral("command line");
+    }
+    void tooLargeFileIsRefused()
+    {
+        QFETCH(QString, way);
+        Open o;
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        const QString path = o.folder(QStringLiteral("enorme.rtf"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\\rtf1 ");
+            QVERIFY(file.resize(20 * 1024 * 1024 + 1));
+        }
+        const QString before = w.Editor->toPlainText();
+        if (way == QLatin1String("open")) {
+            FileDialog::setNextFileName(path);
+            w.FileOpen();
+        } else if (way == QLatin1String("drop")) {
+            dropFile(w, path);
+        } else {
+            w.hide();
+            w.commandLineFile = path;
+            w.show();
+        }
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QVERIFY2(MessageBox::asked().at(0).text.contains(QStringLiteral("est trop volumineux (20.0 Mo)")),
+                 qPrintable(MessageBox::asked().at(0).text));
+        QCOMPARE(w.Editor->toPlainText(), before);
+        QCOMPARE(w.DocumentName, QStringLiteral("Ordonnance"));
+    }
+
+    // A file of more paragraphs than the editor can lay out in time is refused before it is
+    // read, rich text or plain.
+    void fileOfTooManyParagraphsIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("rich text") << QByteArray("{\\rtf1 ") + QByteArray("\\par").repeated(300'000) + '}';
+        QTest::newRow("plain text") << QByteArray(300'000, '\n');
+    }
+    void fileOfTooManyParagraphsIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        Open o;
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        const QString before = w.Editor->toPlainText();
+        dropFile(w, writeFile(o.folder(QStringLiteral("long.rtf")), bytes));
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QVERIFY2(MessageBox::asked().at(0).text.contains(QStringLiteral("compte plus de 300 000 paragraphes")),
+                 qPrintable(MessageBox::asked().at(0).text));
+        QCOMPARE(w.Editor->toPlainText(), before);
+        QCOMPARE(w.DocumentName, QStringLiteral("Ordonnance"));
+    }
+
+    // A long opening shows its progress; Annuler leaves the editor as it was.
+    void cancelledOpeningLeavesTheEditor()
+    {
+        Open o;
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        const QString first = writeFile(o.folder(QStringLiteral("premier.rtf")), "{\\rtf1 Premier\\par}");
+        QByteArray bytes("{\\rtf1\\ansi ");
+        for (int i = 0; i < 40000; ++i)
+            bytes += "Ligne " + QByteArray::number(i) + "\\par\n";
+        bytes += '}';
+        const QString longFile = writeFile(o.folder(QStringLiteral("long.rtf")), bytes);
+        // The editor is the doctor's active window: the progress coming and going is no
+        // activation of its own.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        dropFile(w, first);
+        QTest::keyClicks(w.Editor, QStringLiteral("Le "));
+        w.progressDelay = 0;
+        QString shown;
+        QTimer::singleShot(0, &w, [&] {
+            auto *progress = w.findChild<QProgressDialog *>(QStringLiteral("ProgressDialogOrd"));
+            QVERIFY(progress && progress->isVisible());
+            shown = progress->labelText();
+            for (QPushButton *button : progress->findChildren<QPushButton *>()) {
+                if (button->text() == QLatin1String("Annuler"))
+                    button->click();
+            }
+        });
+        MessageBox::setNextAnswer(QMessageBox::No);
+        dropFile(w, longFile);
+        QCOMPARE(shown, QStringLiteral("Ouverture de long.rtf…"));
+        QCOMPARE(w.Editor->toPlainText(), QStringLiteral("Le Premier"));
+        QCOMPARE(w.DocumentName, first);
+        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("Modifié"));
+        QVERIFY(w.findChild<QProgressDialog *>() == nullptr);
+
+        // Without Annuler the file opens whole.
+        w.progressDelay = 0;
+        MessageBox::setNextAnswer(QMessageBox::No);
+        dropFile(w, longFile);
+        QCOMPARE(w.DocumentName, longFile);
+        QCOMPARE(w.Editor->document()->blockCount(), 40000);
+        QCOMPARE(w.Editor->document()->findBlockByNumber(39999).text(), QStringLiteral("Ligne 39999"));
+        QTest::keyClicks(w.Editor, QStringLiteral("X"));
+        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("Modifié"));
+        QVERIFY(w.UndoButton->isEnabled());
+    }
+
     void fontDialogAndBullets()
     {
         Open o;
@@ -816,6 +964,71 @@ private Q_SLOTS:
         // The calibration page prints on one sheet: the rows the sheet holds.
         w.FileCalibrationItem->trigger();
         QCOMPARE(pdfPages(readFile(pdf)), 1);
+    }
+
+    // The positions a new data set gets print each form on one A4 portrait sheet, its last
+    // Q.S.P. included.
+    void shippedPositionsFitOneA4Sheet_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("qspLines");
+        QTest::newRow("simple") << QStringLiteral("simple") << 1;
+        QTest::newRow("double") << QStringLiteral("double") << 2;
+        QTest::newRow("ALD") << QStringLiteral("ALD") << 2;
+    }
+    void shippedPositionsFitOneA4Sheet()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, qspLines);
+        Open o(form == QLatin1String("ALD"), QStringLiteral("1 mois"), true);
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        if (form == QLatin1String("simple"))
+            w.ToolButtonOrdoSingl->click();
+        QCOMPARE(w.Editor->toPlainText().count(QStringLiteral("Q.S.P. = 1 mois")), qspLines);
+        const QString pdf = o.folder(QStringLiteral("ordonnance.pdf"));
+        w.choosePrinter = [&](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageOrientation(QPageLayout::Portrait);
+            return true;
+        };
+        w.PrintButton->click();
+        QVERIFY2(MessageBox::asked().isEmpty(), qPrintable(askedTexts().join(u'|')));
+        QCOMPARE(pdfPages(readFile(pdf)), 1);
+    }
+
+    // Positions that run a form past the sheet's printable height: the doctor is told before
+    // anything prints, and chooses.
+    void formPastThePageAsksBeforePrinting()
+    {
+        Open o;
+        Cursor &printing = *o.p->data().printing();
+        printing.edit();
+        printing.setText(QStringLiteral("DE"), QStringLiteral("60"));
+        printing.post();
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        const QString pdf = o.folder(QStringLiteral("ordonnance.pdf"));
+        w.choosePrinter = [&](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            return true;
+        };
+        const bool modified = w.Editor->document()->isModified();
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        w.PrintButton->click();
+        QCOMPARE(askedTexts(), QStringList{QStringLiteral("L'ordonnance dépasse la page : vérifiez les positions d'impression.")});
+        QVERIFY(!QFileInfo::exists(pdf));
+        QCOMPARE(w.Editor->document()->isModified(), modified);
+
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        w.PrintButton->click();
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(pdfPages(readFile(pdf)), 2);
     }
 
     void commandLineFileLoadedAtShowing()

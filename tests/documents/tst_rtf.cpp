@@ -7,6 +7,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -218,6 +222,126 @@ private Q_SLOTS:
         }
     }
 
+    // A file that names no default tab distance gets the format's own, 720 twips, whatever
+    // the document used before.
+    void defaultTabDistance_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("twips");
+        QTest::newRow("no \\deftab") << QByteArray("{\\rtf1\\ansi a\\tab b\\par}") << 720;
+        QTest::newRow("\\deftab360") << QByteArray("{\\rtf1\\ansi\\deftab360 a\\tab b\\par}") << 360;
+    }
+    void defaultTabDistance()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, twips);
+        QTextDocument document;
+        QTextOption option = document.defaultTextOption();
+        option.setTabStopDistance(100);
+        document.setDefaultTextOption(option);
+        Rtf::read(bytes, document);
+        QCOMPARE(qRound(document.defaultTextOption().tabStopDistance() * 15), twips);
+    }
+
+    // A numbered paragraph as word processors write it: the number, a tab, the text at the
+    // hanging indent (the left indent is an implicit tab stop of the first line).
+    void textAfterTheNumberStandsAtTheHangingIndent_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("twips"); // where the text after the tab begins
+        QTest::newRow("first level") << QByteArray("{\\rtf1\\ansi\\deftab720\\pard\\fi-360\\li720 1.\\tab Doliprane\\par}")
+                                     << 720;
+        QTest::newRow("second level") << QByteArray("{\\rtf1\\ansi\\deftab720\\pard\\fi-360\\li1080 a)\\tab Doliprane\\par}")
+                                      << 1080;
+        QTest::newRow("no \\deftab") << QByteArray("{\\rtf1\\ansi\\pard\\fi-283\\li1003 2.\\tab Doliprane\\par}") << 1003;
+        QTest::newRow("a stop before the indent comes first")
+            << QByteArray("{\\rtf1\\ansi\\pard\\fi-720\\li1440\\tx1080 1.\\tab Doliprane\\par}") << 1080;
+        QTest::newRow("list table")
+            << QByteArray("{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid5}}"
+                          "{\\listoverridetable{\\listoverride\\listid5\\ls1}}"
+                          "\\pard{\\listtext\\pard\\plain 1.\\tab}\\ls1\\fi-360\\li720 Doliprane\\par}")
+            << 720;
+    }
+    void textAfterTheNumberStandsAtTheHangingIndent()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, twips);
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        QTextOption option = document.defaultTextOption();
+        option.setTabStopDistance(200); // the editor's own, which the file does not know
+        document.setDefaultTextOption(option);
+        Rtf::read(bytes, document);
+        document.setTextWidth(700);
+        document.documentLayout()->documentSize();
+        const QTextBlock block = document.begin();
+        const int textAt = int(block.text().indexOf(QLatin1Char('\t'))) + 1;
+        const QTextLine line = block.layout()->lineForTextPosition(textAt);
+        QCOMPARE(qRound(line.cursorToX(textAt) * 15), twips);
+    }
+
+    // A list of thousands of items reads as one list of bullets, every item a bullet.
+    void longListKeepsItsBullets()
+    {
+        QByteArray bytes("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}");
+        for (int i = 0; i < 3000; ++i)
+            bytes += "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-360\\li720 Item "
+                     + QByteArray::number(i) + "\\par\n";
+        bytes += "\\pard Fin\\par}";
+        QTextDocument document;
+        Rtf::read(bytes, document);
+        QCOMPARE(document.blockCount(), 3001);
+        int bullets = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            bullets += block.textList() && block.textList()->format().style() == QTextListFormat::ListDisc ? 1 : 0;
+        QCOMPARE(bullets, 3000);
+        QCOMPARE(document.findBlockByNumber(2999).text(), QStringLiteral("Item 2999"));
+        QTextDocument again;
+        Rtf::read(Rtf::write(document), again);
+        QCOMPARE(describe(again), describe(document));
+    }
+
+    // A long read reports how far it has gone and stops when asked to.
+    void progressAndStop()
+    {
+        QByteArray bytes("{\\rtf1\\ansi ");
+        for (int i = 0; i < 50000; ++i)
+            bytes += "Ligne " + QByteArray::number(i) + "\\par\n";
+        bytes += '}';
+        QList<int> reported;
+        QTextDocument document;
+        QVERIFY(Rtf::read(bytes, document, [&](int thousandths) {
+            reported << thousandths;
+            return true;
+        }));
+        QCOMPARE(document.blockCount(), 50000);
+        QVERIFY(reported.size() > 2);
+        QVERIFY(std::is_sorted(reported.begin(), reported.end()));
+        QCOMPARE(reported.last(), 1000);
+
+        int calls = 0;
+        QTextDocument stopped;
+        QVERIFY(!Rtf::read(bytes, stopped, [&](int) { return ++calls < 2; }));
+        QCOMPARE(calls, 2);
+    }
+
+    // Counted without reading the file, so that a file too long for the editor is refused first.
+    void paragraphCount_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("paragraphs");
+        QTest::newRow("rich text") << QByteArray("{\\rtf1\\pard a\\par\\pararsid1 b\\par\n c\\par}") << 4;
+        QTest::newRow("paragraph mark at the end") << QByteArray("{\\rtf1 a\\par") << 2;
+        QTest::newRow("plain text") << QByteArray("a\nb\r\nc") << 3;
+        QTest::newRow("empty") << QByteArray() << 1;
+    }
+    void paragraphCount()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, paragraphs);
+        QCOMPARE(Rtf::paragraphCount(bytes), qsizetype(paragraphs));
+    }
+
     void plainText_data()
     {
         QTest::addColumn<QString>("file");
@@ -241,6 +365,12 @@ private Q_SLOTS:
         QTest::newRow("undefined 1252 byte") << QByteArray("a\x81z") << QStringLiteral("a\u0081z");
         QTest::newRow("1252 punctuation") << QByteArray("\x93oui\x94 \x85") << QStringLiteral("“oui” …");
         QTest::newRow("truncated UTF-8 reads as 1252") << QByteArray("caf\xC3") << QStringLiteral("cafÃ");
+        // What a text editor writes as "Unicode": UTF-16 behind its byte-order mark.
+        QTest::newRow("UTF-16 little-endian") << QByteArray("\xFF\xFE" "T\0e\0x\0t\0\xE9\0\r\0\n\0\xAC\x20", 18)
+                                              << QStringLiteral("Texté\n€");
+        QTest::newRow("UTF-16 big-endian") << QByteArray("\xFE\xFF\0T\0e\0x\0t\0\xE9\0\r\0\n\x20\xAC", 18)
+                                           << QStringLiteral("Texté\n€");
+        QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF" "Trait\xC3\xA9") << QStringLiteral("Traité");
     }
     void plainTextDecoding()
     {

@@ -324,6 +324,26 @@ private Q_SLOTS:
         QCOMPARE(o.result("LabelLivreTotJourResult"), QStringLiteral("2.00 €"));
     }
 
+    // Lines written into the table by another program with absurd fees (900 000 000 000 000 €
+    // each): the totals and the deposit form are given, held at the largest amount, with no
+    // engine error.
+    void absurdFeesInTheTableStillGiveTotals()
+    {
+        Open o;
+        o.write({line(Today, "A", 9'000'000'000'000'000'000, "CHQ"), line(Today, "B", 9'000'000'000'000'000'000, "CHQ"),
+                 line(Today, "C", 250000, "ESP")});
+        o.show();
+        QTest::mouseClick(o.control<QPushButton>("BitBtnLivreCalculer"), Qt::LeftButton);
+        QVERIFY(MessageBox::asked().isEmpty());
+        QCOMPARE(o.result("LabelLivreTotChqResult"), QStringLiteral("922337203685477.58 €"));
+        QCOMPARE(o.result("LabelLivreTotEspResult"), QStringLiteral("25.00 €"));
+        QCOMPARE(o.result("LabelLivreTotJourResult"), QStringLiteral("922337203685477.58 €"));
+        QCOMPARE(o.result("LabelLivreNbrChqResult"), QStringLiteral("2"));
+        o.run("MenuLivreImpBanq");
+        QVERIFY(MessageBox::asked().isEmpty());
+        QCOMPARE(o.notepad().last(), QStringLiteral("           Nombre de chèques = 2  TOTAL = 922337203685477.58 €"));
+    }
+
     void singleLineMarks()
     {
         Open o;
