@@ -156,15 +156,8 @@ void Cursor::loadView(qint64 keepRowId) const
     const bool masterless = m_master && !linkValue().isValid();
     if (!masterless) {
         const bool needRecords = m_filtered && m_filter;
-        QString sql = needRecords ? QStringLiteral("SELECT %1 FROM %2").arg(columnList(m_def), m_def.name)
-                                  : QStringLiteral("SELECT %1%2 FROM %3")
-                                        .arg(m_def.rowKey,
-                                             m_orderFields.isEmpty() ? QString() : QStringLiteral(", ") + m_orderFields.join(u", "),
-                                             m_def.name);
         QVariantList values;
-        sql += whereClause(values);
-        sql += QStringLiteral(" ORDER BY ") + orderList();
-        QSqlQuery &q = prepared(sql);
+        QSqlQuery &q = prepared(viewSelect(values));
         const Finished finished{q};
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values[i]);
@@ -192,6 +185,39 @@ void Cursor::loadView(qint64 keepRowId) const
     }
     if (keepRowId != 0)
         m_place = placeOf(keepRowId);
+}
+
+QString Cursor::viewSelect(QVariantList &values) const
+{
+    const bool needRecords = m_filtered && m_filter;
+    QString sql = needRecords ? QStringLiteral("SELECT %1 FROM %2").arg(columnList(m_def), m_def.name)
+                              : QStringLiteral("SELECT %1%2 FROM %3")
+                                    .arg(m_def.rowKey,
+                                         m_orderFields.isEmpty() ? QString() : QStringLiteral(", ") + m_orderFields.join(u", "),
+                                         m_def.name);
+    sql += whereClause(values);
+    sql += QStringLiteral(" ORDER BY ") + orderList();
+    return sql;
+}
+
+QStringList Cursor::planOf(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q = m_db.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    Database::exec(q);
+    QStringList steps;
+    while (q.next())
+        steps << q.value(3).toString();
+    return steps;
+}
+
+QStringList Cursor::viewPlan() const
+{
+    requireOpen();
+    QVariantList values;
+    const QString sql = viewSelect(values);
+    return planOf(sql, values);
 }
 
 QString Cursor::orderList() const
@@ -1071,16 +1097,8 @@ std::vector<Cursor::GroupTotal> Cursor::totalsBy(const QString &groupField, cons
         return totals;
     }
 
-    QStringList columns{QStringLiteral("COUNT(*)")};
-    for (int c : sumColumns)
-        columns << QStringLiteral("COALESCE(SUM(%1), 0)").arg(m_def.fields[c].name);
-    if (grouped)
-        columns << groupField;
     QVariantList values;
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), m_def.name) + whereClause(values);
-    if (grouped)
-        sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(groupField);
-    QSqlQuery &q = prepared(sql);
+    QSqlQuery &q = prepared(totalsSelect(groupField, sumColumns, values));
     const Finished finished{q};
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
@@ -1098,4 +1116,30 @@ std::vector<Cursor::GroupTotal> Cursor::totalsBy(const QString &groupField, cons
         }
     }
     return totals;
+}
+
+QString Cursor::totalsSelect(const QString &groupField, const QList<int> &sumColumns, QVariantList &values) const
+{
+    QStringList columns{QStringLiteral("COUNT(*)")};
+    for (int c : sumColumns)
+        columns << QStringLiteral("COALESCE(SUM(%1), 0)").arg(m_def.fields[c].name);
+    if (!groupField.isEmpty())
+        columns << groupField;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), m_def.name) + whereClause(values);
+    if (!groupField.isEmpty())
+        sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(groupField);
+    return sql;
+}
+
+QStringList Cursor::totalsPlan(const QString &groupField, const QStringList &sumFields) const
+{
+    requireOpen();
+    QList<int> sumColumns;
+    for (const QString &f : sumFields)
+        sumColumns << sqlSumColumn(f);
+    if (!groupField.isEmpty() && m_def.fieldIndex(groupField) < 0)
+        throw DataError(QStringLiteral("Champ '%1' non trouvé").arg(groupField));
+    QVariantList values;
+    const QString sql = totalsSelect(groupField, sumColumns, values);
+    return planOf(sql, values);
 }

@@ -667,6 +667,8 @@ void Database::upgrade(int fromVersion, int toVersion)
         for (int v = fromVersion; v < toVersion; ++v) {
             if (v == 1)
                 addFoldedNameKeys();
+            for (const QString &sql : Schema::indexesAddedAt(v + 1))
+                exec(sql);
             if (testUpgradeStep)
                 testUpgradeStep(*this, v);
         }
