@@ -384,7 +384,14 @@ void Cursor::afterMove(bool recordChanged)
 
 bool Cursor::isEmpty() const
 {
-    return recordCount() == 0 && m_state != State::Insert;
+    if (m_state == State::Insert)
+        return false;
+    // A whole table opened on its first record and not read since: it is empty exactly when
+    // there was no first record (a row written meanwhile reads the list), and counting its
+    // rows would read the whole table.
+    if (isOpen() && !m_viewLoaded && !hasRestriction())
+        return m_place < 0;
+    return recordCount() == 0;
 }
 
 int Cursor::recordCount() const

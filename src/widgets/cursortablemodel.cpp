@@ -42,6 +42,14 @@ void CursorTableModel::setColumns(const QList<Column> &columns)
     endResetModel();
 }
 
+void CursorTableModel::setDormant(bool on)
+{
+    if (m_dormant == on)
+        return;
+    m_dormant = on;
+    reset();
+}
+
 Cursor *CursorTableModel::cursor() const
 {
     return m_source && m_source->isActive() ? m_source->cursor() : nullptr;
@@ -92,7 +100,7 @@ void CursorTableModel::recordChanged(const QString &field)
 
 int CursorTableModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid())
+    if (parent.isValid() || m_dormant)
         return 0;
     if (m_rowCount < 0) {
         const Cursor *c = cursor();

@@ -25,6 +25,21 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new CursorTableMod
     connect(m_model, &CursorTableModel::currentRowChanged, this, &DBGrid::showCurrent);
 }
 
+void DBGrid::readRowsWhenShown()
+{
+    if (!isVisible())
+        m_model->setDormant(true);
+}
+
+void DBGrid::showEvent(QShowEvent *event)
+{
+    if (m_model->isDormant()) {
+        m_model->setDormant(false);
+        showCurrent(m_model->currentRow());
+    }
+    QTableView::showEvent(event);
+}
+
 void DBGrid::setDataSource(DataSource *source)
 {
     m_model->setDataSource(source);
