@@ -861,8 +861,27 @@ bool Cursor::locate(const QStringList &fields, const QVariantList &values, Locat
     };
     // Read the searched columns of the whole view in one query, then keep the view's order.
     QVariantList whereValues;
-    const QString sql = QStringLiteral("SELECT %1, %2 FROM %3").arg(m_def.rowKey, fields.join(u", "), m_def.name)
-                        + whereClause(whereValues);
+    const QString where = whereClause(whereValues);
+    QString sql = QStringLiteral("SELECT %1, %2 FROM %3").arg(m_def.rowKey, fields.join(u", "), m_def.name) + where;
+    // Texts sought exactly as written are compared by the database, which then returns only
+    // the rows that hold them (a text compares byte by byte there, as here).
+    const bool exactTexts = !options.partialKey && !options.caseInsensitive
+                            && std::all_of(columns.cbegin(), columns.cend(), [&](int c) {
+                                   if (c < 0)
+                                       return false;
+                                   const FieldType t = m_def.fields[c].type;
+                                   return t == FieldType::Text || t == FieldType::Memo;
+                               })
+                            && std::all_of(values.cbegin(), values.cend(),
+                                           [](const QVariant &v) { return !v.toString().isEmpty(); });
+    if (exactTexts && values.size() >= columns.size()) {
+        QStringList equal;
+        for (int i = 0; i < columns.size(); ++i) {
+            equal << QStringLiteral("%1 = ?").arg(m_def.fields[columns[i]].name);
+            whereValues << values[i].toString();
+        }
+        sql += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + equal.join(QStringLiteral(" AND "));
+    }
     QSqlQuery q = m_db.prepare(sql);
     q.setForwardOnly(true);
     for (const QVariant &v : whereValues)

@@ -27,7 +27,7 @@ void CursorTableModel::setDataSource(DataSource *source)
                                      // Only the indicator changes; insert and cancel also change the view.
                                      const int row = currentRow();
                                      if (row >= 0 && row < rowCount())
-                                         Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+                                         Q_EMIT indicatorChanged();
                                  })
                       << connect(source, &DataSource::dataChanged, this, &CursorTableModel::recordChanged);
     }
@@ -86,9 +86,7 @@ void CursorTableModel::recordChanged(const QString &field)
         Q_EMIT dataChanged(index(0, 0), index(count - 1, columnCount() - 1));
         if (current != m_shownCurrent) {
             // The indicator leaves one row for another.
-            for (int row : {m_shownCurrent, current})
-                if (row >= 0 && row < count)
-                    Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+            Q_EMIT indicatorChanged();
             m_shownCurrent = current;
             Q_EMIT currentRowChanged(current);
         }

@@ -49,6 +49,9 @@ public:
 Q_SIGNALS:
     // The cursor moved to another record, or left it for the same.
     void currentRowChanged(int row);
+    // The indicator of the current record moved or changed (its state): the row headers are
+    // painted again. It keeps its width, so the headers are not measured again.
+    void indicatorChanged();
 
 private:
     void reset();

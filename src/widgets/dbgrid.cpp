@@ -23,6 +23,7 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new CursorTableMod
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(m_model, &CursorTableModel::currentRowChanged, this, &DBGrid::showCurrent);
+    connect(m_model, &CursorTableModel::indicatorChanged, verticalHeader()->viewport(), qOverload<>(&QWidget::update));
 }
 
 void DBGrid::readRowsWhenShown()
