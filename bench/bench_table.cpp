@@ -374,8 +374,21 @@ int run(const QString &large)
     }
     // BENCH_PART=startup, journal or patients runs that part alone (for a profiler).
     const QString part = qEnvironmentVariable("BENCH_PART");
+    // The same with the background reading of the pages held back until after the window
+    // shows: what the main thread itself does, without the other thread's competition.
+    Timing heldLarge, heldEmpty;
+    {
+        Database::setPageCheckDelayForTests(3000);
+        std::vector<double> lw, lc, ew, ec;
+        for (int i = 0; i < (part == QStringLiteral("journal") || part == QStringLiteral("patients") ? 0 : 11); ++i) {
+            heldEmpty = startups(empty, 1, ew, ec);
+            heldLarge = startups(large, 1, lw, lc);
+        }
+        Database::setPageCheckDelayForTests(0);
+    }
     if (part == QStringLiteral("startup")) {
         out << "start-up: large " << ms(startLarge) << ", empty " << ms(startEmpty) << Qt::endl;
+        out << "start-up, page check held back: large " << ms(heldLarge) << ", empty " << ms(heldEmpty) << Qt::endl;
         return 0;
     }
 
@@ -397,6 +410,9 @@ int run(const QString &large)
     out << "| start-up to the main window, large ÷ empty | " << ms(startLarge) << " | empty set: " << ms(startEmpty)
         << " | " << QString::number(startLarge.cpu / startEmpty.cpu, 'f', 3) << " (clock: "
         << QString::number(startLarge.wall / startEmpty.wall, 'f', 3) << ") | ≤ 1.05 × |" << Qt::endl;
+    out << "| (start-up, the background page check held back: what the main thread does) | " << ms(heldLarge)
+        << " | empty set: " << ms(heldEmpty) << " | " << QString::number(heldLarge.cpu / heldEmpty.cpu, 'f', 3)
+        << " (clock: " << QString::number(heldLarge.wall / heldEmpty.wall, 'f', 3) << ") | — |" << Qt::endl;
     const QList<double> memLarge = memoryOf(large), memEmpty = memoryOf(empty);
     out << "| peak memory at start-up, large ÷ empty | " << QString::number(memLarge[0], 'f', 1) << " MB | empty set: "
         << QString::number(memEmpty[0], 'f', 1) << " MB | " << QString::number(memLarge[0] / memEmpty[0], 'f', 3)
