@@ -1,11 +1,16 @@
 // Writes a large, realistic data set into a new data folder, for the benchmark.
 // Usage: generate <folder> [--scale 1.0]
+//        generate --times <n> <folder made by generate>
+// The second form makes a practice n times larger out of one already written: its patients
+// (with their consultations, letters and results) and its journal lines are copied n - 1
+// times by the engine itself, the copies' patients numbered after the originals.
 // The data set is created by the program's own Database (schema and seed), then filled with
 // raw prepared inserts inside a few big transactions. The same seed always gives the same data.
 #include "data/clock.h"
 #include "data/database.h"
 #include "data/dataerror.h"
 #include "data/record.h"
+#include "data/schema.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -364,6 +369,65 @@ void Generator::journal(int count)
     }
 }
 
+qint64 scalar(Database &db, const QString &sql)
+{
+    QSqlQuery q = db.prepare(sql);
+    Database::exec(q);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// The columns of a table that a copy writes: every field but the record number.
+QStringList copiedColumns(const QString &table)
+{
+    const TableDef &def = Schema::table(table);
+    QStringList columns;
+    for (const FieldDef &f : def.fields)
+        if (f.name != def.rowKey)
+            columns << f.name;
+    return columns;
+}
+
+// The patients, their records and the journal lines copied (times - 1) times.
+void multiply(Database &db, int times, QTextStream &out)
+{
+    const qint64 patients = scalar(db, QStringLiteral("SELECT MAX(NUMPATIENT) FROM PaBase"));
+    const QStringList paColumns = copiedColumns(QStringLiteral("PaBase"));
+    for (int k = 1; k < times; ++k) {
+        db.transaction([&] {
+            db.exec(QStringLiteral("INSERT INTO PaBase (NUMPATIENT, %1) SELECT NUMPATIENT + %2, %1 FROM PaBase "
+                                   "WHERE NUMPATIENT <= %3")
+                        .arg(paColumns.join(u", "))
+                        .arg(qint64(k) * patients)
+                        .arg(patients));
+        });
+        out << "patients, copy " << k << Qt::endl;
+    }
+    for (const char *name : {"ConBase", "CourBase", "LaboBase"}) {
+        const QString table = QString::fromLatin1(name);
+        const qint64 last = scalar(db, QStringLiteral("SELECT MAX(ID) FROM %1").arg(table));
+        QStringList others = copiedColumns(table);
+        others.removeAll(QStringLiteral("NUMPATIENT"));
+        for (int k = 1; k < times; ++k) {
+            db.transaction([&] {
+                db.exec(QStringLiteral("INSERT INTO %1 (NUMPATIENT, %2) SELECT NUMPATIENT + %3, %2 FROM %1 WHERE ID <= %4")
+                            .arg(table, others.join(u", "))
+                            .arg(qint64(k) * patients)
+                            .arg(last));
+            });
+        }
+        out << table << " copied" << Qt::endl;
+    }
+    const qint64 lines = scalar(db, QStringLiteral("SELECT MAX(ID) FROM LivreBase"));
+    const QString journalColumns = copiedColumns(QStringLiteral("LivreBase")).join(u", ");
+    for (int k = 1; k < times; ++k)
+        db.transaction([&] {
+            db.exec(QStringLiteral("INSERT INTO LivreBase (%1) SELECT %1 FROM LivreBase WHERE ID <= %2")
+                        .arg(journalColumns)
+                        .arg(lines));
+        });
+    out << "LivreBase copied" << Qt::endl;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -376,11 +440,35 @@ int main(int argc, char **argv)
         scale = args[at + 1].toDouble();
         args.remove(at, 2);
     }
-    if (args.size() != 1 || scale <= 0) {
-        err << "usage: generate <new data folder> [--scale 1.0]\n";
+    int times = 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--times")); at >= 0 && at + 1 < args.size()) {
+        times = args[at + 1].toInt();
+        args.remove(at, 2);
+    }
+    if (args.size() != 1 || scale <= 0 || times < 0 || times == 1) {
+        err << "usage: generate <new data folder> [--scale 1.0]\n"
+               "       generate --times <n> <folder made by generate>\n";
         return 2;
     }
     const QString folder = args[0];
+    if (times > 1) {
+        QElapsedTimer timer;
+        timer.start();
+        FixedClock clock{QDateTime(QDate(2025, 12, 31), QTime(18, 0))};
+        try {
+            Database db(clock);
+            db.open(folder);
+            multiply(db, times, out);
+            const QString path = db.filePath();
+            db.close();
+            out << "written " << path << " in " << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " s, "
+                << QString::number(QFileInfo(path).size() / 1048576.0, 'f', 1) << " MB\n";
+        } catch (const DataError &e) {
+            err << e.message() << "\n";
+            return 1;
+        }
+        return 0;
+    }
     if (QFileInfo::exists(QDir(folder).filePath(Database::fileName()))) {
         err << "the folder already holds a data set: " << folder << "\n";
         return 1;

@@ -29,6 +29,8 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
+#include <QWindow>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
@@ -356,6 +358,11 @@ QLabel *TFicheMenu::statusPanel(int index) const
 
 bool TFicheMenu::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { guarded(this, [this] { showPatientCount(); }); });
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (watched == EditSecret && event->type() == QEvent::MouseMove)
         guarded(this, [this] { EditSecretMouseMove(); });
     else if (event->type() == QEvent::MouseButtonRelease
@@ -372,6 +379,18 @@ void TFicheMenu::FormCreate()
 }
 
 void TFicheMenu::FormShow()
+{
+    // Counting the patients reads the whole name index: the count comes once the window is on
+    // screen, so that a large practice opens as fast as an empty one.
+    QWindow *window = windowHandle();
+    if (window && !window->isExposed()) {
+        window->installEventFilter(this);
+        return;
+    }
+    showPatientCount();
+}
+
+void TFicheMenu::showPatientCount()
 {
     statusPanel(1)->setText(QStringLiteral("Patients = %1").arg(m_program.patientCount()));
 }

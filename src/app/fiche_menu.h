@@ -72,6 +72,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showPatientCount();
     void buildMenus();
     void buildButtons();
     void buildPlaque();

@@ -159,15 +159,8 @@ void Cursor::loadView(qint64 keepRowId) const
     const bool masterless = m_master && !linkValue().isValid();
     if (!masterless) {
         const bool needRecords = m_filtered && m_filter;
-        QString sql = needRecords ? QStringLiteral("SELECT %1 FROM %2").arg(columnList(m_def), m_def.name)
-                                  : QStringLiteral("SELECT %1%2 FROM %3")
-                                        .arg(m_def.rowKey,
-                                             m_orderFields.isEmpty() ? QString() : QStringLiteral(", ") + m_orderFields.join(u", "),
-                                             m_def.name);
         QVariantList values;
-        sql += whereClause(values);
-        sql += QStringLiteral(" ORDER BY ") + orderList();
-        QSqlQuery &q = prepared(sql);
+        QSqlQuery &q = prepared(viewSelect(values));
         const Finished finished{q};
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values[i]);
@@ -195,6 +188,39 @@ void Cursor::loadView(qint64 keepRowId) const
     }
     if (keepRowId != 0)
         m_place = placeOf(keepRowId);
+}
+
+QString Cursor::viewSelect(QVariantList &values) const
+{
+    const bool needRecords = m_filtered && m_filter;
+    QString sql = needRecords ? QStringLiteral("SELECT %1 FROM %2").arg(columnList(m_def), m_def.name)
+                              : QStringLiteral("SELECT %1%2 FROM %3")
+                                    .arg(m_def.rowKey,
+                                         m_orderFields.isEmpty() ? QString() : QStringLiteral(", ") + m_orderFields.join(u", "),
+                                         m_def.name);
+    sql += whereClause(values);
+    sql += QStringLiteral(" ORDER BY ") + orderList();
+    return sql;
+}
+
+QStringList Cursor::planOf(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q = m_db.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    Database::exec(q);
+    QStringList steps;
+    while (q.next())
+        steps << q.value(3).toString();
+    return steps;
+}
+
+QStringList Cursor::viewPlan() const
+{
+    requireOpen();
+    QVariantList values;
+    const QString sql = viewSelect(values);
+    return planOf(sql, values);
 }
 
 QString Cursor::orderList() const
@@ -361,7 +387,14 @@ void Cursor::afterMove(bool recordChanged)
 
 bool Cursor::isEmpty() const
 {
-    return recordCount() == 0 && m_state != State::Insert;
+    if (m_state == State::Insert)
+        return false;
+    // A whole table opened on its first record and not read since: it is empty exactly when
+    // there was no first record (a row written meanwhile reads the list), and counting its
+    // rows would read the whole table.
+    if (isOpen() && !m_viewLoaded && !hasRestriction())
+        return m_place < 0;
+    return recordCount() == 0;
 }
 
 int Cursor::recordCount() const
@@ -831,8 +864,27 @@ bool Cursor::locate(const QStringList &fields, const QVariantList &values, Locat
     };
     // Read the searched columns of the whole view in one query, then keep the view's order.
     QVariantList whereValues;
-    const QString sql = QStringLiteral("SELECT %1, %2 FROM %3").arg(m_def.rowKey, fields.join(u", "), m_def.name)
-                        + whereClause(whereValues);
+    const QString where = whereClause(whereValues);
+    QString sql = QStringLiteral("SELECT %1, %2 FROM %3").arg(m_def.rowKey, fields.join(u", "), m_def.name) + where;
+    // Texts sought exactly as written are compared by the database, which then returns only
+    // the rows that hold them (a text compares byte by byte there, as here).
+    const bool exactTexts = !options.partialKey && !options.caseInsensitive
+                            && std::all_of(columns.cbegin(), columns.cend(), [&](int c) {
+                                   if (c < 0)
+                                       return false;
+                                   const FieldType t = m_def.fields[c].type;
+                                   return t == FieldType::Text || t == FieldType::Memo;
+                               })
+                            && std::all_of(values.cbegin(), values.cend(),
+                                           [](const QVariant &v) { return !v.toString().isEmpty(); });
+    if (exactTexts && values.size() >= columns.size()) {
+        QStringList equal;
+        for (int i = 0; i < columns.size(); ++i) {
+            equal << QStringLiteral("%1 = ?").arg(m_def.fields[columns[i]].name);
+            whereValues << values[i].toString();
+        }
+        sql += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + equal.join(QStringLiteral(" AND "));
+    }
     QSqlQuery q = m_db.prepare(sql);
     q.setForwardOnly(true);
     for (const QVariant &v : whereValues)
@@ -1096,22 +1148,8 @@ std::vector<Cursor::GroupTotal> Cursor::totalsBy(const QString &groupField, cons
     // largest count (the split costs about half as much again, so it is not the usual way).
     auto query = [&](bool split) {
         std::vector<GroupTotal> found = totals;
-        QStringList columns{QStringLiteral("COUNT(*)")};
-        for (int c : sumColumns) {
-            const QString value = QStringLiteral("CAST(%1 AS INTEGER)").arg(m_def.fields[c].name);
-            if (split)
-                columns << QStringLiteral("COALESCE(SUM(%1 / %2), 0)").arg(value).arg(sumSplit)
-                        << QStringLiteral("COALESCE(SUM(%1 % %2), 0)").arg(value).arg(sumSplit);
-            else
-                columns << QStringLiteral("COALESCE(SUM(%1), 0)").arg(m_def.fields[c].name) << QStringLiteral("0");
-        }
-        if (grouped)
-            columns << groupField;
         QVariantList values;
-        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), m_def.name) + whereClause(values);
-        if (grouped)
-            sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(groupField);
-        QSqlQuery &q = prepared(sql);
+        QSqlQuery &q = prepared(totalsSelect(groupField, sumColumns, values, split));
         const Finished finished{q};
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values[i]);
@@ -1140,4 +1178,38 @@ std::vector<Cursor::GroupTotal> Cursor::totalsBy(const QString &groupField, cons
     } catch (const DataError &) {
         return query(true);
     }
+}
+
+QString Cursor::totalsSelect(const QString &groupField, const QList<int> &sumColumns, QVariantList &values,
+                             bool split) const
+{
+    // Two columns a sum: the plain sum and 0, or the sums of the value's billions and of its rest.
+    QStringList columns{QStringLiteral("COUNT(*)")};
+    for (int c : sumColumns) {
+        const QString value = QStringLiteral("CAST(%1 AS INTEGER)").arg(m_def.fields[c].name);
+        if (split)
+            columns << QStringLiteral("COALESCE(SUM(%1 / %2), 0)").arg(value).arg(sumSplit)
+                    << QStringLiteral("COALESCE(SUM(%1 % %2), 0)").arg(value).arg(sumSplit);
+        else
+            columns << QStringLiteral("COALESCE(SUM(%1), 0)").arg(m_def.fields[c].name) << QStringLiteral("0");
+    }
+    if (!groupField.isEmpty())
+        columns << groupField;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), m_def.name) + whereClause(values);
+    if (!groupField.isEmpty())
+        sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(groupField);
+    return sql;
+}
+
+QStringList Cursor::totalsPlan(const QString &groupField, const QStringList &sumFields) const
+{
+    requireOpen();
+    QList<int> sumColumns;
+    for (const QString &f : sumFields)
+        sumColumns << sqlSumColumn(f);
+    if (!groupField.isEmpty() && m_def.fieldIndex(groupField) < 0)
+        throw DataError(QStringLiteral("Champ '%1' non trouvé").arg(groupField));
+    QVariantList values;
+    const QString sql = totalsSelect(groupField, sumColumns, values, false);
+    return planOf(sql, values);
 }

@@ -137,6 +137,12 @@ public:
     // empty groupField gives one line for the whole view. One SELECT.
     std::vector<GroupTotal> totalsBy(const QString &groupField, const QStringList &sumFields) const;
 
+    // The engine's plan (EXPLAIN QUERY PLAN, one step a line) of the statement that reads the
+    // view, and of the one that totalsBy runs: which index each reads, whether it reads the
+    // table's rows too.
+    QStringList viewPlan() const;
+    QStringList totalsPlan(const QString &groupField, const QStringList &sumFields) const;
+
     // The records of the view as written (range, condition and filter), in its order, read in
     // one query without moving: for a printout or an export of what the view shows.
     std::vector<Record> records() const;
@@ -172,6 +178,12 @@ private:
     void afterMove(bool recordChanged = true);
     // The SQL order of the view: the index's fields, then the record number.
     QString orderList() const;
+    // The statement that reads the view's list (record numbers and keys, or whole records
+    // when a filter must see them), its values added.
+    QString viewSelect(QVariantList &values) const;
+    QString totalsSelect(const QString &groupField, const QList<int> &sumColumns, QVariantList &values,
+                         bool split) const;
+    QStringList planOf(const QString &sql, const QVariantList &values) const;
     QVariantList keyOf(const Record &r) const;
     int compareKeys(const QVariantList &a, const QVariantList &b, int count) const;
     int placeOf(qint64 rowId) const;

@@ -298,6 +298,10 @@ QString onOwnConnection(const QString &path, const QString &connectionName, cons
 QString pageProblem(QSqlQuery &check)
 {
     QString problem;
+    // Every page is read once: a small cache is enough, and the memory taken while the pages
+    // are read does not grow with the file.
+    check.exec(QStringLiteral("PRAGMA cache_size=-256"));
+    check.finish();
     if (!check.exec(Sqlite::integrityCheck()))
         problem = check.lastError().text();
     else if (!check.next() || check.value(0).toString() != QStringLiteral("ok"))
@@ -855,6 +859,8 @@ void Database::upgrade(int fromVersion, int toVersion)
         for (int v = fromVersion; v < toVersion; ++v) {
             if (v == 1)
                 addFoldedNameKeys();
+            for (const QString &sql : Schema::indexesAddedAt(v + 1))
+                exec(sql);
             if (testUpgradeStep)
                 testUpgradeStep(*this, v);
         }

@@ -2,6 +2,8 @@
 
 #include "dataerror.h"
 
+#include <algorithm>
+
 int TableDef::fieldIndex(const QString &field) const
 {
     for (int i = 0; i < fields.size(); ++i)
@@ -100,6 +102,17 @@ QList<TableDef> buildTables(int version)
                  {of("DAT", F::Date), text("NOM"), of("NBR", F::Integer), text("ACTE"), of("TARIF", F::Money),
                   text("MOYREG"), text("POINT")},
                  {{QStringLiteral("INDDAT"), {QStringLiteral("DAT")}}}});
+    if (version >= 3) {
+        // The totals of a range of days by payment code read this index alone, not the lines.
+        list.last().indexes.append({QStringLiteral("INDDATREG"),
+                                    {QStringLiteral("DAT"), QStringLiteral("MOYREG"), QStringLiteral("TARIF"),
+                                     QStringLiteral("NBR")}});
+        // A range of days with a name (and payment code) criterion, in the view's order (day,
+        // then entry), read from this index alone; its totals too.
+        list.last().indexes.append({QStringLiteral("INDDATNOM"),
+                                    {QStringLiteral("DAT"), QStringLiteral("ID"), QStringLiteral("NOM"),
+                                     QStringLiteral("MOYREG"), QStringLiteral("TARIF"), QStringLiteral("NBR")}});
+    }
     return list;
 }
 
@@ -141,8 +154,25 @@ QStringList statementsFor(const QList<TableDef> &tables)
 
 QString indexStatement(const TableDef &table, const IndexDef &index)
 {
-    return QStringLiteral("CREATE INDEX %1_%2 ON %1 (%3, %4)")
-        .arg(table.name, index.name, index.fields.join(QStringLiteral(", ")), table.rowKey);
+    QStringList columns = index.fields;
+    if (!columns.contains(table.rowKey, Qt::CaseInsensitive))
+        columns << table.rowKey;
+    return QStringLiteral("CREATE INDEX %1_%2 ON %1 (%3)").arg(table.name, index.name, columns.join(QStringLiteral(", ")));
+}
+
+QStringList indexesAddedAt(int version)
+{
+    if (version < 3 || version > Version)
+        return {};
+    const QList<TableDef> before = buildTables(version - 1);
+    QStringList sql;
+    for (const TableDef &t : buildTables(version)) {
+        const auto old = std::find_if(before.begin(), before.end(), [&](const TableDef &b) { return b.name == t.name; });
+        for (const IndexDef &i : t.indexes)
+            if (old == before.end() || !old->index(i.name))
+                sql << indexStatement(t, i);
+    }
+    return sql;
 }
 
 const QList<TableDef> &tables()

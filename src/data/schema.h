@@ -46,8 +46,9 @@ struct TableDef
 
 namespace Schema {
 
-// 1: the first; 2: the name sort keys of patients and correspondents, and their indexes.
-constexpr int Version = 2;
+// 1: the first; 2: the name sort keys of patients and correspondents, and their indexes;
+// 3: the journal's covering indexes, for its totals and its views by name.
+constexpr int Version = 3;
 // The oldest version of a data set that opening can still bring up to Version.
 constexpr int OldestUpgradable = 1;
 
@@ -55,8 +56,13 @@ constexpr int OldestUpgradable = 1;
 const QList<TableDef> &tables();
 const TableDef &table(const QString &name); // throws DataError for an unknown name
 
-// The statement that creates one index of a table (its fields, then the record number).
+// The statement that creates one index of a table (its fields, then the record number unless
+// it is among them).
 QString indexStatement(const TableDef &table, const IndexDef &index);
+
+// The statements that create the indexes a data set gets when it goes from version - 1 to
+// version, where that step adds indexes and nothing else (version 3 onwards).
+QStringList indexesAddedAt(int version);
 
 // SQL that creates the tables and indexes of the current version.
 QStringList createStatements();

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTextBlock>
@@ -170,6 +171,11 @@ void TFicheClip::appendLines(const QStringList &lines)
     if (lines.isEmpty())
         return;
     QTextDocument *document = RichEditClipBoard->document();
+    // Laid out afresh once inserted, as a new document is: the lines on screen at once, the
+    // rest in steps from the event loop. Laying out a monthly journal's thousands of lines
+    // while inserting them would hold the window several times longer than reading them.
+    document->setLayoutEnabled(false);
+    const auto layOut = qScopeGuard([document] { document->setLayoutEnabled(true); });
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();

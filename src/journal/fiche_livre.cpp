@@ -134,6 +134,7 @@ TFicheLivre::TFicheLivre(Program &program, DataModule &dataModule) : m_program(p
 
     auto *left = new QVBoxLayout;
     DBGridLivre = named(new DBGrid(central), "DBGridLivre");
+    DBGridLivre->readRowsWhenShown(); // the journal is counted when its window first shows
     DBGridLivre->setDataSource(DataSourceLivre);
     DBGridLivre->setColumns({{QStringLiteral("DAT"), QStringLiteral("Date")},
                              {QStringLiteral("NOM"), QStringLiteral("Nom(s) du(des) patient(s)")},

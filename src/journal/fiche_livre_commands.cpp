@@ -248,7 +248,8 @@ void TFicheLivre::ToolButtonLivreImpJourClick()
     const Journal::Printout printout = Journal::monthlyJournal(year, month, shownLines(), currency());
     if (!printout.ok())
         throw DataError(printout.error);
-    showTotals(computeTotals());
+    // The month's totals, summed while its lines were printed: the lines are read once.
+    showTotals(printout.totals);
 
     // The window ends on the month's first day, as a single-day view.
     const QDate first(year, month, 1);

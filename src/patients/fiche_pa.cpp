@@ -416,6 +416,8 @@ QWidget *TFichePa::buildListPanel()
     column->addWidget(EditRecherche);
     DBGridPa = hinted(named(new DBGrid(panel), "DBGridPa"), "Choisir un patient");
     DBGridPa->setReadOnly(true);
+    // The patient list reads its keys when the window first shows, not at start-up.
+    DBGridPa->readRowsWhenShown();
     DBGridPa->setDataSource(DataSourcePa);
     DBGridPa->setColumns({{QStringLiteral("NOM"), QStringLiteral("Nom")},
                           {QStringLiteral("PRENOM"), QStringLiteral("Prénom")},

@@ -162,13 +162,18 @@ void TFichePa::fillBox(QComboBox *box, const QStringList &items)
 void TFichePa::DataSourcePaDataChange()
 {
     statusPanel(0)->setText(QStringLiteral("Patient n° ") + TablePa->text(QStringLiteral("NUMPATIENT")));
+    // A tab's new text lays the whole bar out again: it is set only when it changes.
+    auto setTab = [this](int page, const QString &text) {
+        if (TabControlPa->tabText(page) != text)
+            TabControlPa->setTabText(page, text);
+    };
     // A table being edited keeps its count until it is posted or cancelled.
     if (!TableCon->isEditing())
-        TabControlPa->setTabText(PageConsult, PatientRules::consultationsTab(TableCon->recordCount()));
+        setTab(PageConsult, PatientRules::consultationsTab(TableCon->recordCount()));
     if (!TableCour->isEditing())
-        TabControlPa->setTabText(PageCourrier, PatientRules::courriersTab(TableCour->recordCount()));
+        setTab(PageCourrier, PatientRules::courriersTab(TableCour->recordCount()));
     if (!TableLabo->isEditing())
-        TabControlPa->setTabText(PageLabo, PatientRules::laboTab(TableLabo->recordCount()));
+        setTab(PageLabo, PatientRules::laboTab(TableLabo->recordCount()));
 }
 
 void TFichePa::FormActivate()

@@ -27,7 +27,7 @@ void CursorTableModel::setDataSource(DataSource *source)
                                      // Only the indicator changes; insert and cancel also change the view.
                                      const int row = currentRow();
                                      if (row >= 0 && row < rowCount())
-                                         Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+                                         Q_EMIT indicatorChanged();
                                  })
                       << connect(source, &DataSource::dataChanged, this, &CursorTableModel::recordChanged);
     }
@@ -40,6 +40,14 @@ void CursorTableModel::setColumns(const QList<Column> &columns)
     m_columns = columns;
     m_cache.clear();
     endResetModel();
+}
+
+void CursorTableModel::setDormant(bool on)
+{
+    if (m_dormant == on)
+        return;
+    m_dormant = on;
+    reset();
 }
 
 Cursor *CursorTableModel::cursor() const
@@ -78,9 +86,7 @@ void CursorTableModel::recordChanged(const QString &field)
         Q_EMIT dataChanged(index(0, 0), index(count - 1, columnCount() - 1));
         if (current != m_shownCurrent) {
             // The indicator leaves one row for another.
-            for (int row : {m_shownCurrent, current})
-                if (row >= 0 && row < count)
-                    Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+            Q_EMIT indicatorChanged();
             m_shownCurrent = current;
             Q_EMIT currentRowChanged(current);
         }
@@ -92,7 +98,7 @@ void CursorTableModel::recordChanged(const QString &field)
 
 int CursorTableModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid())
+    if (parent.isValid() || m_dormant)
         return 0;
     if (m_rowCount < 0) {
         const Cursor *c = cursor();

@@ -27,6 +27,10 @@ public:
     DataSource *dataSource() const { return m_source; }
     void setColumns(const QList<Column> &columns);
     QList<Column> columns() const { return m_columns; }
+    // A dormant model shows no row and reads nothing: a grid stays so until it is first
+    // shown, so that a window built at start-up reads no table before the doctor opens it.
+    void setDormant(bool on);
+    bool isDormant() const { return m_dormant; }
     void setReadOnly(bool on) { m_readOnly = on; }
     bool isReadOnly() const { return m_readOnly; }
 
@@ -45,6 +49,9 @@ public:
 Q_SIGNALS:
     // The cursor moved to another record, or left it for the same.
     void currentRowChanged(int row);
+    // The indicator of the current record moved or changed (its state): the row headers are
+    // painted again. It keeps its width, so the headers are not measured again.
+    void indicatorChanged();
 
 private:
     void reset();
@@ -54,6 +61,7 @@ private:
     QList<QMetaObject::Connection> m_connections;
     QList<Column> m_columns;
     bool m_readOnly = false;
+    bool m_dormant = false;
     mutable int m_rowCount = -1;
     mutable QHash<int, Record> m_cache;
     int m_shownCurrent = -1;

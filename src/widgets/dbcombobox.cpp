@@ -143,10 +143,17 @@ void DBLookupComboBox::reloadList()
     clear();
     if (m_listSource && m_listSource->isActive() && !m_listField.isEmpty()) {
         const Cursor *list = m_listSource->cursor();
-        const int n = list->recordCount();
-        for (int i = 0; i < n; ++i) {
-            const Record r = list->recordAt(i);
-            addItem(r.text(m_listField), r.text(keyField()));
+        if (list->pendingInsertPlace() >= 0) {
+            // The record being inserted takes its place in the list, as a grid shows it.
+            const int n = list->recordCount();
+            for (int i = 0; i < n; ++i) {
+                const Record r = list->recordAt(i);
+                addItem(r.text(m_listField), r.text(keyField()));
+            }
+        } else {
+            // One query for the whole list, not one per item.
+            for (const Record &r : list->records())
+                addItem(r.text(m_listField), r.text(keyField()));
         }
     }
     showKey();

@@ -23,6 +23,22 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new CursorTableMod
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(m_model, &CursorTableModel::currentRowChanged, this, &DBGrid::showCurrent);
+    connect(m_model, &CursorTableModel::indicatorChanged, verticalHeader()->viewport(), qOverload<>(&QWidget::update));
+}
+
+void DBGrid::readRowsWhenShown()
+{
+    if (!isVisible())
+        m_model->setDormant(true);
+}
+
+void DBGrid::showEvent(QShowEvent *event)
+{
+    if (m_model->isDormant()) {
+        m_model->setDormant(false);
+        showCurrent(m_model->currentRow());
+    }
+    QTableView::showEvent(event);
 }
 
 void DBGrid::setDataSource(DataSource *source)

@@ -22,8 +22,12 @@ public:
     void setReadOnly(bool on);
     bool isReadOnly() const { return m_model->isReadOnly(); }
     CursorTableModel *cursorModel() const { return m_model; }
+    // A grid of a window built at start-up over a whole large table: its rows are counted and
+    // read once the grid is first on screen, not before.
+    void readRowsWhenShown();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -111,8 +111,12 @@ void FieldLink::writeText(const QString &text)
     Cursor *c = cursor();
     if (!c)
         return;
-    const QScopedValueRollback<bool> writing(m_writing, true);
-    c->setText(m_field, text);
+    {
+        const QScopedValueRollback<bool> writing(m_writing, true);
+        c->setText(m_field, text);
+    }
+    // The control shows what it wrote: that is the value to compare the next record's with.
+    m_shown = value();
 }
 
 void FieldLink::refresh()
@@ -124,14 +128,25 @@ void FieldLink::refresh()
         onRefresh();
     }
     m_modified = false;
+    m_shown = isActive() ? std::optional<QVariant>(value()) : std::nullopt;
 }
 
 void FieldLink::sourceDataChanged(const QString &field)
 {
     if (m_writing)
         return; // the control already shows what it wrote
-    if (field.isEmpty() || field.compare(m_field, Qt::CaseInsensitive) == 0)
-        refresh();
+    if (!field.isEmpty() && field.compare(m_field, Qt::CaseInsensitive) != 0)
+        return;
+    // Another record often holds the same value (an empty memo, the same town): a control that
+    // shows it already, with nothing typed into it, is left as it is.
+    if (!m_modified && m_shown.has_value() == isActive() && (!m_shown || sameValue(*m_shown, value())))
+        return;
+    refresh();
+}
+
+bool FieldLink::sameValue(const QVariant &a, const QVariant &b)
+{
+    return a.isNull() == b.isNull() && a.typeId() == b.typeId() && a == b;
 }
 
 void FieldLink::watch(QWidget *editor, bool multiLine)

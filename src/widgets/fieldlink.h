@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QFocusEvent;
@@ -76,6 +77,7 @@ protected:
 
 private:
     void sourceDataChanged(const QString &field);
+    static bool sameValue(const QVariant &a, const QVariant &b);
     void leaveEditor();
     bool leavesForABox(const QFocusEvent &event) const;
 
@@ -91,4 +93,6 @@ private:
     bool m_failureReported = false;
     bool m_writing = false;
     bool m_refreshing = false;
+    // The value the control shows since its last refresh; none while it is not active.
+    std::optional<QVariant> m_shown;
 };

@@ -7,6 +7,7 @@
 #include "data/datamodule.h"
 #include "data/database.h"
 #include "data/dataerror.h"
+#include "data/record.h"
 #include "data/schema.h"
 #include "documents/fiche_clip.h"
 #include "documents/fiche_ord.h"
@@ -27,11 +28,53 @@
 #include <QMenu>
 #include <QTextBrowser>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace {
+
+// The statements run on every connection opened while it is installed (the engine calls it
+// for each new connection), the page check's PRAGMA aside.
+struct Statements
+{
+    std::mutex mutex;
+    QSet<QString> run;
+};
+
+Statements &statementsRun()
+{
+    static Statements statements;
+    return statements;
+}
+
+int noteStatement(unsigned, void *, void *statementPointer, void *)
+{
+    const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statementPointer)));
+    if (!sql.startsWith(QStringLiteral("PRAGMA"))) {
+        const std::lock_guard<std::mutex> lock(statementsRun().mutex);
+        statementsRun().run.insert(sql);
+    }
+    return 0;
+}
+
+int traceConnection(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, noteStatement, nullptr);
+    return SQLITE_OK;
+}
+
+using AutoExtension = void (*)();
+
+} // namespace
 
 class TestFicheMenu : public QObject
 {
@@ -61,7 +104,7 @@ private Q_SLOTS:
         for (const TableDef &table : Schema::tables())
             QVERIFY2(tables.contains(table.name), qPrintable(table.name));
         QVERIFY(p.data().journal()->isOpen());
-        QCOMPARE(child<QLabel>(p.ficheMenu(), "StatusBarMenuPanel1")->text(), QStringLiteral("Patients = 0"));
+        QTRY_COMPARE(child<QLabel>(p.ficheMenu(), "StatusBarMenuPanel1")->text(), QStringLiteral("Patients = 0"));
         // A fresh data set: one practitioner record and the act list of today.
         QCOMPARE(p.data().practitioner()->recordCount(), 1);
         QVERIFY(p.data().lists()->text(QStringLiteral("ACTE")).contains(QStringLiteral("GL3$60.00")));
@@ -322,6 +365,77 @@ private Q_SLOTS:
                  qPrintable(buttons));
         QCOMPARE(p.data().printing()->state(), Cursor::State::Browse);
         QCOMPARE(p.data().printing()->text(QStringLiteral("SD")), QStringLiteral("8"));
+    }
+
+    // Counting the patients reads the whole name index: the main window shows first, and the
+    // count follows at once, so that a large practice opens as fast as an empty one.
+    void patientCountFollowsTheMainWindow()
+    {
+        ProgramFixture f;
+        {
+            Database db(f.clock);
+            db.open(f.dir.path());
+            Cursor pa(db, QStringLiteral("PaBase"));
+            pa.open();
+            for (const char *nom : {"B", "A"}) {
+                pa.insert();
+                pa.setText(QStringLiteral("NOM"), QString::fromLatin1(nom));
+                pa.post();
+            }
+        }
+        Program &p = f.start();
+        auto *count = child<QLabel>(p.ficheMenu(), "StatusBarMenuPanel1");
+        QVERIFY(!p.ficheMenu().windowHandle()->isExposed());
+        QCOMPARE(count->text(), QString());
+        QVERIFY(QTest::qWaitForWindowExposed(&p.ficheMenu()));
+        QTRY_COMPARE(count->text(), QStringLiteral("Patients = 2"));
+    }
+
+    // Nothing read before the main window shows grows with the practice: no statement reads
+    // a whole table of patients, of their records or of the journal (the patient count and
+    // the lists come once their window is on screen).
+    void startUpWalksNoLargeTable()
+    {
+        ProgramFixture f;
+        {
+            Database db(f.clock);
+            db.open(f.dir.path());
+            QSqlQuery q(db.connection());
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO PaBase (NOM, PRENOM, CLENOM) VALUES ('MARTIN', 'Jean', '%1')")
+                               .arg(Fields::sortKey({QStringLiteral("MARTIN"), QStringLiteral("Jean")}))));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO ConBase (NUMPATIENT, DATECON) VALUES (1, '2026-12-12')")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO LivreBase (DAT, NOM, NBR, TARIF, MOYREG) "
+                                          "VALUES ('2026-12-12', 'MARTIN', 1, 250000, 'CHQ')")));
+        }
+        const auto extension = reinterpret_cast<AutoExtension>(&traceConnection);
+        sqlite3_auto_extension(extension);
+        Program &p = f.start();
+        const bool exposed = QTest::qWaitForWindowExposed(&p.ficheMenu());
+        sqlite3_cancel_auto_extension(extension);
+        QVERIFY(exposed);
+        QSet<QString> run;
+        {
+            const std::lock_guard<std::mutex> lock(statementsRun().mutex);
+            run = statementsRun().run;
+        }
+        QVERIFY(!run.isEmpty());
+        QSqlQuery plan(p.database().connection());
+        const QRegularExpression wholeTable(QStringLiteral("^SCAN (PaBase|ConBase|CourBase|LaboBase|LivreBase)\\b"));
+        for (const QString &sql : std::as_const(run)) {
+            if (!sql.startsWith(QStringLiteral("SELECT")) || sql.contains(QStringLiteral(" LIMIT ")))
+                continue; // a read of a few rows in an order is bounded, whatever the plan says
+            // The driver's own placeholders (":0") read as plain ones, bound to nothing.
+            QString unbound = sql;
+            unbound.replace(QRegularExpression(QStringLiteral(":\\d+")), QStringLiteral("?"));
+            QVERIFY2(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + unbound), qPrintable(sql));
+            for (qsizetype i = 0; i < unbound.count(u'?'); ++i)
+                plan.addBindValue(QVariant());
+            QVERIFY2(plan.exec(), qPrintable(sql));
+            while (plan.next())
+                QVERIFY2(!wholeTable.match(plan.value(3).toString()).hasMatch(),
+                         qPrintable(sql + QStringLiteral(" : ") + plan.value(3).toString()));
+        }
+        QTRY_COMPARE(child<QLabel>(p.ficheMenu(), "StatusBarMenuPanel1")->text(), QStringLiteral("Patients = 1"));
     }
 
     void statusBarClickCountsPatients()

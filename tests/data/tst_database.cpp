@@ -834,6 +834,79 @@ private Q_SLOTS:
         });
     }
 
+    // A data set of the second version gets the journal's covering indexes, its lines kept,
+    // and its structure is then exactly the current one.
+    void secondVersionGetsTheJournalIndexes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + u'/' + Database::fileName();
+        withConnection(path, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            for (const QString &sql : Schema::createStatements(2))
+                QVERIFY2(q.exec(sql), qPrintable(sql));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version=2")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO LivreBase (DAT, NOM, NBR, ACTE, TARIF, MOYREG) VALUES "
+                                          "('2025-01-10', 'DUPONT', 1, 'G', 300000, 'CHQ'), "
+                                          "('2025-01-10', 'MARTIN', 2, 'G+MD', 400000, 'ESP')")));
+        });
+        QCOMPARE(Database::checkSchema(path), QString());
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        {
+            Database db(clock);
+            db.open(dir.path());
+            Cursor livre(db, QStringLiteral("LivreBase"));
+            livre.setIndexName(QStringLiteral("INDDAT"));
+            livre.open();
+            QCOMPARE(livre.sum(QStringLiteral("TARIF")), qint64(700000));
+            QVERIFY(livre.totalsPlan(QStringLiteral("MOYREG"), {QStringLiteral("TARIF")})
+                        .join(u'|')
+                        .contains(QStringLiteral("COVERING INDEX LivreBase_INDDATREG")));
+        }
+        QCOMPARE(Database::checkSchema(path), QString());
+        withConnection(path, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+            QCOMPARE(q.value(0).toInt(), Schema::Version);
+            QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE tbl_name = 'LivreBase' AND type = "
+                                          "'index' ORDER BY name")));
+            QStringList indexes;
+            while (q.next())
+                indexes << q.value(0).toString();
+            QCOMPARE(indexes, (QStringList{QStringLiteral("LivreBase_INDDAT"), QStringLiteral("LivreBase_INDDATNOM"),
+                                           QStringLiteral("LivreBase_INDDATREG")}));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+        });
+    }
+
+    // A file of the second version that lacks one of its own indexes, or already holds one of
+    // the third version's, is not what either version made: it is refused.
+    void secondVersionIsCheckedExactly_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("an index of the next version") << QStringLiteral("CREATE INDEX LivreBase_INDDATREG ON LivreBase "
+                                                                        "(DAT, MOYREG, TARIF, NBR, ID)")
+                                                      << QStringLiteral("l'index « LivreBase_INDDATREG »");
+        QTest::newRow("its name index missing") << QStringLiteral("DROP INDEX PaBase_INDNOM")
+                                                << QStringLiteral("l'index « PaBase_INDNOM » manque");
+    }
+    void secondVersionIsCheckedExactly()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, words);
+        QTemporaryDir dir;
+        const QString path = dir.path() + u'/' + Database::fileName();
+        withConnection(path, [&](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            for (const QString &sql : Schema::createStatements(2))
+                QVERIFY2(q.exec(sql), qPrintable(sql));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version=2")));
+            QVERIFY2(q.exec(change), qPrintable(change));
+        });
+        QVERIFY2(Database::checkSchema(path).contains(words), qPrintable(Database::checkSchema(path)));
+    }
+
     // Rows written by another tool carry no key: they get it at the next opening.
     void rowsWithoutKeysGetThemAtOpening()
     {

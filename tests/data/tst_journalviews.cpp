@@ -8,6 +8,7 @@
 #include <limits>
 
 Q_DECLARE_METATYPE(JournalViews::Criteria)
+Q_DECLARE_METATYPE(Condition)
 
 namespace {
 
@@ -121,6 +122,49 @@ private Q_SLOTS:
             for (const char *field : {"DAT", "NOM", "NBR", "ACTE", "TARIF", "MOYREG", "POINT"})
                 QCOMPARE(records[size_t(i)].value(QString::fromLatin1(field)), shown.value(QString::fromLatin1(field)));
         }
+    }
+
+    // Each view of the journal window and its totals read through their index, never the whole
+    // table; the totals, and the views with a name, read their index alone (not the lines).
+    void viewsAndTotalsReadTheirIndex_data()
+    {
+        QTest::addColumn<Condition>("view");
+        QTest::addColumn<QString>("viewRead");
+        QTest::addColumn<QString>("totalsRead");
+        const QString byDay = QStringLiteral("USING COVERING INDEX LivreBase_INDDAT (");
+        const QString byDayLines = QStringLiteral("USING INDEX LivreBase_INDDAT (");
+        const QString byCode = QStringLiteral("USING COVERING INDEX LivreBase_INDDATREG (");
+        const QString byName = QStringLiteral("USING COVERING INDEX LivreBase_INDDATNOM (");
+        const JournalViews::Criteria year{QDate(2025, 1, 1), QDate(2025, 12, 31), {}, {}, {}, {}};
+        auto with = [&](QString payment, QString name, QString act = {}, QString pointing = {}) {
+            return JournalViews::multipleSelection({year.from, year.to, payment, name, act, pointing});
+        };
+        QTest::newRow("a day") << JournalViews::dayView(QDate(2025, 1, 10)) << byDay << byCode;
+        QTest::newRow("a year") << with({}, {}) << byDay << byCode;
+        QTest::newRow("a year, payment code") << with(QStringLiteral("CHQ"), {}) << byName << byCode;
+        QTest::newRow("a year, name") << with({}, QStringLiteral("DU")) << byName << byName;
+        QTest::newRow("a year, name and payment code") << with(QStringLiteral("CHQ"), QStringLiteral("DU")) << byName
+                                                       << byName;
+        QTest::newRow("a year, act") << with({}, {}, QStringLiteral("C")) << byDayLines << byDayLines;
+        QTest::newRow("a year, pointing") << with({}, {}, {}, QStringLiteral("P")) << byDayLines << byDayLines;
+    }
+    void viewsAndTotalsReadTheirIndex()
+    {
+        QFETCH(Condition, view);
+        QFETCH(QString, viewRead);
+        QFETCH(QString, totalsRead);
+        JournalData j;
+        j.livre.setCondition(view);
+        const QStringList viewPlan = j.livre.viewPlan();
+        const QStringList totalsPlan =
+            j.livre.totalsPlan(QStringLiteral("MOYREG"), {QStringLiteral("TARIF"), QStringLiteral("NBR")});
+        QVERIFY2(viewPlan.filter(QStringLiteral("LivreBase")).size() == 1, qPrintable(viewPlan.join(u'|')));
+        QVERIFY2(viewPlan.join(u'|').contains(QStringLiteral("SEARCH LivreBase ") + viewRead), qPrintable(viewPlan.join(u'|')));
+        // The lines come in the view's order as the index gives them: nothing sorted afterwards.
+        QVERIFY2(!viewPlan.join(u'|').contains(QStringLiteral("ORDER BY")), qPrintable(viewPlan.join(u'|')));
+        QVERIFY2(totalsPlan.filter(QStringLiteral("LivreBase")).size() == 1, qPrintable(totalsPlan.join(u'|')));
+        QVERIFY2(totalsPlan.join(u'|').contains(QStringLiteral("SEARCH LivreBase ") + totalsRead),
+                 qPrintable(totalsPlan.join(u'|')));
     }
 
     void groupsByPaymentCode()

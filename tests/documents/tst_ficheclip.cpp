@@ -14,6 +14,9 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QTest>
+#include <QTextLayout>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -186,6 +189,28 @@ private Q_SLOTS:
         QVERIFY(o.clip->isTextEmpty());
         o.entry("EditUndo")->trigger();
         QCOMPARE(o.text()->toPlainText(), QStringLiteral("Compte rendu\nsuite"));
+    }
+
+    // A monthly journal's thousands of lines go in as one insertion, undone as one, and are laid
+    // out from the top as the box shows them, not all before the window comes back.
+    void longTextsAreLaidOutAsShown()
+    {
+        Open o;
+        o.showAndWait();
+        o.clip->appendLine(QStringLiteral("Compte rendu"));
+        QStringList lines;
+        for (int i = 0; i < 3000; ++i)
+            lines << QStringLiteral("Ligne %1 du journal").arg(i);
+        o.clip->appendLines(lines);
+        QTextDocument *document = o.text()->document();
+        QCOMPARE(document->blockCount(), 3001);
+        const QTextLayout *last = document->lastBlock().layout();
+        QVERIFY(!last || last->lineCount() == 0);
+        QTRY_VERIFY(document->lastBlock().layout() && document->lastBlock().layout()->lineCount() == 1);
+        QCOMPARE(o.clip->displayedLines().size(), 3001);
+        QCOMPARE(o.clip->displayedLines().last(), QStringLiteral("Ligne 2999 du journal"));
+        o.entry("EditUndo")->trigger();
+        QCOMPARE(o.text()->toPlainText(), QStringLiteral("Compte rendu"));
     }
 
     void textKeptAcrossHiding()

@@ -9,6 +9,7 @@
 #include "widgets/messagebox.h"
 
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -125,6 +126,48 @@ private Q_SLOTS:
         QTest::keyClicks(nom, QStringLiteral("Z"));
         QTest::keyClick(nom, Qt::Key_Escape);
         QCOMPARE(nom->text(), QStringLiteral("DUPONT"));
+    }
+
+    // Moving to another record lays out again only the controls whose value changed, each
+    // once; a control showing the same value is left as it is (where the reader's caret is).
+    void aMoveRefreshesOnlyTheChangedControlsOnce()
+    {
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"), QStringLiteral("M"));
+        f.addPatient(QStringLiteral("MARTIN"), QStringLiteral("M"));
+        f.addPatient(QStringLiteral("MARTIN"), QStringLiteral("F"));
+        auto *nom = f.add(new DBEdit(&f.source, QStringLiteral("NOM")));
+        auto *sexe = f.add(new DBEdit(&f.source, QStringLiteral("SEXE")));
+        auto *memo = f.add(new DBMemo(&f.source, QStringLiteral("ATCDMED")));
+        f.pa.first();
+        nom->setCursorPosition(3);
+        sexe->setCursorPosition(1);
+        QSignalSpy nomShown(nom, &QLineEdit::textChanged), sexeShown(sexe, &QLineEdit::textChanged),
+            memoShown(memo, &DBMemo::textChanged);
+
+        f.pa.next(); // DURAND M -> MARTIN M
+        QCOMPARE(nom->text(), QStringLiteral("MARTIN"));
+        QCOMPARE(nomShown.count(), 1);
+        QCOMPARE(sexeShown.count(), 0);
+        QCOMPARE(sexe->cursorPosition(), 1);
+        QCOMPARE(memoShown.count(), 0);
+
+        f.pa.next(); // MARTIN M -> MARTIN F
+        QCOMPARE(sexe->text(), QStringLiteral("F"));
+        QCOMPARE(nomShown.count(), 1);
+        QCOMPARE(nom->cursorPosition(), 0);
+        nom->setCursorPosition(2);
+        f.pa.refresh(); // the same record read again: nothing to show anew
+        QCOMPARE(nom->cursorPosition(), 2);
+        QCOMPARE(sexeShown.count(), 1);
+
+        // What was typed and not written is dropped by a move, even onto the same value.
+        nom->setFocus();
+        nom->setCursorPosition(6);
+        QTest::keyClick(nom, Qt::Key_Z);
+        f.pa.cancel();
+        f.pa.prior();
+        QCOMPARE(nom->text(), QStringLiteral("MARTIN"));
     }
 
     void typingIsRefusedWhenTheFieldCannotChange_data()
