@@ -272,7 +272,7 @@ QPushButton *TFicheMenu::buildListCorrespondentsTab()
     addEdit(form, QStringLiteral("E-mail"), "DBEditCorrespMail", DataSourceCorresp, "EMAIL",
             QStringLiteral("Adresse E-Mail du correspondant"));
     row->addLayout(form, 3);
-    TableCorresp->events.beforeInsert = [this](Cursor &) { TableCorrespBeforeInsert(); };
+    TableCorresp->events.beforeInsert.set([this](Cursor &) { TableCorrespBeforeInsert(); });
     return addOkButton(column, "BitBtnMenuOKCorresp");
 }
 

@@ -178,7 +178,7 @@ TFicheLivre::TFicheLivre(Program &program, DataModule &dataModule) : m_program(p
     openToFitTheScreen();
 
     // Runs once the new record is in place, so that the dialog may fill it.
-    TableLivre->events.afterInsert = [this](Cursor &) { TableLivreNewRecord(); };
+    TableLivre->events.afterInsert.set([this](Cursor &) { TableLivreNewRecord(); });
 }
 
 void TFicheLivre::buildMenusAndToolBar()

@@ -259,7 +259,7 @@ private Q_SLOTS:
         list->setText(QStringLiteral("POLICE4"), QString());
         list->post();
         int posts = 0;
-        list->events.afterPost = [&](Cursor &) { ++posts; };
+        list->events.afterPost.set([&](Cursor &) { ++posts; });
         p.ficheMenu().FormActivate();
         QCOMPARE(list->text(QStringLiteral("POLICE4")), QStringLiteral("€"));
         p.ficheMenu().FormActivate();
