@@ -1,9 +1,9 @@
 // The lists page of the main window: pick lists, fonts, currency symbol and correspondents.
 #include "app/fiche_menu.h"
 
-#include "app/communes.h"
+#include "rules/communes.h"
 #include "app/fiche_menu_pages.h"
-#include "app/settingstexts.h"
+#include "rules/settingstexts.h"
 #include "data/cursor.h"
 #include "data/picklists.h"
 #include "widgets/dbcombobox.h"

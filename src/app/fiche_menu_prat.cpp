@@ -2,7 +2,7 @@
 // access code.
 #include "app/fiche_menu.h"
 
-#include "app/accesscode.h"
+#include "rules/accesscode.h"
 #include "app/fiche_menu_pages.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"

@@ -6,7 +6,7 @@
 #include "data/datamodule.h"
 #include "data/datasource.h"
 #include "data/journalviews.h"
-#include "journal/datepanel.h"
+#include "rules/datepanel.h"
 #include "widgets/buildhelpers.h"
 #include "widgets/comboitems.h"
 #include "widgets/dbgrid.h"

@@ -8,7 +8,7 @@
 #include "data/datamodule.h"
 #include "data/datasource.h"
 #include "data/dates.h"
-#include "patients/prescriptionrules.h"
+#include "rules/prescriptionrules.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbedit.h"

@@ -8,7 +8,7 @@
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "data/datasource.h"
-#include "patients/patientrules.h"
+#include "rules/patientrules.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbedit.h"

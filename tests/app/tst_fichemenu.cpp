@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
 #include "acts/fiche_acte.h"
-#include "app/accesscode.h"
+#include "rules/accesscode.h"
 #include "app/fiche_menu.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"

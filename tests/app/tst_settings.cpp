@@ -1,9 +1,9 @@
 #include "testsupport.h"
 
-#include "app/accesscode.h"
-#include "app/communes.h"
+#include "rules/accesscode.h"
+#include "rules/communes.h"
 #include "app/fiche_menu.h"
-#include "app/settingstexts.h"
+#include "rules/settingstexts.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "data/dataerror.h"
