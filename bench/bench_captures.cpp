@@ -5,8 +5,8 @@
 #include "benchsupport.h"
 
 #include "documents/fiche_clip.h"
-#include "patients/captures.h"
-#include "patients/prescriptionrules.h"
+#include "rules/captures.h"
+#include "rules/prescriptionrules.h"
 #include "widgets/memolines.h"
 #include "widgets/messagebox.h"
 

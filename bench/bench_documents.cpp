@@ -8,8 +8,8 @@
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "documents/fiche_ord.h"
-#include "documents/prescriptionlayout.h"
-#include "documents/rtf.h"
+#include "rules/prescriptionlayout.h"
+#include "rules/rtf.h"
 #include "patients/fiche_pa.h"
 #include "widgets/messagebox.h"
 

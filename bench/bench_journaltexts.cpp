@@ -1,7 +1,7 @@
 // Times the journal's text building alone, on lines made in memory (no data folder): the part
 // of the monthly journal printout and of the CSV export that is not reading the database.
-#include "journal/journalcsv.h"
-#include "journal/journalprintouts.h"
+#include "rules/journalcsv.h"
+#include "rules/journalprintouts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

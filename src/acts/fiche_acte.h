@@ -1,6 +1,6 @@
 #pragma once
 
-#include "acts/actrules.h"
+#include "rules/actrules.h"
 
 #include <QDialog>
 #include <array>

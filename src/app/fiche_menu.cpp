@@ -1,6 +1,6 @@
 #include "app/fiche_menu.h"
 
-#include "app/accesscode.h"
+#include "rules/accesscode.h"
 #include "app/commandline.h"
 #include "app/program.h"
 #include "app/systemmemory.h"

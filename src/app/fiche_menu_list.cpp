@@ -1,10 +1,10 @@
 // The lists page of the main window: pick lists, fonts, currency symbol and correspondents.
 #include "app/fiche_menu.h"
 
-#include "app/communes.h"
+#include "rules/communes.h"
 #include "app/fiche_menu_pages.h"
-#include "app/settingstexts.h"
-#include "acts/actrules.h"
+#include "rules/settingstexts.h"
+#include "rules/actrules.h"
 #include "data/dataerror.h"
 #include "data/cursor.h"
 #include "data/picklists.h"
@@ -286,7 +286,7 @@ QPushButton *TFicheMenu::buildListCorrespondentsTab()
     addEdit(form, QStringLiteral("E-mail"), "DBEditCorrespMail", DataSourceCorresp, "EMAIL",
             QStringLiteral("Adresse E-Mail du correspondant"));
     row->addLayout(form, 3);
-    TableCorresp->events.beforeInsert = [this](Cursor &) { TableCorrespBeforeInsert(); };
+    TableCorresp->events.beforeInsert.set([this](Cursor &) { TableCorrespBeforeInsert(); });
     return addOkButton(column, "BitBtnMenuOKCorresp");
 }
 

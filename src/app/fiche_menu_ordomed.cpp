@@ -105,8 +105,8 @@ void TFicheMenu::buildPanelOrdoMed()
 
     for (QPushButton *ok : {okMed, okOrdo})
         connect(ok, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtnMenuOKMedClick(); }); });
-    TableMed->events.beforeInsert = [this](Cursor &) { TableMedBeforeInsert(); };
-    TableOrdo->events.beforeInsert = [this](Cursor &) { TableOrdoBeforeInsert(); };
+    TableMed->events.beforeInsert.set([this](Cursor &) { TableMedBeforeInsert(); });
+    TableOrdo->events.beforeInsert.set([this](Cursor &) { TableOrdoBeforeInsert(); });
 }
 
 void TFicheMenu::SpeedButtonOrdoMedClick()

@@ -2,7 +2,7 @@
 // access code.
 #include "app/fiche_menu.h"
 
-#include "app/accesscode.h"
+#include "rules/accesscode.h"
 #include "app/fiche_menu_pages.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"
@@ -63,10 +63,10 @@ void TFicheMenu::buildPanelPrat()
     left->addRow(QStringLiteral("Secret :"), DBEditPass);
     connect(DBEditPass, &QLineEdit::textEdited, this, [this] { guarded(this, [this] { TablePrat->edit(); }); });
     // No to the question: the edit goes back to the code kept.
-    TablePrat->events.afterCancel = [this](Cursor &) {
+    TablePrat->events.afterCancel.set([this](Cursor &) {
         if (ModeMenu == 1)
             DBEditPass->setText(clearCode());
-    };
+    });
     row->addWidget(practice, 3);
 
     auto *bank = new QGroupBox(QStringLiteral("Banque"), PanelPrat);

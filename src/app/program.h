@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/prescriptionlayout.h"
+#include "rules/prescriptionlayout.h"
 
 #include <QDate>
 #include <QObject>

@@ -541,7 +541,7 @@ void Cursor::checkBrowseMode()
             d->checkBrowseMode();
     if (!isEditing())
         return;
-    Q_EMIT updatingRecord();
+    writePending();
     if (m_modified)
         post();
     else
@@ -609,7 +609,7 @@ void Cursor::post()
     requireOpen();
     if (!isEditing())
         return;
-    Q_EMIT updatingRecord();
+    writePending();
     fire(events.beforePost);
     const bool inserting = m_state == State::Insert;
     qint64 rowId = m_buffer.rowId();
@@ -1212,4 +1212,33 @@ QStringList Cursor::totalsPlan(const QString &groupField, const QStringList &sum
     QVariantList values;
     const QString sql = totalsSelect(groupField, sumColumns, values, false);
     return planOf(sql, values);
+}
+
+void Cursor::Event::set(Handler handler)
+{
+    if (m_handler) {
+        qCritical("Cursor::Event::set: the event already has a handler; the second one is refused");
+        Q_ASSERT_X(false, "Cursor::Event::set", "the event already has a handler");
+        return;
+    }
+    m_handler = std::move(handler);
+}
+
+void Cursor::addPendingWriter(PendingWriter *writer)
+{
+    m_pendingWriters.push_back(writer);
+}
+
+void Cursor::removePendingWriter(PendingWriter *writer)
+{
+    std::erase(m_pendingWriters, writer);
+}
+
+void Cursor::writePending()
+{
+    // A copy: a writer may come or go while another writes.
+    const std::vector<PendingWriter *> writers = m_pendingWriters;
+    for (PendingWriter *writer : writers)
+        if (std::find(m_pendingWriters.begin(), m_pendingWriters.end(), writer) != m_pendingWriters.end())
+            writer->writePending();
 }

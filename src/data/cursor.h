@@ -32,13 +32,43 @@ public:
     using Handler = std::function<void(Cursor &)>;
     using Filter = std::function<bool(const Record &)>;
 
-    // Event handlers, one each, as the table component has them.
+    // One event of the table component: one handler, set by its one owner. Setting a second
+    // handler over the first is a wiring mistake: it is refused, loudly (a debug build stops).
+    class Event
+    {
+    public:
+        void set(Handler handler);
+        void clear() { m_handler = nullptr; }
+        bool isSet() const { return bool(m_handler); }
+        void operator()(Cursor &cursor) const
+        {
+            if (m_handler)
+                m_handler(cursor);
+        }
+
+    private:
+        Handler m_handler;
+    };
     struct Events
     {
-        Handler beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost,
-            beforeCancel, afterCancel, beforeDelete, afterDelete, onNewRecord;
+        Event beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost, beforeCancel,
+            afterCancel, beforeDelete, afterDelete, onNewRecord;
     };
     Events events;
+
+    // Whatever holds typed values not yet in the buffer (the data sources of bound controls):
+    // before the record is decided on or written, each hands them over by a plain call, so that
+    // an error it throws stops the post that asked for it.
+    class PendingWriter
+    {
+    public:
+        virtual void writePending() = 0;
+
+    protected:
+        ~PendingWriter() = default;
+    };
+    void addPendingWriter(PendingWriter *writer);
+    void removePendingWriter(PendingWriter *writer);
 
     Cursor(Database &db, const QString &table, QObject *parent = nullptr);
     ~Cursor() override;
@@ -159,8 +189,6 @@ Q_SIGNALS:
     void stateChanged();
     // The view changed in size or order (a grid resets).
     void viewChanged();
-    // About to decide on or write the record: bound controls hand over what was typed.
-    void updatingRecord();
 
 private:
     struct Entry
@@ -207,7 +235,9 @@ private:
     void rowChanged(const RowChange &change);
     void tableRewritten();
     void placeChangedRow(const RowChange &change);
-    void fire(const Handler &h) { if (h) h(*this); }
+    void fire(const Event &event) { event(*this); }
+    // The pending writers hand over what was typed.
+    void writePending();
 
     Database &m_db;
     const TableDef &m_def;
@@ -227,6 +257,7 @@ private:
     mutable QVariant m_loadedLink; // the master's value the loaded view was read for
     int m_insertPlace = -1;
     Record m_buffer;
+    std::vector<PendingWriter *> m_pendingWriters;
 
     Cursor *m_master = nullptr;
     QString m_masterField, m_detailField;

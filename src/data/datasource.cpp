@@ -2,8 +2,12 @@
 
 #include "cursor.h"
 
+#include <algorithm>
+
 DataSource::DataSource(Cursor *cursor, QObject *parent) : QObject(parent), m_cursor(cursor)
 {
+    if (cursor)
+        cursor->addPendingWriter(this);
     connect(cursor, &Cursor::dataChanged, this, [this](const QString &field) {
         if (m_enabled)
             Q_EMIT dataChanged(field);
@@ -12,14 +16,36 @@ DataSource::DataSource(Cursor *cursor, QObject *parent) : QObject(parent), m_cur
         if (m_enabled)
             Q_EMIT stateChanged();
     });
-    connect(cursor, &Cursor::updatingRecord, this, [this] {
-        if (m_enabled)
-            Q_EMIT updateRecord();
-    });
     connect(cursor, &Cursor::viewChanged, this, [this] {
         if (m_enabled)
             Q_EMIT viewChanged();
     });
+}
+
+DataSource::~DataSource()
+{
+    if (m_cursor)
+        m_cursor->removePendingWriter(this);
+}
+
+void DataSource::addPendingWriter(Cursor::PendingWriter *writer)
+{
+    m_pendingWriters.push_back(writer);
+}
+
+void DataSource::removePendingWriter(Cursor::PendingWriter *writer)
+{
+    std::erase(m_pendingWriters, writer);
+}
+
+void DataSource::writePending()
+{
+    if (!m_enabled)
+        return;
+    const std::vector<Cursor::PendingWriter *> writers = m_pendingWriters;
+    for (Cursor::PendingWriter *writer : writers)
+        if (std::find(m_pendingWriters.begin(), m_pendingWriters.end(), writer) != m_pendingWriters.end())
+            writer->writePending();
 }
 
 void DataSource::setEnabled(bool on)

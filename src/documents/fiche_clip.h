@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/notepadrules.h"
+#include "rules/notepadrules.h"
 
 #include <QMainWindow>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/prescriptionlayout.h"
+#include "rules/prescriptionlayout.h"
 #include "documents/ruler.h"
 
 #include <QMainWindow>

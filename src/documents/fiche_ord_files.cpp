@@ -4,7 +4,7 @@
 #include "app/program.h"
 #include "data/datamodule.h"
 #include "documents/filedialog.h"
-#include "documents/rtf.h"
+#include "rules/rtf.h"
 #include "widgets/messagebox.h"
 
 #include <QCoreApplication>

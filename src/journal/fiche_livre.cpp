@@ -6,7 +6,7 @@
 #include "data/datamodule.h"
 #include "data/datasource.h"
 #include "data/journalviews.h"
-#include "journal/datepanel.h"
+#include "rules/datepanel.h"
 #include "widgets/buildhelpers.h"
 #include "widgets/comboitems.h"
 #include "widgets/dbgrid.h"
@@ -179,7 +179,7 @@ TFicheLivre::TFicheLivre(Program &program, DataModule &dataModule) : m_program(p
     openToFitTheScreen();
 
     // Runs once the new record is in place, so that the dialog may fill it.
-    TableLivre->events.afterInsert = [this](Cursor &) { TableLivreNewRecord(); };
+    TableLivre->events.afterInsert.set([this](Cursor &) { TableLivreNewRecord(); });
 }
 
 void TFicheLivre::buildMenusAndToolBar()

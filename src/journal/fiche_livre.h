@@ -1,6 +1,6 @@
 #pragma once
 
-#include "journal/journalrules.h"
+#include "rules/journalrules.h"
 
 #include <QDate>
 #include <QMainWindow>

@@ -7,9 +7,9 @@
 #include "data/dataerror.h"
 #include "data/datamodule.h"
 #include "data/journalviews.h"
-#include "journal/datepanel.h"
-#include "journal/journalcsv.h"
-#include "journal/journalprintouts.h"
+#include "rules/datepanel.h"
+#include "rules/journalcsv.h"
+#include "rules/journalprintouts.h"
 #include "widgets/dbgrid.h"
 #include "widgets/messagebox.h"
 

@@ -101,7 +101,7 @@ TFichePa::TFichePa(Program &program, DataModule &dataModule) : m_program(program
     m_labo = std::make_unique<DocumentPage>();
     wireDocumentPage(*m_cour, true);
     wireDocumentPage(*m_labo, false);
-    TableCorresp->events.beforeInsert = [this](Cursor &) { TFichePa::TableCorrespBeforeInsert(); };
+    TableCorresp->events.beforeInsert.set([this](Cursor &) { TFichePa::TableCorrespBeforeInsert(); });
     connect(DataSourcePa, &DataSource::dataChanged, this, [this] { DataSourcePaDataChange(); });
     connect(DataSourceCon, &DataSource::dataChanged, this, [this] { DataSourcePaDataChange(); });
     // A letter or result posted or deleted changes its count at once.
@@ -192,7 +192,7 @@ TFichePa::~TFichePa()
     delete takeCentralWidget();
     for (Cursor *table : {TableCon, TableCour, TableLabo})
         table->events = {};
-    TableCorresp->events.beforeInsert = nullptr;
+    TableCorresp->events.beforeInsert.clear();
 }
 
 int TFichePa::designedWidth(const QWidget *memo) const

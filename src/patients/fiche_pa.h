@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/program.h"
-#include "documents/prescriptionlayout.h"
-#include "patients/captures.h"
+#include "rules/prescriptionlayout.h"
+#include "rules/captures.h"
 
 #include <QMainWindow>
 #include <QSize>

@@ -5,7 +5,7 @@
 #include "app/program.h"
 #include "data/cursor.h"
 #include "data/datasource.h"
-#include "patients/captures.h"
+#include "rules/captures.h"
 #include "patients/fiche_pa_documentpage.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbcombobox.h"

@@ -8,7 +8,7 @@
 #include "data/datamodule.h"
 #include "data/datasource.h"
 #include "data/dates.h"
-#include "patients/prescriptionrules.h"
+#include "rules/prescriptionrules.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbedit.h"
@@ -110,10 +110,15 @@ void TFichePa::wireConsultationPage()
         connect(calendar, signal, this, [this] { guarded(this, [this] { DateTimePickerConCloseUp(); }); });
 
     Cursor::Events &events = TableCon->events;
-    events.onNewRecord = [this](Cursor &) { TableConNewRecord(); };
-    events.afterInsert = [this](Cursor &) { TableConAfterInsert(); };
-    events.afterEdit = [this](Cursor &) { TableConAfterEdit(); };
-    events.afterPost = events.afterCancel = events.afterDelete = [this](Cursor &) { TableConAfterPost(); };
+    events.onNewRecord.set([this](Cursor &) { TableConNewRecord(); });
+    events.afterInsert.set([this](Cursor &) { TableConAfterInsert(); });
+    events.afterEdit.set([this](Cursor &) { TableConAfterEdit(); });
+    {
+        const Cursor::Handler handler = [this](Cursor &) { TableConAfterPost(); };
+        events.afterPost.set(handler);
+        events.afterCancel.set(handler);
+        events.afterDelete.set(handler);
+    }
     ModeLectureCon();
 }
 

@@ -125,15 +125,25 @@ void TFichePa::wireDocumentPage(DocumentPage &page, bool letters)
 
     Cursor::Events &events = page.table->events;
     if (letters) {
-        events.onNewRecord = [this](Cursor &) { TableCourNewRecord(); };
-        events.afterInsert = [this](Cursor &) { TableCourAfterInsert(); };
-        events.afterEdit = [this](Cursor &) { TableCourAfterEdit(); };
-        events.afterPost = events.afterCancel = events.afterDelete = [this](Cursor &) { TableCourAfterPost(); };
+        events.onNewRecord.set([this](Cursor &) { TableCourNewRecord(); });
+        events.afterInsert.set([this](Cursor &) { TableCourAfterInsert(); });
+        events.afterEdit.set([this](Cursor &) { TableCourAfterEdit(); });
+        {
+            const Cursor::Handler handler = [this](Cursor &) { TableCourAfterPost(); };
+            events.afterPost.set(handler);
+            events.afterCancel.set(handler);
+            events.afterDelete.set(handler);
+        }
     } else {
-        events.onNewRecord = [this](Cursor &) { TableLaboNewRecord(); };
-        events.afterInsert = [this](Cursor &) { TableLaboAfterInsert(); };
-        events.afterEdit = [this](Cursor &) { TableLaboAfterEdit(); };
-        events.afterPost = events.afterCancel = events.afterDelete = [this](Cursor &) { TableLaboAfterPost(); };
+        events.onNewRecord.set([this](Cursor &) { TableLaboNewRecord(); });
+        events.afterInsert.set([this](Cursor &) { TableLaboAfterInsert(); });
+        events.afterEdit.set([this](Cursor &) { TableLaboAfterEdit(); });
+        {
+            const Cursor::Handler handler = [this](Cursor &) { TableLaboAfterPost(); };
+            events.afterPost.set(handler);
+            events.afterCancel.set(handler);
+            events.afterDelete.set(handler);
+        }
     }
     documentMode(page, false);
     documentDataChange(page);

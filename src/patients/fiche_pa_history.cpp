@@ -5,7 +5,7 @@
 #include "app/program.h"
 #include "data/datamodule.h"
 #include "data/record.h"
-#include "patients/patientrules.h"
+#include "rules/patientrules.h"
 #include "widgets/messagebox.h"
 
 #include <QComboBox>

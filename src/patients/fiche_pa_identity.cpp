@@ -8,7 +8,7 @@
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "data/datasource.h"
-#include "patients/patientrules.h"
+#include "rules/patientrules.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbedit.h"
@@ -63,16 +63,17 @@ void TFichePa::setupSecuEdit()
 void TFichePa::wireTableEvents()
 {
     Cursor::Events &pa = TablePa->events;
-    pa.beforeInsert = [this](Cursor &) { TablePaBeforeInsert(); };
-    pa.onNewRecord = [this](Cursor &) { TablePaNewRecord(); };
-    pa.afterInsert = [this](Cursor &) { TablePaAfterInsert(); };
-    pa.afterEdit = [this](Cursor &) { TablePaAfterEdit(); };
-    pa.afterPost = pa.afterCancel = pa.afterDelete = [this](Cursor &) { TablePaAfterPost(); };
-    pa.beforeDelete = [this](Cursor &) { TablePaBeforeDelete(); };
-    // The other pages' tables add the patient to the history list as well.
-    for (Cursor *detail : {TableCon, TableCour, TableLabo})
-        detail->events.afterInsert = detail->events.afterEdit = [this](Cursor &) { HistoriqueAjout(); };
-
+    pa.beforeInsert.set([this](Cursor &) { TablePaBeforeInsert(); });
+    pa.onNewRecord.set([this](Cursor &) { TablePaNewRecord(); });
+    pa.afterInsert.set([this](Cursor &) { TablePaAfterInsert(); });
+    pa.afterEdit.set([this](Cursor &) { TablePaAfterEdit(); });
+    {
+        const Cursor::Handler handler = [this](Cursor &) { TablePaAfterPost(); };
+        pa.afterPost.set(handler);
+        pa.afterCancel.set(handler);
+        pa.afterDelete.set(handler);
+    }
+    pa.beforeDelete.set([this](Cursor &) { TablePaBeforeDelete(); });
     connect(DataSourcePa, &DataSource::dataChanged, this, [this](const QString &field) {
         if (field.isEmpty() || field == QLatin1String("NAISSANCE"))
             EditPaNaissanceChange();

@@ -15,20 +15,26 @@ FieldLink::FieldLink(QWidget *control) : QObject(control), m_control(control)
 {
 }
 
+FieldLink::~FieldLink()
+{
+    if (m_source)
+        m_source->removePendingWriter(this);
+}
+
 void FieldLink::setDataSource(DataSource *source)
 {
     if (m_source == source)
         return;
     if (m_source) {
         disconnect(m_dataConnection);
-        disconnect(m_updateConnection);
+        m_source->removePendingWriter(this);
         disconnect(m_enabledConnection);
     }
     m_source = source;
     if (m_source) {
         m_dataConnection = connect(m_source, &DataSource::dataChanged, this, &FieldLink::sourceDataChanged);
-        // An error here stops the post under way: the record stays in edit.
-        m_updateConnection = connect(m_source, &DataSource::updateRecord, this, &FieldLink::flush);
+        // An error of flush() stops the post under way: the record stays in edit.
+        m_source->addPendingWriter(this);
         m_enabledConnection = connect(m_source, &DataSource::enabledChanged, this, &FieldLink::refresh);
     }
     refresh();

@@ -18,11 +18,12 @@ class QWidget;
 // "data changed", putting the cursor in edit before the user types, and handing the typed
 // text to the field (on leaving the control, on the record's update, or at once).
 // The control owns it and fills in the two hooks.
-class FieldLink : public QObject
+class FieldLink : public QObject, private Cursor::PendingWriter
 {
     Q_OBJECT
 public:
     explicit FieldLink(QWidget *control);
+    ~FieldLink() override;
 
     // Shows the field's value of the current record (or nothing when inactive).
     std::function<void()> onRefresh;
@@ -76,6 +77,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void writePending() override { flush(); }
     void sourceDataChanged(const QString &field);
     static bool sameValue(const QVariant &a, const QVariant &b);
     void leaveEditor();
@@ -84,7 +86,7 @@ private:
     QWidget *m_control;
     QPointer<QWidget> m_editor;
     QPointer<DataSource> m_source;
-    QMetaObject::Connection m_dataConnection, m_updateConnection, m_enabledConnection;
+    QMetaObject::Connection m_dataConnection, m_enabledConnection;
     QString m_field;
     bool m_multiLine = false;
     bool m_readOnly = false;

@@ -1,4 +1,4 @@
-#include "app/accesscode.h"
+#include "rules/accesscode.h"
 #include "app/systemmemory.h"
 #include "data/picklists.h"
 

@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
 #include "acts/fiche_acte.h"
-#include "app/accesscode.h"
+#include "rules/accesscode.h"
 #include "app/fiche_menu.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"
@@ -302,7 +302,7 @@ private Q_SLOTS:
         list->setText(QStringLiteral("POLICE4"), QString());
         list->post();
         int posts = 0;
-        list->events.afterPost = [&](Cursor &) { ++posts; };
+        list->events.afterPost.set([&](Cursor &) { ++posts; });
         p.ficheMenu().FormActivate();
         QCOMPARE(list->text(QStringLiteral("POLICE4")), QStringLiteral("€"));
         p.ficheMenu().FormActivate();

@@ -1,9 +1,9 @@
 #include "testsupport.h"
 
-#include "app/accesscode.h"
-#include "app/communes.h"
+#include "rules/accesscode.h"
+#include "rules/communes.h"
 #include "app/fiche_menu.h"
-#include "app/settingstexts.h"
+#include "rules/settingstexts.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "data/dataerror.h"
@@ -442,7 +442,7 @@ void TestSettings::failedPostKeepsThePageOpen()
     TFicheMenu &menu = p.ficheMenu();
     f.unlock();
     click(child<QToolButton>(menu, "SpeedButtonImp"));
-    menu.program().data().printing()->events.beforePost = [](Cursor &) { throw DataError(u"Le disque est plein."_qs); };
+    menu.program().data().printing()->events.beforePost.set([](Cursor &) { throw DataError(u"Le disque est plein."_qs); });
     retype(child<QLineEdit>(menu, u"DBEditSG"_qs), u"7"_qs);
     MessageBox::setNextAnswer(QMessageBox::Yes);
     auto *ok = child<QPushButton>(menu, u"BitBtnMenuOKImp"_qs);
@@ -458,7 +458,7 @@ void TestSettings::failedPostKeepsThePageOpen()
     QCOMPARE(child<QLineEdit>(menu, u"DBEditSG"_qs)->text(), u"7"_qs);
 
     // Once the cause is gone, OK saves.
-    menu.program().data().printing()->events.beforePost = nullptr;
+    menu.program().data().printing()->events.beforePost.clear();
     MessageBox::clear();
     MessageBox::setNextAnswer(QMessageBox::Yes);
     click(ok);

@@ -7,8 +7,9 @@
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTest>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
 #include <QUuid>
 
 namespace {
@@ -484,17 +485,17 @@ private Q_SLOTS:
         Cursor c(data.db, QStringLiteral("CorrespBase"));
         QStringList log;
         auto record = [&log](const char *name) { return [&log, name](Cursor &) { log << QString::fromLatin1(name); }; };
-        c.events.beforeInsert = record("beforeInsert");
-        c.events.onNewRecord = record("newRecord");
-        c.events.afterInsert = record("afterInsert");
-        c.events.beforePost = record("beforePost");
-        c.events.afterPost = record("afterPost");
-        c.events.beforeEdit = record("beforeEdit");
-        c.events.afterEdit = record("afterEdit");
-        c.events.beforeCancel = record("beforeCancel");
-        c.events.afterCancel = record("afterCancel");
-        c.events.beforeDelete = record("beforeDelete");
-        c.events.afterDelete = record("afterDelete");
+        c.events.beforeInsert.set(record("beforeInsert"));
+        c.events.onNewRecord.set(record("newRecord"));
+        c.events.afterInsert.set(record("afterInsert"));
+        c.events.beforePost.set(record("beforePost"));
+        c.events.afterPost.set(record("afterPost"));
+        c.events.beforeEdit.set(record("beforeEdit"));
+        c.events.afterEdit.set(record("afterEdit"));
+        c.events.beforeCancel.set(record("beforeCancel"));
+        c.events.afterCancel.set(record("afterCancel"));
+        c.events.beforeDelete.set(record("beforeDelete"));
+        c.events.afterDelete.set(record("afterDelete"));
         c.open();
         c.insert();
         c.setText(QStringLiteral("NOM"), QStringLiteral("A"));
@@ -532,32 +533,32 @@ private Q_SLOTS:
         fill(c, QStringLiteral("NOM"), {QStringLiteral("A")});
         const Cursor::Handler abort = [](Cursor &) { throw Abort(); };
         if (event == QStringLiteral("beforeInsert") || event == QStringLiteral("newRecord")) {
-            (event == QStringLiteral("beforeInsert") ? c.events.beforeInsert : c.events.onNewRecord) = abort;
+            (event == QStringLiteral("beforeInsert") ? c.events.beforeInsert : c.events.onNewRecord).set(abort);
             QVERIFY_THROWS_EXCEPTION(Abort, c.insert());
             QCOMPARE(c.state(), Cursor::State::Browse);
             QCOMPARE(c.text(QStringLiteral("NOM")), QStringLiteral("A"));
         } else if (event == QStringLiteral("beforePost")) {
-            c.events.beforePost = abort;
+            c.events.beforePost.set(abort);
             c.edit();
             c.setText(QStringLiteral("NOM"), QStringLiteral("B"));
             QVERIFY_THROWS_EXCEPTION(Abort, c.post());
             QCOMPARE(c.state(), Cursor::State::Edit);
             QVERIFY(c.isModified());
-            c.events.beforePost = nullptr;
+            c.events.beforePost.clear();
             c.cancel();
         } else if (event == QStringLiteral("beforeEdit")) {
-            c.events.beforeEdit = abort;
+            c.events.beforeEdit.set(abort);
             QVERIFY_THROWS_EXCEPTION(Abort, c.edit());
             QCOMPARE(c.state(), Cursor::State::Browse);
         } else if (event == QStringLiteral("beforeCancel")) {
-            c.events.beforeCancel = abort;
+            c.events.beforeCancel.set(abort);
             c.edit();
             QVERIFY_THROWS_EXCEPTION(Abort, c.cancel());
             QCOMPARE(c.state(), Cursor::State::Edit);
-            c.events.beforeCancel = nullptr;
+            c.events.beforeCancel.clear();
             c.cancel();
         } else {
-            c.events.beforeDelete = abort;
+            c.events.beforeDelete.set(abort);
             QVERIFY_THROWS_EXCEPTION(Abort, c.remove());
         }
         c.refresh();
@@ -565,11 +566,34 @@ private Q_SLOTS:
         QCOMPARE(c.text(QStringLiteral("NOM")), QStringLiteral("A"));
     }
 
+    // An event has one owner: a second handler would silently replace the first one's work.
+    void secondHandlerIsRefused()
+    {
+#ifndef QT_NO_DEBUG
+        QSKIP("a debug build stops at the refusal itself");
+#endif
+        TempDataSet data;
+        Cursor c(data.db, QStringLiteral("CorrespBase"));
+        QStringList log;
+        c.events.beforeInsert.set([&log](Cursor &) { log << QStringLiteral("first"); });
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("already has a handler")));
+        c.events.beforeInsert.set([&log](Cursor &) { log << QStringLiteral("second"); });
+        c.open();
+        c.insert();
+        QCOMPARE(log, QStringList{QStringLiteral("first")});
+        // Handed over on purpose: cleared, then set.
+        c.cancel();
+        c.events.beforeInsert.clear();
+        c.events.beforeInsert.set([&log](Cursor &) { log << QStringLiteral("third"); });
+        c.insert();
+        QCOMPARE(log, (QStringList{QStringLiteral("first"), QStringLiteral("third")}));
+    }
+
     void newRecordValuesDoNotModify()
     {
         TempDataSet data;
         Cursor c(data.db, QStringLiteral("LivreBase"));
-        c.events.onNewRecord = [](Cursor &cur) { cur.setDate(QStringLiteral("DAT"), QDate(2025, 6, 15)); };
+        c.events.onNewRecord.set([](Cursor &cur) { cur.setDate(QStringLiteral("DAT"), QDate(2025, 6, 15)); });
         c.open();
         c.insert();
         QCOMPARE(c.asDate(QStringLiteral("DAT")), QDate(2025, 6, 15));

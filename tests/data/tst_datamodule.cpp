@@ -290,7 +290,7 @@ private Q_SLOTS:
     {
         OpenModule m;
         const qint64 number = addPatient(m.data, QStringLiteral("DURAND"), 2, 1, 0);
-        m.data.patients()->events.beforeDelete = [](Cursor &) { throw DataError(QStringLiteral("refusé")); };
+        m.data.patients()->events.beforeDelete.set([](Cursor &) { throw DataError(QStringLiteral("refusé")); });
         QVERIFY_THROWS_EXCEPTION(DataError, m.data.deleteCurrentPatient());
         QCOMPARE(rowsOf(m.set.db, QStringLiteral("ConBase"), number), 2);
         QCOMPARE(rowsOf(m.set.db, QStringLiteral("CourBase"), number), 1);

@@ -11,7 +11,8 @@ check() {
     status=1
   fi
 }
-check grep -rlE '#include <(QtWidgets|QWidget|QApplication|QMessageBox)' src/data
+check grep -rlE '#include <(QtWidgets|QWidget|QApplication|QMessageBox)' src/data src/rules
+check grep -rlE '#include "(widgets|app|patients|journal|acts|documents)/' src/data src/rules
 check grep -rlE '#include "app/fiche_menu' src/patients src/journal src/acts src/documents
 check grep -lE '#include "(patients|journal|acts|documents)/' src/app/fiche_menu*.cpp
 exit $status

@@ -1,4 +1,4 @@
-#include "patients/captures.h"
+#include "rules/captures.h"
 #include "widgets/memolines.h"
 
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "journal/datepanel.h"
+#include "rules/datepanel.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "patients/patientrules.h"
+#include "rules/patientrules.h"
 
 namespace PatientRules {
 

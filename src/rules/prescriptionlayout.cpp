@@ -1,6 +1,6 @@
-#include "documents/prescriptionlayout.h"
+#include "rules/prescriptionlayout.h"
 
-#include "documents/rtf.h"
+#include "rules/rtf.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,5 +1,5 @@
-#include "documents/prescriptionlayout.h"
-#include "documents/rtf.h"
+#include "rules/prescriptionlayout.h"
+#include "rules/rtf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>

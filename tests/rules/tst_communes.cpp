@@ -1,4 +1,4 @@
-#include "app/communes.h"
+#include "rules/communes.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "patients/prescriptionrules.h"
+#include "rules/prescriptionrules.h"
 
 #include <QTest>
 

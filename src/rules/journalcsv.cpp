@@ -1,4 +1,4 @@
-#include "journalcsv.h"
+#include "rules/journalcsv.h"
 
 #include <QSaveFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "journalrules.h"
+#include "rules/journalrules.h"
 
 #include <QDate>
 #include <QList>

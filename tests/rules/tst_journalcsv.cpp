@@ -1,4 +1,4 @@
-#include "journal/journalcsv.h"
+#include "rules/journalcsv.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "journalrules.h"
+#include "rules/journalrules.h"
 
 #include <QLocale>
 

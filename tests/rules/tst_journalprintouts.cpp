@@ -1,5 +1,5 @@
-#include "journal/datepanel.h"
-#include "journal/journalprintouts.h"
+#include "rules/datepanel.h"
+#include "rules/journalprintouts.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "captures.h"
+#include "rules/captures.h"
 
 namespace Captures {
 

@@ -1,4 +1,4 @@
-#include "communes.h"
+#include "rules/communes.h"
 
 #include <QCollator>
 #include <QFile>

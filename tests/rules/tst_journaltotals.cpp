@@ -1,4 +1,4 @@
-#include "journal/journalrules.h"
+#include "rules/journalrules.h"
 
 #include <QTest>
 

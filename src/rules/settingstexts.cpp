@@ -1,4 +1,4 @@
-#include "app/settingstexts.h"
+#include "rules/settingstexts.h"
 
 namespace SettingsTexts {
 

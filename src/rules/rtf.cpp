@@ -1,4 +1,4 @@
-#include "documents/rtf.h"
+#include "rules/rtf.h"
 
 #include <QColor>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/money.h"
-#include "journal/journalrules.h"
+#include "rules/journalrules.h"
 
 #include <QDate>
 #include <QList>

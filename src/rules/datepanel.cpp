@@ -1,4 +1,4 @@
-#include "datepanel.h"
+#include "rules/datepanel.h"
 
 #include "data/dates.h"
 

@@ -1,4 +1,4 @@
-#include "actrules.h"
+#include "rules/actrules.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "documents/notepadrules.h"
+#include "rules/notepadrules.h"
 
 #include <QTest>
 #include <QUrlQuery>

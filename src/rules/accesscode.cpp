@@ -1,4 +1,4 @@
-#include "accesscode.h"
+#include "rules/accesscode.h"
 
 namespace AccessCode {
 

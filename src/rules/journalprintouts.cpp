@@ -1,7 +1,7 @@
-#include "journalprintouts.h"
+#include "rules/journalprintouts.h"
 
 #include "data/dates.h"
-#include "journal/datepanel.h"
+#include "rules/datepanel.h"
 
 namespace Journal {
 

@@ -1,4 +1,4 @@
-#include "acts/actrules.h"
+#include "rules/actrules.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "prescriptionrules.h"
+#include "rules/prescriptionrules.h"
 
 #include "data/picklists.h"
 

@@ -1,4 +1,4 @@
-#include "notepadrules.h"
+#include "rules/notepadrules.h"
 
 namespace NotepadRules {
 

@@ -1,4 +1,4 @@
-#include "documents/rtf.h"
+#include "rules/rtf.h"
 
 #include <QFile>
 #include <QRandomGenerator>
