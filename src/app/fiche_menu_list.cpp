@@ -87,14 +87,14 @@ void TFicheMenu::buildPanelList()
     // An act list whose tariff is beyond the largest fee is not kept: every line recorded
     // with it would carry an absurd fee into the totals. A list stored so before is left as
     // it is, so that the other pick lists can still be saved.
-    TableList->events.afterEdit = [this](Cursor &table) { m_actListAtEdit = table.text(QStringLiteral("ACTE")); };
-    TableList->events.beforePost = [this](Cursor &table) {
+    TableList->events.afterEdit.set([this](Cursor &table) { m_actListAtEdit = table.text(QStringLiteral("ACTE")); });
+    TableList->events.beforePost.set([this](Cursor &table) {
         const QString acts = table.text(QStringLiteral("ACTE"));
         if (table.state() == Cursor::State::Edit && acts == m_actListAtEdit)
             return;
         if (const QString error = ActRules::actListError(acts); !error.isEmpty())
             throw DataError(error);
-    };
+    });
 }
 
 // A click in a list memo runs its handler.
