@@ -24,6 +24,14 @@ DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), FieldBound(this)
     m_link->watch(lineEdit());
     connect(lineEdit(), &QLineEdit::textEdited, this, &DBComboBox::write);
     connect(this, &QComboBox::activated, this, [this](int index) { write(itemText(index)); });
+    // Qt makes the first item put into an empty box current, which would show that item in place
+    // of the record's value; a refresh would not mend it, as the value did not change.
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] {
+        if (currentIndex() >= 0 && !m_link->isModified() && currentText() != m_link->text()) {
+            setCurrentIndex(-1);
+            setEditText(m_link->text());
+        }
+    });
     connect(model(), &QAbstractItemModel::rowsInserted, this, &DBComboBox::sortItems);
 }
 

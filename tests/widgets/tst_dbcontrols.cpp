@@ -170,6 +170,22 @@ private Q_SLOTS:
         QCOMPARE(nom->text(), QStringLiteral("MARTIN"));
     }
 
+    // A box that receives its first item keeps showing the record's value, also after a move
+    // onto a record with the same value (which shows nothing anew).
+    void comboBoxGettingItsFirstItemKeepsTheRecordsValue()
+    {
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"), QStringLiteral("M"));
+        f.addPatient(QStringLiteral("DURAND"), QStringLiteral("F"));
+        auto *nom = f.add(new DBComboBox(&f.source, QStringLiteral("NOM")));
+        f.pa.first();
+        QCOMPARE(nom->currentText(), QStringLiteral("DURAND"));
+        nom->addItem(QStringLiteral("LEBRUN"));
+        QCOMPARE(nom->currentText(), QStringLiteral("DURAND"));
+        f.pa.next();
+        QCOMPARE(nom->currentText(), QStringLiteral("DURAND"));
+    }
+
     void typingIsRefusedWhenTheFieldCannotChange_data()
     {
         QTest::addColumn<QString>("why");
