@@ -229,32 +229,7 @@ int run(const QString &large)
 
 } // namespace
 
-// The offscreen platform warns at each start that it cannot raise a window.
-void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && !message.contains(QStringLiteral("does not support raise"))
-        && !message.startsWith(QStringLiteral("QStandardPaths:")))
-        QTextStream(stderr) << message << Qt::endl;
-}
-
 int main(int argc, char **argv)
 {
-    qInstallMessageHandler(quietHandler);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MessageBox::setScripted(true);
-    const QStringList args = app.arguments().mid(1);
-    try {
-        if (args.size() == 2 && args[0] == QStringLiteral("--memory"))
-            return memoryChild(args[1]);
-        if (args.size() != 1) {
-            out << "usage: benchmark <large data folder>" << Qt::endl;
-            return 2;
-        }
-        return run(args[0]);
-    } catch (const DataError &e) {
-        out << "error: " << e.message() << Qt::endl;
-        return 1;
-    }
+    return Bench::programBenchMain(argc, argv, "benchmark", run, memoryChild);
 }

@@ -6,7 +6,9 @@
 #include "app/program.h"
 #include "data/clock.h"
 #include "data/dataerror.h"
+#include "widgets/messagebox.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -74,6 +76,37 @@ inline void targetLine(QTextStream &out, int width, const char *what, double ms,
 {
     out << qSetFieldWidth(width) << Qt::left << what << qSetFieldWidth(0) << QString::number(ms, 'f', 3) << " ms  <= "
         << target << " ms  " << (ms <= target ? "ok" : "OVER") << Qt::endl;
+}
+
+// The main of a benchmark of the whole program on a large data folder: `name <folder>`, or
+// `name --memory <folder>` for the child that measures the memory of a start.
+inline int programBenchMain(int argc, char **argv, const char *name, int (*run)(const QString &),
+                            int (*memoryChild)(const QString &))
+{
+    // The offscreen platform warns at each start that it cannot raise a window.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type != QtDebugMsg && !message.contains(QStringLiteral("does not support raise"))
+            && !message.startsWith(QStringLiteral("QStandardPaths:")))
+            QTextStream(stderr) << message << Qt::endl;
+    });
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MessageBox::setScripted(true);
+    QTextStream out(stdout);
+    const QStringList args = app.arguments().mid(1);
+    try {
+        if (args.size() == 2 && args[0] == QStringLiteral("--memory"))
+            return memoryChild(args[1]);
+        if (args.size() != 1) {
+            out << "usage: " << name << " <large data folder>" << Qt::endl;
+            return 2;
+        }
+        return run(args[0]);
+    } catch (const DataError &e) {
+        out << "error: " << e.message() << Qt::endl;
+        return 1;
+    }
 }
 
 } // namespace Bench
