@@ -38,7 +38,7 @@ QLabel *caption(const QString &text, QWidget *buddy)
 
 } // namespace
 
-TFicheActe::TFicheActe(Program &program) : m_program(program)
+TFicheActe::TFicheActe(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FicheActe"));
     setWindowTitle(QStringLiteral("Actes"));
@@ -46,7 +46,7 @@ TFicheActe::TFicheActe(Program &program) : m_program(program)
                    | Qt::WindowCloseButtonHint);
     setModal(true);
 
-    DateTimePickerActe = named(new QDateEdit(m_program.clock().today(), this), QStringLiteral("DateTimePickerActe"));
+    DateTimePickerActe = named(new QDateEdit(m_data.clock().today(), this), QStringLiteral("DateTimePickerActe"));
     DateTimePickerActe->setCalendarPopup(true);
     DateTimePickerActe->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     EditActeNom = hinted(named(new QLineEdit(this), QStringLiteral("EditActeNom")), "Nom du patient");
@@ -136,7 +136,7 @@ void TFicheActe::setActCodes(const QStringList &codes)
 
 Journal::Currency TFicheActe::currency() const
 {
-    return Journal::Currency::withSystemSeparator(m_program.data().currencySymbol());
+    return Journal::Currency::withSystemSeparator(m_data.currencySymbol());
 }
 
 ActRules::ActBoxes TFicheActe::boxTexts() const
@@ -175,7 +175,7 @@ void TFicheActe::FormShow()
 {
     // The act boxes offer the act list as the settings hold it now, whichever window opens
     // the dialog, and whatever was changed on the settings page since the last opening.
-    setActCodes(m_program.data().actCodes());
+    setActCodes(m_data.actCodes());
     ActRules::ShowInput input;
     const Program::PatientShown patient = m_program.patientShown();
     input.patientVisible = patient.visible;
@@ -185,11 +185,11 @@ void TFicheActe::FormShow()
     const Program::JournalShown journal = m_program.journalShown();
     input.journalVisible = journal.visible;
     input.journalDay = journal.day;
-    input.today = m_program.clock().today();
+    input.today = m_data.clock().today();
     input.practitionerName = m_program.practitionerAsShown().surname;
     for (int i = 0; i < ComboBoxActeCode[0]->count(); ++i)
         input.codes << ComboBoxActeCode[0]->itemText(i);
-    input.actList = ActRules::parseActList(m_program.data().actList());
+    input.actList = ActRules::parseActList(m_data.actList());
     input.currency = currency();
 
     const ActRules::ShowState state = ActRules::showDialog(input);
@@ -242,7 +242,7 @@ void TFicheActe::EditActeNbrChange()
 void TFicheActe::ComboBoxActeCodeChange()
 {
     const ActRules::Tariff tariff =
-        ActRules::tariffOfBoxes(ActRules::parseActList(m_program.data().actList()), boxTexts());
+        ActRules::tariffOfBoxes(ActRules::parseActList(m_data.actList()), boxTexts());
     if (!tariff.ok()) {
         MessageBox::error(this, QStringLiteral("Tavolix"), tariff.error);
         return;
@@ -263,7 +263,7 @@ void TFicheActe::BitBtnActeOKClick()
     entry.tariffText = EditActeTarif->text();
     entry.payment = ComboBoxActeReg->currentText();
 
-    const ActRules::ActValidation validation = ActRules::validateActEntry(entry, m_program.data().currencySymbol());
+    const ActRules::ActValidation validation = ActRules::validateActEntry(entry, m_data.currencySymbol());
     if (!validation.record) {
         // The dialog stays open for the correction; nothing is written.
         MessageBox::show(this, QMessageBox::NoIcon, validation.caption, validation.message, QMessageBox::Ok,
@@ -278,7 +278,7 @@ void TFicheActe::BitBtnActeOKClick()
 
 void TFicheActe::record(const ActRules::ActRecord &line)
 {
-    Cursor &journal = *m_program.data().journal();
+    Cursor &journal = *m_data.journal();
     if (!journal.isOpen())
         journal.open();
     try {
@@ -304,7 +304,7 @@ void TFicheActe::record(const ActRules::ActRecord &line)
 
 void TFicheActe::BitBtnActeAnnClick()
 {
-    Cursor &journal = *m_program.data().journal();
+    Cursor &journal = *m_data.journal();
     if (journal.isEditing())
         journal.cancel();
     reject();

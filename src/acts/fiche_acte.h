@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <array>
 
+class DataModule;
 class Program;
 class QComboBox;
 class QDateEdit;
@@ -17,7 +18,7 @@ class TFicheActe : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFicheActe(Program &program);
+    TFicheActe(Program &program, DataModule &dataModule);
 
     // The act codes offered by the code lists.
     void setActCodes(const QStringList &codes);
@@ -41,6 +42,7 @@ private:
     void record(const ActRules::ActRecord &line);
 
     Program &m_program;
+    DataModule &m_data;
 
     QDateEdit *DateTimePickerActe = nullptr;
     QLineEdit *EditActeNom = nullptr;

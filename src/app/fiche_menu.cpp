@@ -402,7 +402,7 @@ void TFicheMenu::FormActivate()
     showOnly(PanelPlaque);
     MenuSiteInternet->setChecked(false);
     ModeMenu = 0;
-    statusPanel(0)->setText(QStringLiteral("Date = ") + Dates::toText(m_program.clock().today()));
+    statusPanel(0)->setText(QStringLiteral("Date = ") + Dates::toText(m_data.clock().today()));
     const auto memory = SystemMemory::current();
     statusPanel(2)->setText(SystemMemory::totalText(memory));
     statusPanel(3)->setText(SystemMemory::loadText(memory));
@@ -563,7 +563,7 @@ void TFicheMenu::EditSecretChange()
     if (EditSecret->text() != clearCode())
         return;
     // Nothing is written before every page of the data file has read back sound.
-    const QString problem = m_program.database().integrityProblem();
+    const QString problem = m_data.database().integrityProblem();
     if (!problem.isEmpty()) {
         MessageBox::error(this, QStringLiteral("Tavolix"), problem);
         m_program.end(1);

@@ -65,10 +65,10 @@ void Program::start()
 
     m_ficheMenu = std::make_unique<TFicheMenu>(*this, *m_data);
     m_fichePa = std::make_unique<TFichePa>(*this, *m_data);
-    m_ficheOrd = std::make_unique<TFicheOrd>(*this);
+    m_ficheOrd = std::make_unique<TFicheOrd>(*this, *m_data);
     m_ficheClip = std::make_unique<TFicheClip>(*this, *m_data);
     m_ficheLivre = std::make_unique<TFicheLivre>(*this, *m_data);
-    m_ficheActe = std::make_unique<TFicheActe>(*this);
+    m_ficheActe = std::make_unique<TFicheActe>(*this, *m_data);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &Program::focusWindowChanged);
     // The act list saved on the settings page reaches every act list at once.
     // (Not while the tables close at the end of the run.)

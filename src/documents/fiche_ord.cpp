@@ -96,7 +96,7 @@ public:
 
 } // namespace
 
-TFicheOrd::TFicheOrd(Program &program) : m_program(program)
+TFicheOrd::TFicheOrd(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FicheOrd"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+class DataModule;
 class Program;
 class QAction;
 class QComboBox;
@@ -30,7 +31,7 @@ class TFicheOrd : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TFicheOrd(Program &program);
+    TFicheOrd(Program &program, DataModule &dataModule);
     ~TFicheOrd() override;
 
     // --- window (fiche_ord.cpp) ---
@@ -198,6 +199,7 @@ private:
     QString todayText() const;
 
     Program &m_program;
+    DataModule &m_data;
     QList<QLabel *> m_statusPanels;
     PrescriptionLayout::Buttons m_layoutButtons;
     // The patient and consultation of the last layout.

@@ -36,7 +36,7 @@ constexpr qsizetype MaxDocumentParagraphs = 300'000;
 QString TFicheOrd::prescriptionsFolder() const
 {
     // "Ordo" beside the data folder, whatever the data folder is named.
-    const QDir dataFolder(m_program.data().dataFolder());
+    const QDir dataFolder(m_data.dataFolder());
     return QDir::cleanPath(dataFolder.absoluteFilePath(QStringLiteral("../Ordo")));
 }
 

@@ -158,7 +158,7 @@ void TFicheOrd::FileCalibrationPage()
 
 PrescriptionLayout::Settings TFicheOrd::currentSettings() const
 {
-    const Cursor &printing = *m_program.data().printing();
+    const Cursor &printing = *m_data.printing();
     auto text = [&printing](const char *field) { return printing.text(QLatin1String(field)); };
     PrescriptionLayout::Settings s;
     s.sd = text("SD");
@@ -198,11 +198,11 @@ QStringList TFicheOrd::practitionerParticulars() const
 
 QString TFicheOrd::patientName() const
 {
-    const Cursor &patients = *m_program.data().patients();
+    const Cursor &patients = *m_data.patients();
     return patients.text(QStringLiteral("NOM")) + QLatin1Char(' ') + patients.text(QStringLiteral("PRENOM"));
 }
 
 QString TFicheOrd::todayText() const
 {
-    return Dates::toText(m_program.clock().today());
+    return Dates::toText(m_data.clock().today());
 }

@@ -133,7 +133,7 @@ void TFichePa::TableConNewRecord()
 {
     DBEditMotifCon->setFocus();
     TableCon->setText(QStringLiteral("NUMPATIENT"), TablePa->text(QStringLiteral("NUMPATIENT")));
-    TableCon->setDate(QStringLiteral("DATECON"), m_program.clock().today());
+    TableCon->setDate(QStringLiteral("DATECON"), m_data.clock().today());
 }
 
 void TFichePa::TableConAfterInsert()
@@ -417,7 +417,7 @@ void TFichePa::ToolButtonEchangeClick()
 
 void TFichePa::DateTimePickerConEnter()
 {
-    DateTimePickerCon->setDate(m_program.clock().today());
+    DateTimePickerCon->setDate(m_data.clock().today());
 }
 
 void TFichePa::DateTimePickerConCloseUp()

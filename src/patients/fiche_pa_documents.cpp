@@ -277,8 +277,8 @@ void TFichePa::documentTypeExit(DocumentPage &page)
 void TFichePa::DBComboBoxCourTypeExit() { documentTypeExit(*m_cour); }
 void TFichePa::DBComboBoxLaboTypeExit() { documentTypeExit(*m_labo); }
 
-void TFichePa::DateTimePickerCourEnter() { m_cour->picker->setDate(m_program.clock().today()); }
-void TFichePa::DateTimePickerLaboEnter() { m_labo->picker->setDate(m_program.clock().today()); }
+void TFichePa::DateTimePickerCourEnter() { m_cour->picker->setDate(m_data.clock().today()); }
+void TFichePa::DateTimePickerLaboEnter() { m_labo->picker->setDate(m_data.clock().today()); }
 
 void TFichePa::documentPickerCloseUp(DocumentPage &page)
 {

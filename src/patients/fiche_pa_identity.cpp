@@ -148,7 +148,7 @@ void TFichePa::TablePaBeforeInsert()
 void TFichePa::TablePaNewRecord()
 {
     EditPaNom->setFocus();
-    TablePa->setDate(QStringLiteral("CREATION"), m_program.clock().today());
+    TablePa->setDate(QStringLiteral("CREATION"), m_data.clock().today());
     // A new patient has no ALD nor CMU until the doctor says so.
     TablePa->setBool(QStringLiteral("ALD"), false);
     TablePa->setBool(QStringLiteral("AML"), false);
@@ -162,7 +162,7 @@ void TFichePa::TablePaAfterInsert()
 
 void TFichePa::TablePaAfterEdit()
 {
-    TablePa->setDate(QStringLiteral("CREATION"), m_program.clock().today());
+    TablePa->setDate(QStringLiteral("CREATION"), m_data.clock().today());
     HistoriqueAjout();
     ModeEcriturePa();
 }
@@ -184,7 +184,7 @@ void TFichePa::TablePaBeforeDelete()
 void TFichePa::EditPaNaissanceChange()
 {
     statusPanel(1)->setText(
-        PatientRules::ageText(TablePa->asDate(QStringLiteral("NAISSANCE")), m_program.clock().today()));
+        PatientRules::ageText(TablePa->asDate(QStringLiteral("NAISSANCE")), m_data.clock().today()));
 }
 
 void TFichePa::CheckBoxPaALDClick()

@@ -211,7 +211,7 @@ void TFichePa::FormActivate()
 
 void TFichePa::TimerHeureTimer()
 {
-    const QDateTime now = m_program.clock().now();
+    const QDateTime now = m_data.clock().now();
     statusPanel(2)->setText(QStringLiteral("Date = ") + Dates::toText(now.date()) + QStringLiteral("     Heure = ")
                             + now.time().toString(QStringLiteral("HH:mm:ss")));
 }

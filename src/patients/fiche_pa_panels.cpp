@@ -162,7 +162,7 @@ QWidget *TFichePa::buildPanelConsulte()
     auto *fields = new QGridLayout;
     DBEditDateCon = hinted(named(new DBEdit(DataSourceCon, QStringLiteral("DATECON"), panel), "DBEditDateCon"),
                            "Date de la consultation");
-    auto *picker = named(new QDateEdit(m_program.clock().today(), panel), "DateTimePickerCon");
+    auto *picker = named(new QDateEdit(m_data.clock().today(), panel), "DateTimePickerCon");
     picker->setCalendarPopup(true);
     picker->setEnabled(false);
     DBEditMotifCon = hinted(named(new DBEdit(DataSourceCon, QStringLiteral("MOTIFCON"), panel), "DBEditMotifCon"),
@@ -416,7 +416,7 @@ QFrame *correspondentEditor(QWidget *panel, const DocumentKind &kind, DataSource
 
 QWidget *TFichePa::buildPanelDocuments(bool letters)
 {
-    const DocumentKind kind{letters, letters ? DataSourceCour : DataSourceLabo, m_program.clock().today()};
+    const DocumentKind kind{letters, letters ? DataSourceCour : DataSourceLabo, m_data.clock().today()};
     auto *panel = new QWidget(this);
     panel->setObjectName(letters ? QStringLiteral("PanelCourrier") : QStringLiteral("PanelLabo"));
     auto *column = new QVBoxLayout(panel);
