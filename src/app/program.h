@@ -1,7 +1,5 @@
 #pragma once
 
-#include "rules/prescriptionlayout.h"
-
 #include <QDate>
 #include <QObject>
 #include <QPointer>
@@ -10,6 +8,9 @@
 #include <memory>
 
 class Clock;
+namespace PrescriptionLayout {
+struct Consultation;
+}
 class DataModule;
 struct Practitioner;
 class Database;
