@@ -1,6 +1,6 @@
 #include "acts/fiche_acte.h"
 
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"
@@ -38,7 +38,7 @@ QLabel *caption(const QString &text, QWidget *buddy)
 
 } // namespace
 
-TFicheActe::TFicheActe(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
+TFicheActe::TFicheActe(WindowRequests &requests, DataModule &dataModule) : m_requests(requests), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FicheActe"));
     setWindowTitle(QStringLiteral("Actes"));
@@ -177,16 +177,16 @@ void TFicheActe::FormShow()
     // the dialog, and whatever was changed on the settings page since the last opening.
     setActCodes(m_data.actCodes());
     ActRules::ShowInput input;
-    const Program::PatientShown patient = m_program.patientShown();
+    const WindowRequests::PatientShown patient = m_requests.patientShown();
     input.patientVisible = patient.visible;
     input.patientNom = patient.surname;
     input.patientPrenom = patient.firstName;
     input.cmu = patient.cmu;
-    const Program::JournalShown journal = m_program.journalShown();
+    const WindowRequests::JournalShown journal = m_requests.journalShown();
     input.journalVisible = journal.visible;
     input.journalDay = journal.day;
     input.today = m_data.clock().today();
-    input.practitionerName = m_program.practitionerAsShown().surname;
+    input.practitionerName = m_requests.practitionerAsShown().surname;
     for (int i = 0; i < ComboBoxActeCode[0]->count(); ++i)
         input.codes << ComboBoxActeCode[0]->itemText(i);
     input.actList = ActRules::parseActList(m_data.actList());

@@ -6,7 +6,7 @@
 #include <array>
 
 class DataModule;
-class Program;
+class WindowRequests;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -18,7 +18,7 @@ class TFicheActe : public QDialog
 {
     Q_OBJECT
 public:
-    TFicheActe(Program &program, DataModule &dataModule);
+    TFicheActe(WindowRequests &requests, DataModule &dataModule);
 
     // The act codes offered by the code lists.
     void setActCodes(const QStringList &codes);
@@ -41,7 +41,7 @@ private:
     // Writes the line through the journal's table; nothing stays pending when it fails.
     void record(const ActRules::ActRecord &line);
 
-    Program &m_program;
+    WindowRequests &m_requests;
     DataModule &m_data;
 
     QDateEdit *DateTimePickerActe = nullptr;

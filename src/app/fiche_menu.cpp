@@ -2,7 +2,7 @@
 
 #include "rules/accesscode.h"
 #include "app/commandline.h"
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "app/systemmemory.h"
 #include "data/clock.h"
 #include "data/cursor.h"
@@ -117,7 +117,7 @@ void fitPlaqueLines(QWidget *plaque)
 
 } // namespace
 
-TFicheMenu::TFicheMenu(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
+TFicheMenu::TFicheMenu(WindowRequests &requests, DataModule &dataModule) : m_requests(requests), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FicheMenu"));
     setWindowTitle(QStringLiteral("Tavolix"));
@@ -392,7 +392,7 @@ void TFicheMenu::FormShow()
 
 void TFicheMenu::showPatientCount()
 {
-    statusPanel(1)->setText(QStringLiteral("Patients = %1").arg(m_program.patientCount()));
+    statusPanel(1)->setText(QStringLiteral("Patients = %1").arg(m_requests.patientCount()));
 }
 
 void TFicheMenu::FormActivate()
@@ -444,7 +444,7 @@ void TFicheMenu::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    m_program.end();
+    m_requests.end(0);
 }
 
 bool TFicheMenu::FormClose()
@@ -514,26 +514,26 @@ void TFicheMenu::SpeedButtonQuitClick()
 void TFicheMenu::SpeedButtonPaClick()
 {
     if (plaqueOnShow())
-        m_program.showPatients();
+        m_requests.showPatients();
 }
 
 void TFicheMenu::SpeedButtonOrdoClick()
 {
     if (plaqueOnShow())
-        m_program.showPrescription();
+        m_requests.showPrescription();
 }
 
 void TFicheMenu::SpeedButtonLivreClick()
 {
     if (plaqueOnShow())
-        m_program.showJournal();
+        m_requests.showJournal();
 }
 
 void TFicheMenu::StatusBarMenuClick()
 {
     // The count of the patient list as it is ordered and filtered, left on its first record.
     m_data.patients()->first();
-    statusPanel(1)->setText(QStringLiteral("Patients = %1").arg(m_program.patientCount()));
+    statusPanel(1)->setText(QStringLiteral("Patients = %1").arg(m_requests.patientCount()));
 }
 
 void TFicheMenu::MenuSiteInternetClick()
@@ -553,7 +553,7 @@ void TFicheMenu::MenuSiteInternetClick()
 
 void TFicheMenu::MenuEmailClick()
 {
-    m_program.openUrl(QUrl(QStringLiteral("mailto:") + MenuEmail->text()));
+    m_requests.openAddress(QUrl(QStringLiteral("mailto:") + MenuEmail->text()));
 }
 
 // --- access code ----------------------------------------------------------------------------
@@ -566,7 +566,7 @@ void TFicheMenu::EditSecretChange()
     const QString problem = m_data.database().integrityProblem();
     if (!problem.isEmpty()) {
         MessageBox::error(this, QStringLiteral("Tavolix"), problem);
-        m_program.end(1);
+        m_requests.end(1);
         return;
     }
     for (QToolButton *b : {SpeedButtonPa, SpeedButtonOrdo, SpeedButtonLivre, SpeedButtonPrat, SpeedButtonList,

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 class DataModule;
-class Program;
+class WindowRequests;
 class Cursor;
 class DataSource;
 class QAction;
@@ -31,10 +31,10 @@ class TFicheMenu : public QMainWindow
 {
     Q_OBJECT
 public:
-    TFicheMenu(Program &program, DataModule &dataModule);
+    TFicheMenu(WindowRequests &requests, DataModule &dataModule);
     ~TFicheMenu() override;
 
-    Program &program() const { return m_program; }
+    DataModule &data() const { return m_data; }
 
     // The page on show: 0 plaque, 1 practitioner, 2 lists, 3 printing or medications, 4 backup.
     int modeMenu() const { return ModeMenu; }
@@ -95,7 +95,7 @@ private:
     void buildPanelOrdoMed();
     void buildPanelSauv();
 
-    Program &m_program;
+    WindowRequests &m_requests;
     DataModule &m_data;
     int ModeMenu = 0;
     // Settings tables of the data module, bound by the settings pages.

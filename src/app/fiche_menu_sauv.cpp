@@ -2,7 +2,7 @@
 #include "app/fiche_menu.h"
 
 #include "app/foldericons.h"
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "data/backupfolders.h"
 #include "data/datamodule.h"
 #include "widgets/guard.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/windowrequests.h"
+
 #include <QDate>
 #include <QObject>
 #include <QPointer>
@@ -26,7 +28,7 @@ class QWindow;
 
 // The running program on one data folder: it opens the data set and creates the six
 // windows once each, in their order, for the whole run. Windows reach each other through it.
-class Program : public QObject
+class Program : public QObject, public WindowRequests
 {
     Q_OBJECT
 public:
@@ -53,43 +55,24 @@ public:
     TFicheActe &ficheActe() const { return *m_ficheActe; }
 
     // What one window asks of another.
-    void showPatients();     // the patient window, its pick lists filled from the settings
-    void showPrescription(); // the prescription editor
-    void showJournal();      // the receipts journal, its act list filled
-    void showNotepad();      // the notepad of captures and printouts, its text focused
-    void runActDialog();     // the act entry dialog, modal
+    void showPatients() override;
+    void showPrescription() override;
+    void showJournal() override;
+    void showNotepad() override;
+    void runActDialog() override;
+    void appendToNotepad(const QStringList &lines) override;
+    void clearNotepad() override;
+    bool notepadIsEmpty() const override;
+    bool actDialogVisible() const override;
+    Practitioner practitionerAsShown() const override;
+    int patientCount() const override;
+    PatientShown patientShown() const override;
+    JournalShown journalShown() const override;
+    PrescriptionLayout::Consultation shownConsultation() const override;
+    bool openAddress(const QUrl &address) override { return openUrl(address); }
+    void end(int exitStatus = 0) override;
     // Puts the act codes of the settings into every act-code list of the windows.
     void fillActLists();
-    // The practitioner's particulars as the main window shows them, typed changes included.
-    Practitioner practitionerAsShown() const;
-    // The patient list's count, as the main window's status bar shows it.
-    int patientCount() const;
-
-    // The notepad: captures and printouts are appended to it.
-    void appendToNotepad(const QStringList &lines);
-    void clearNotepad();
-    bool notepadIsEmpty() const;
-    bool actDialogVisible() const;
-    // The patient as the patient window shows it, for the act dialog.
-    struct PatientShown
-    {
-        bool visible = false;
-        QString surname, firstName;
-        bool cmu = false;
-    };
-    PatientShown patientShown() const;
-    // The journal window: shown or not, and the day chosen in its calendar.
-    struct JournalShown
-    {
-        bool visible = false;
-        QDate day;
-    };
-    JournalShown journalShown() const;
-    // The consultation shown in the patient window, as the prescription editor lays it out.
-    PrescriptionLayout::Consultation shownConsultation() const;
-
-    // Ends the run (after the main window has closed its tables), with the exit status.
-    void end(int exitStatus = 0);
 
     // Hands an address (a "mailto:" message, a file) to the desktop: false when no program
     // could open it. Tests replace it.

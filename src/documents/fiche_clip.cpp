@@ -1,6 +1,6 @@
 #include "documents/fiche_clip.h"
 
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "widgets/guard.h"
@@ -43,7 +43,7 @@ QString trimmedEnd(const QString &line)
 
 } // namespace
 
-TFicheClip::TFicheClip(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
+TFicheClip::TFicheClip(WindowRequests &requests, DataModule &dataModule) : m_requests(requests), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FicheClip"));
     setWindowTitle(QStringLiteral("Edition des captures"));
@@ -323,7 +323,7 @@ void TFicheClip::ToolButtonMailClick()
                                                "(Ctrl+V) avant de l'envoyer."));
         url = NotepadRules::mailtoUrl(mail.subject, QString());
     }
-    if (!m_program.openUrl(url))
+    if (!m_requests.openAddress(url))
         MessageBox::error(this, QStringLiteral("E-MAIL"),
                           QStringLiteral("Le programme de messagerie n'a pas pu être ouvert : aucun message n'a été "
                                          "préparé."));
@@ -358,7 +358,7 @@ QString TFicheClip::capturesFontName() const
 
 NotepadRules::Particulars TFicheClip::practiceParticulars() const
 {
-    const Practitioner shown = m_program.practitionerAsShown();
+    const Practitioner shown = m_requests.practitionerAsShown();
     NotepadRules::Particulars p;
     p.cabinet = shown.cabinet;
     p.nom = shown.surname;

@@ -6,7 +6,7 @@
 #include <functional>
 
 class DataModule;
-class Program;
+class WindowRequests;
 class QAction;
 class QMenu;
 class QPrinter;
@@ -20,7 +20,7 @@ class TFicheClip : public QMainWindow
 {
     Q_OBJECT
 public:
-    TFicheClip(Program &program, DataModule &dataModule);
+    TFicheClip(WindowRequests &requests, DataModule &dataModule);
 
     // --- offered to the other windows ---
     // Empties the text.
@@ -60,7 +60,7 @@ private:
     // The practice's particulars as the main window shows them.
     NotepadRules::Particulars practiceParticulars() const;
 
-    Program &m_program;
+    WindowRequests &m_requests;
     DataModule &m_data;
 
     // Controls, named as the user knows them.

@@ -1,6 +1,6 @@
 #include "documents/fiche_ord.h"
 
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "widgets/guard.h"
 #include "widgets/icons.h"
 #include "widgets/messagebox.h"
@@ -96,7 +96,7 @@ public:
 
 } // namespace
 
-TFicheOrd::TFicheOrd(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
+TFicheOrd::TFicheOrd(WindowRequests &requests, DataModule &dataModule) : m_requests(requests), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FicheOrd"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint

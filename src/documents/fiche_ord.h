@@ -10,7 +10,7 @@
 #include <utility>
 
 class DataModule;
-class Program;
+class WindowRequests;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -31,7 +31,7 @@ class TFicheOrd : public QMainWindow
 {
     Q_OBJECT
 public:
-    TFicheOrd(Program &program, DataModule &dataModule);
+    TFicheOrd(WindowRequests &requests, DataModule &dataModule);
     ~TFicheOrd() override;
 
     // --- window (fiche_ord.cpp) ---
@@ -198,7 +198,7 @@ private:
     QString patientName() const;
     QString todayText() const;
 
-    Program &m_program;
+    WindowRequests &m_requests;
     DataModule &m_data;
     QList<QLabel *> m_statusPanels;
     PrescriptionLayout::Buttons m_layoutButtons;

@@ -1,7 +1,7 @@
 // The prescription editor's files: new, open, save, save as, dropped files and the save check.
 #include "documents/fiche_ord.h"
 
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "data/datamodule.h"
 #include "documents/filedialog.h"
 #include "rules/rtf.h"

@@ -2,7 +2,7 @@
 #include "documents/fiche_ord.h"
 
 #include "data/datamodule.h"
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/dates.h"
@@ -182,12 +182,12 @@ PrescriptionLayout::Settings TFicheOrd::currentSettings() const
 
 PrescriptionLayout::Consultation TFicheOrd::currentConsultation() const
 {
-    return m_program.shownConsultation();
+    return m_requests.shownConsultation();
 }
 
 QStringList TFicheOrd::practitionerParticulars() const
 {
-    const Practitioner p = m_program.practitionerAsShown();
+    const Practitioner p = m_requests.practitionerAsShown();
     return {
         QStringLiteral(" ") + p.cabinet,
         QStringLiteral(" Dr ") + p.surname + QLatin1Char(' ') + p.firstName,

@@ -1,6 +1,6 @@
 #include "journal/fiche_livre.h"
 
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"
@@ -113,7 +113,7 @@ void fitComboBox(QComboBox *box, QStringList texts)
 
 } // namespace
 
-TFicheLivre::TFicheLivre(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
+TFicheLivre::TFicheLivre(WindowRequests &requests, DataModule &dataModule) : m_requests(requests), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FicheLivre"));
     setWindowTitle(QStringLiteral("Livre Journal"));
@@ -456,7 +456,7 @@ void TFicheLivre::showEvent(QShowEvent *event)
 
 void TFicheLivre::FormShow()
 {
-    setWindowTitle(DatePanel::journalCaption(m_program.practitionerAsShown().cabinet));
+    setWindowTitle(DatePanel::journalCaption(m_requests.practitionerAsShown().cabinet));
     const QDate today = m_data.clock().today();
     const DatePanel::Showing showing = DatePanel::showing(today);
     {
@@ -513,7 +513,7 @@ void TFicheLivre::FormClose()
         TableLivre->cancel();
     }
     // A printout prepared from the journal does not outlive it.
-    m_program.clearNotepad();
+    m_requests.clearNotepad();
 }
 
 // --- the date panel -----------------------------------------------------------------------
@@ -609,6 +609,6 @@ void TFicheLivre::BitBtnLivreAfficherClick()
 
 void TFicheLivre::TableLivreNewRecord()
 {
-    if (!m_program.actDialogVisible())
-        m_program.runActDialog();
+    if (!m_requests.actDialogVisible())
+        m_requests.runActDialog();
 }

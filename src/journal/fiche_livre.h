@@ -7,7 +7,7 @@
 #include <functional>
 
 class DataModule;
-class Program;
+class WindowRequests;
 class Cursor;
 class DataSource;
 class DBGrid;
@@ -27,7 +27,7 @@ class TFicheLivre : public QMainWindow
 {
     Q_OBJECT
 public:
-    TFicheLivre(Program &program, DataModule &dataModule);
+    TFicheLivre(WindowRequests &requests, DataModule &dataModule);
 
     // The act codes offered by the journal's act list.
     void setActCodes(const QStringList &codes);
@@ -95,7 +95,7 @@ private:
     void toNotepad(const QStringList &lines);
     QString rangeText(const QLineEdit *field) const;
 
-    Program &m_program;
+    WindowRequests &m_requests;
     DataModule &m_data;
     // The window's height where the screen allows it, and the grid's width with its seven
     // columns whole.

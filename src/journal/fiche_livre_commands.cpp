@@ -1,7 +1,7 @@
 // The journal's commands over the lines shown: totals, marking, printouts and export.
 #include "journal/fiche_livre.h"
 
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/dataerror.h"
@@ -176,9 +176,9 @@ void TFicheLivre::ToolButtonLivreArchiverPointClick()
 
 void TFicheLivre::toNotepad(const QStringList &lines)
 {
-    m_program.clearNotepad();
-    m_program.appendToNotepad(lines);
-    m_program.showNotepad();
+    m_requests.clearNotepad();
+    m_requests.appendToNotepad(lines);
+    m_requests.showNotepad();
 }
 
 void TFicheLivre::ToolButtonLivreImpSelecClick()

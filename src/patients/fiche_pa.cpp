@@ -1,6 +1,6 @@
 #include "patients/fiche_pa.h"
 
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "data/datasource.h"
@@ -39,7 +39,7 @@
 
 using namespace FichePaUtil;
 
-TFichePa::TFichePa(Program &program, DataModule &dataModule) : m_program(program), m_data(dataModule)
+TFichePa::TFichePa(WindowRequests &requests, DataModule &dataModule) : m_requests(requests), m_data(dataModule)
 {
     setObjectName(QStringLiteral("FichePa"));
     setWindowTitle(QStringLiteral("Fiches Patients"));

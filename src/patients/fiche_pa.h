@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "rules/prescriptionlayout.h"
 #include "rules/captures.h"
 
@@ -11,7 +11,7 @@
 #include <optional>
 
 class DataModule;
-class Program;
+class WindowRequests;
 class Cursor;
 class DataSource;
 class DesignedWidths;
@@ -45,10 +45,10 @@ class TFichePa : public QMainWindow
 {
     Q_OBJECT
 public:
-    TFichePa(Program &program, DataModule &dataModule);
+    TFichePa(WindowRequests &requests, DataModule &dataModule);
     ~TFichePa() override;
 
-    Program &program() const { return m_program; }
+    DataModule &data() const { return m_data; }
 
     // The size the window is laid out for; what is read from a memo "as it displays it"
     // (captures, prescription layouts) uses the memo's size at this size of the window.
@@ -121,7 +121,7 @@ public:
     // wrap them (fiche_pa_prescription.cpp).
     PrescriptionLayout::Consultation shownConsultation() const;
     // The patient's names and free cover as the identity panel shows them, for the act dialog.
-    Program::PatientShown patientShown() const;
+    WindowRequests::PatientShown patientShown() const;
     // Enables or disables a menu entry for its page's mode; the entry stays disabled while
     // its menu is.
     void setEntryEnabled(QAction *entry, bool on);
@@ -258,7 +258,7 @@ private:
     void appendCapture(const QStringList &lines);
     std::optional<Captures::DocumentView> documentToCapture(const DocumentPage &page) const;
 
-    Program &m_program;
+    WindowRequests &m_requests;
     DataModule &m_data;
     Page m_page = PageATCD;
     QList<QLabel *> m_statusPanels;

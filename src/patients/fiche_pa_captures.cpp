@@ -2,7 +2,7 @@
 // capture rules and appended to the notepad, which stays where it is.
 #include "patients/fiche_pa.h"
 
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "data/cursor.h"
 #include "data/datasource.h"
 #include "rules/captures.h"
@@ -29,7 +29,7 @@ QStringList TFichePa::shownLines(const DBMemo *memo, const QString &text) const
 
 void TFichePa::appendCapture(const QStringList &lines)
 {
-    m_program.appendToNotepad(lines);
+    m_requests.appendToNotepad(lines);
 }
 
 void TFichePa::ToolButtonCapturerClick()
@@ -60,7 +60,7 @@ void TFichePa::ToolButtonCapturerClick()
     v.intolerances = shownLines(DBMemoInto);
     v.vaccins = shownLines(DBMemoVaccin);
     v.divers = shownLines(DBMemoDivers);
-    appendCapture(Captures::patient(v, m_program.notepadIsEmpty()));
+    appendCapture(Captures::patient(v, m_requests.notepadIsEmpty()));
 }
 
 void TFichePa::ToolButtonCapturerConClick()
@@ -72,7 +72,7 @@ void TFichePa::ToolButtonCapturerConClick()
     v.exam = shownLines(DBMemoExam);
     v.ttt = shownLines(v.ald ? DBMemoConTTTHALD : DBMemoConTTT);
     v.tttAld = shownLines(DBMemoConTTTALD);
-    appendCapture(Captures::consultation(v, m_program.notepadIsEmpty()));
+    appendCapture(Captures::consultation(v, m_requests.notepadIsEmpty()));
 }
 
 // The letter or result to capture: as its page shows it, typed changes included; from a page not
@@ -109,7 +109,7 @@ void TFichePa::ToolButtonCapturerCourClick()
         MessageBox::information(this, QStringLiteral("Capture"), QStringLiteral("Ce patient n'a aucun courrier à capturer."));
         return;
     }
-    appendCapture(Captures::letter(*letter, m_program.notepadIsEmpty()));
+    appendCapture(Captures::letter(*letter, m_requests.notepadIsEmpty()));
 }
 
 void TFichePa::ToolButtonCapturerLaboClick()
@@ -119,5 +119,5 @@ void TFichePa::ToolButtonCapturerLaboClick()
         MessageBox::information(this, QStringLiteral("Capture"), QStringLiteral("Ce patient n'a aucun examen à capturer."));
         return;
     }
-    appendCapture(Captures::result(*result, m_program.notepadIsEmpty()));
+    appendCapture(Captures::result(*result, m_requests.notepadIsEmpty()));
 }

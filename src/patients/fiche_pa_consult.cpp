@@ -2,7 +2,7 @@
 // medications, masks and the habitual treatment, the exchange and erasure of its parts.
 #include "patients/fiche_pa.h"
 
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"

@@ -2,7 +2,7 @@
 // alert lights, the learned types, and the correspondent editor shown in place of the text.
 #include "patients/fiche_pa.h"
 
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"

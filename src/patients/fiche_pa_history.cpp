@@ -2,7 +2,7 @@
 #include "patients/fiche_pa.h"
 
 #include "data/cursor.h"
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "data/datamodule.h"
 #include "data/record.h"
 #include "rules/patientrules.h"

@@ -3,7 +3,7 @@
 // the social-security key).
 #include "patients/fiche_pa.h"
 
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"

@@ -2,7 +2,7 @@
 // other windows.
 #include "patients/fiche_pa.h"
 
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"
@@ -270,22 +270,22 @@ void TFichePa::ToolButtonOrdoClick()
     if (DBComboBoxQSPCon->currentText().isEmpty()
         && !MessageBox::askOkCancel(this, QStringLiteral("Pas de QSP indiquée")))
         return;
-    m_program.showPrescription();
+    m_requests.showPrescription();
 }
 
 void TFichePa::ToolButtonActeClick()
 {
-    m_program.runActDialog();
+    m_requests.runActDialog();
 }
 
 void TFichePa::ToolButtonLivreClick()
 {
-    m_program.showJournal();
+    m_requests.showJournal();
 }
 
 void TFichePa::ToolButtonVoirClick()
 {
-    m_program.showNotepad();
+    m_requests.showNotepad();
 }
 
 // --- function keys ------------------------------------------------------------------------

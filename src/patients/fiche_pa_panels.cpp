@@ -1,7 +1,7 @@
 // The five pages of the patient window: their panels, controls and titles.
 #include "patients/fiche_pa.h"
 
-#include "app/program.h"
+#include "widgets/windowrequests.h"
 #include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/datasource.h"

@@ -24,7 +24,7 @@ PrescriptionLayout::Consultation TFichePa::shownConsultation() const
     return c;
 }
 
-Program::PatientShown TFichePa::patientShown() const
+WindowRequests::PatientShown TFichePa::patientShown() const
 {
     return {isVisible(), EditPaNom->text(), EditPaPrenom->text(), CheckBoxPaCMU->isChecked()};
 }

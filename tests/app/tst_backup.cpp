@@ -81,9 +81,9 @@ void postCorrespondent(ProgramFixture &f, const QString &name)
 
 void setDateSav(TFicheMenu &menu, const QDate &date)
 {
-    menu.program().data().lists()->edit();
-    menu.program().data().lists()->setDate(DateField, date);
-    menu.program().data().lists()->post();
+    menu.data().lists()->edit();
+    menu.data().lists()->setDate(DateField, date);
+    menu.data().lists()->post();
 }
 
 void click(QPushButton *button)
@@ -570,7 +570,7 @@ private Q_SLOTS:
         QCOMPARE(fileList(menu), (QStringList{QStringLiteral("notes.txt"), QStringLiteral("Tavolix.db")}));
         QCOMPARE(readFile(target.path() + QStringLiteral("/notes.txt")), QByteArray("notes du cabinet"));
         QVERIFY(Database::checkIntegrity(target.path() + QStringLiteral("/Tavolix.db")).isEmpty());
-        QCOMPARE(menu.program().data().lists()->asDate(DateField), f.clock.today());
+        QCOMPARE(menu.data().lists()->asDate(DateField), f.clock.today());
 
         OpenedCopy copy(target.path());
         Cursor corresp(copy.db, QStringLiteral("CorrespBase"));
@@ -644,7 +644,7 @@ private Q_SLOTS:
                      .arg(folder.path()));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
         QVERIFY(!QFileInfo::exists(cleanup.path));
-        QCOMPARE(menu.program().data().lists()->asDate(DateField), before);
+        QCOMPARE(menu.data().lists()->asDate(DateField), before);
         QVERIFY(child<QLabel>(menu, "LabelOperation")->text().isEmpty());
         QVERIFY(menu.isVisible());
     }
@@ -684,7 +684,7 @@ private Q_SLOTS:
         QVERIFY(isRed(child<QLabel>(menu, "LabelOperation")));
         QCOMPARE(MessageBox::asked().size(), 1); // no other message
         // A copy that failed is no backup: the date of the last one stays; no partial copy is left.
-        QCOMPARE(menu.program().data().lists()->asDate(DateField), before);
+        QCOMPARE(menu.data().lists()->asDate(DateField), before);
         QVERIFY(QDir(target.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral("partial")).isEmpty());
     }
 
@@ -736,7 +736,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::asked()[0].caption, QStringLiteral("SAUVEGARDE IMPOSSIBLE"));
         QVERIFY(MessageBox::asked()[0].text.contains(QStringLiteral("dossier des données")));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
-        QCOMPARE(menu.program().data().lists()->asDate(DateField), before);
+        QCOMPARE(menu.data().lists()->asDate(DateField), before);
         QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération non réussie"));
     }
 
@@ -1050,7 +1050,7 @@ private Q_SLOTS:
             // Nothing copied, the date of the last backup kept.
             QCOMPARE(readFile(copy), good);
             QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QString());
-            QCOMPARE(menu.program().data().lists()->asDate(DateField), saved);
+            QCOMPARE(menu.data().lists()->asDate(DateField), saved);
         }
     }
 

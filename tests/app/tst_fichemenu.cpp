@@ -152,13 +152,13 @@ private Q_SLOTS:
         Program &p = f.start();
         TFicheMenu &menu = p.ficheMenu();
         // Give the practitioner a code of his own.
-        menu.program().data().practitioner()->edit();
-        menu.program().data().practitioner()->setText(QStringLiteral("NOM"), QStringLiteral("Dupont"));
-        menu.program().data().practitioner()->setText(QStringLiteral("PRENOM"), QStringLiteral("Jean"));
-        menu.program().data().practitioner()->setText(QStringLiteral("SECRET"),
+        menu.data().practitioner()->edit();
+        menu.data().practitioner()->setText(QStringLiteral("NOM"), QStringLiteral("Dupont"));
+        menu.data().practitioner()->setText(QStringLiteral("PRENOM"), QStringLiteral("Jean"));
+        menu.data().practitioner()->setText(QStringLiteral("SECRET"),
                                 AccessCode::codeSecret(QStringLiteral("Bz9!"), QStringLiteral("Dupont"),
                                                        QStringLiteral("Jean")));
-        menu.program().data().practitioner()->post();
+        menu.data().practitioner()->post();
 
         QTest::keyClicks(child<QLineEdit>(menu, "EditSecret"), QStringLiteral("Bz9"));
         QVERIFY(!child<QToolButton>(menu, "SpeedButtonPa")->isEnabled());
@@ -258,9 +258,9 @@ private Q_SLOTS:
         QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(child<QLineEdit>(menu, "EditSecret"), &move);
         QCOMPARE(child<QLineEdit>(menu, "EditSecret")->toolTip(), QStringLiteral("Le code par défault est : quimbe"));
-        menu.program().data().practitioner()->edit();
-        menu.program().data().practitioner()->setText(QStringLiteral("SECRET"), QStringLiteral("zz"));
-        menu.program().data().practitioner()->post();
+        menu.data().practitioner()->edit();
+        menu.data().practitioner()->setText(QStringLiteral("SECRET"), QStringLiteral("zz"));
+        menu.data().practitioner()->post();
         QApplication::sendEvent(child<QLineEdit>(menu, "EditSecret"), &move);
         QCOMPARE(child<QLineEdit>(menu, "EditSecret")->toolTip(), QStringLiteral("Entrez votre code d'accés"));
     }
@@ -270,7 +270,7 @@ private Q_SLOTS:
         ProgramFixture f;
         Program &p = f.start();
         TFicheMenu &menu = p.ficheMenu();
-        Cursor *prat = menu.program().data().practitioner();
+        Cursor *prat = menu.data().practitioner();
         prat->edit();
         prat->setText(QStringLiteral("CABINET"), QStringLiteral("Cabinet des Tilleuls"));
         prat->setText(QStringLiteral("NOM"), QStringLiteral("Martin"));
@@ -317,8 +317,8 @@ private Q_SLOTS:
         Cursor *pa = p.data().patients();
         pa->insert();
         pa->setText(QStringLiteral("NOM"), QStringLiteral("DURAND"));
-        menu.program().data().printing()->edit();
-        menu.program().data().printing()->setText(QStringLiteral("SD"), QStringLiteral("12"));
+        menu.data().printing()->edit();
+        menu.data().printing()->setText(QStringLiteral("SD"), QStringLiteral("12"));
         MessageBox::setNextAnswer(QMessageBox::No);  // Impression: dropped
         MessageBox::setNextAnswer(QMessageBox::Yes); // Patient: kept
         QSignalSpy ended(&p, &Program::ended);

@@ -41,9 +41,9 @@ struct Open
         p = &f.start();
         f.unlock();
         TFicheMenu &menu = p->ficheMenu();
-        menu.program().data().practitioner()->edit();
-        menu.program().data().practitioner()->setText(QStringLiteral("CABINET"), cabinet);
-        menu.program().data().practitioner()->post();
+        menu.data().practitioner()->edit();
+        menu.data().practitioner()->setText(QStringLiteral("CABINET"), cabinet);
+        menu.data().practitioner()->post();
         Cursor c(p->database(), QStringLiteral("PaBase"));
         c.open();
         for (const Patient &pa : patients) {
@@ -56,7 +56,7 @@ struct Open
         }
         menu.SpeedButtonPaClick();
         fiche = &p->fichePa();
-        fiche->program().data().patients()->first();
+        fiche->data().patients()->first();
     }
     void setList(const char *field, const QString &text)
     {
@@ -65,7 +65,7 @@ struct Open
         list->setText(QString::fromLatin1(field), text);
         list->post();
     }
-    qint64 number() const { return fiche->program().data().patients()->asInt(QStringLiteral("NUMPATIENT")); }
+    qint64 number() const { return fiche->data().patients()->asInt(QStringLiteral("NUMPATIENT")); }
     void addRecord(const char *table, const char *field, const QString &text)
     {
         Cursor c(p->database(), QString::fromLatin1(table));
@@ -86,7 +86,7 @@ struct Open
     }
     bool goTo(const QString &nom, const QString &prenom)
     {
-        return fiche->program().data().patients()->locate({QStringLiteral("NOM"), QStringLiteral("PRENOM")}, {nom, prenom});
+        return fiche->data().patients()->locate({QStringLiteral("NOM"), QStringLiteral("PRENOM")}, {nom, prenom});
     }
     // Types any text, accented letters included, as key presses.
     static void type(QWidget *widget, const QString &text)
@@ -96,7 +96,7 @@ struct Open
             QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
-    QString nom() const { return fiche->program().data().patients()->text(QStringLiteral("NOM")); }
+    QString nom() const { return fiche->data().patients()->text(QStringLiteral("NOM")); }
 
     ProgramFixture f;
     Program *p = nullptr;
@@ -146,7 +146,7 @@ private Q_SLOTS:
         child<QAction>(w, "MenuparNum")->trigger();
         QVERIFY(child<QAction>(w, "MenuparNum")->isChecked());
         QCOMPARE(child<DBGrid>(w, "DBGridPa")->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Modifié"));
-        w.program().data().patients()->first();
+        w.data().patients()->first();
         QCOMPARE(o.nom(), QStringLiteral("MARTIN"));
         QTest::keyClicks(child<QLineEdit>(w, "EditRecherche"), QStringLiteral("DU"));
         QVERIFY(child<QAction>(w, "MenuparNom")->isChecked());
@@ -165,17 +165,17 @@ private Q_SLOTS:
         TFichePa &w = *o.fiche;
         o.addRecord("ConBase", "MOTIFCON", QStringLiteral("Toux"));
         child<QToolButton>(w, "ToolButtonConsult")->click();
-        QCOMPARE(w.program().data().consultations()->text(QStringLiteral("MOTIFCON")), QStringLiteral("Toux"));
-        w.program().data().consultations()->edit();
-        w.program().data().consultations()->setText(QStringLiteral("MOTIFCON"), QStringLiteral("Fièvre"));
+        QCOMPARE(w.data().consultations()->text(QStringLiteral("MOTIFCON")), QStringLiteral("Toux"));
+        w.data().consultations()->edit();
+        w.data().consultations()->setText(QStringLiteral("MOTIFCON"), QStringLiteral("Fièvre"));
         MessageBox::setNextAnswer(QMessageBox::No);
         child<QToolButton>(w, "ToolButtonPaQuit")->click();
         QCOMPARE(MessageBox::asked().size(), 1);
         QCOMPARE(MessageBox::asked().at(0).caption, QStringLiteral("Confirmation"));
         QCOMPARE(MessageBox::asked().at(0).text, QStringLiteral(" Enregistrer les données 'Consultation' ?"));
         QVERIFY(!w.isVisible());
-        QCOMPARE(w.program().data().consultations()->state(), Cursor::State::Browse);
-        QCOMPARE(w.program().data().consultations()->text(QStringLiteral("MOTIFCON")), QStringLiteral("Toux"));
+        QCOMPARE(w.data().consultations()->state(), Cursor::State::Browse);
+        QCOMPARE(w.data().consultations()->text(QStringLiteral("MOTIFCON")), QStringLiteral("Toux"));
     }
 
     void oneDocumentSourceAtATime()
@@ -183,9 +183,9 @@ private Q_SLOTS:
         Open o(SomePatients);
         TFichePa &w = *o.fiche;
         child<QToolButton>(w, "ToolButtonCourrier")->click();
-        QVERIFY(w.program().data().lettersSource()->isEnabled() && !w.program().data().resultsSource()->isEnabled());
+        QVERIFY(w.data().lettersSource()->isEnabled() && !w.data().resultsSource()->isEnabled());
         child<QTabBar>(w, "TabControlPa")->setCurrentIndex(TFichePa::PageLabo);
-        QVERIFY(!w.program().data().lettersSource()->isEnabled() && w.program().data().resultsSource()->isEnabled());
+        QVERIFY(!w.data().lettersSource()->isEnabled() && w.data().resultsSource()->isEnabled());
         QVERIFY(child<QToolButton>(w, "ToolButtonLabo")->isChecked() && !child<QToolButton>(w, "ToolButtonCourrier")->isChecked());
         QVERIFY(child<QMenu>(w, "MenuExamen")->isEnabled() && !child<QMenu>(w, "MenuCourrier")->isEnabled());
         child<QToolButton>(w, "ToolButtonConsult")->click();
@@ -196,7 +196,7 @@ private Q_SLOTS:
         child<QTabBar>(w, "TabControlPa")->setCurrentIndex(TFichePa::PageLabo);
         QCOMPARE(w.windowTitle(), QStringLiteral("Cabinet Martin - Fiches Examens de laboratoires"));
         child<QAction>(w, "MenuCourriers")->trigger();
-        QVERIFY(w.program().data().lettersSource()->isEnabled() && !w.program().data().resultsSource()->isEnabled());
+        QVERIFY(w.data().lettersSource()->isEnabled() && !w.data().resultsSource()->isEnabled());
         QCOMPARE(child<QTabBar>(w, "TabControlPa")->currentIndex(), int(TFichePa::PageCourrier));
         QVERIFY(!child<QWidget>(w, "PanelCourrier")->isHidden() && child<QWidget>(w, "PanelLabo")->isHidden());
     }
@@ -229,15 +229,15 @@ private Q_SLOTS:
         TFichePa &w = *o.fiche;
         QVERIFY(o.goTo(QStringLiteral("DURAND"), QStringLiteral("Eve")));
         w.MenuTablePaEditClick();
-        w.program().data().patients()->setText(QStringLiteral("ADRESSE"), QStringLiteral("3 rue Haute"));
+        w.data().patients()->setText(QStringLiteral("ADRESSE"), QStringLiteral("3 rue Haute"));
         w.FormActivate();
-        QCOMPARE(w.program().data().patients()->state(), Cursor::State::Browse);
+        QCOMPARE(w.data().patients()->state(), Cursor::State::Browse);
         QCOMPARE(o.nom(), QStringLiteral("DURAND"));
-        QCOMPARE(w.program().data().patients()->text(QStringLiteral("ADRESSE")), QStringLiteral("3 rue Haute"));
-        QCOMPARE(w.program().data().patients()->asDate(QStringLiteral("CREATION")), QDate(2026, 12, 12));
+        QCOMPARE(w.data().patients()->text(QStringLiteral("ADRESSE")), QStringLiteral("3 rue Haute"));
+        QCOMPARE(w.data().patients()->asDate(QStringLiteral("CREATION")), QDate(2026, 12, 12));
         QCOMPARE(child<DBEdit>(w, "EditPaNom")->palette().color(QPalette::Base), QApplication::palette(child<DBEdit>(w, "EditPaNom")).color(QPalette::Base));
         // The first patient: back hits the start, then forward and back again.
-        w.program().data().patients()->first();
+        w.data().patients()->first();
         w.FormActivate();
         QCOMPARE(o.nom(), QStringLiteral("ABEL"));
     }
@@ -252,14 +252,14 @@ private Q_SLOTS:
         QVERIFY(!child<DBEdit>(w, "EditPaNom")->isReadOnly());
         QCOMPARE(child<DBMemo>(w, "DBMemoVaccin")->palette().color(QPalette::Base), QColor(176, 176, 255));
         QCOMPARE(child<DBMaskEdit>(w, "EditPaSecu")->palette().color(QPalette::Base), QColor(176, 176, 255));
-        w.program().data().patients()->setText(QStringLiteral("NAISSANCE"), QStringLiteral("01/01/26"));
+        w.data().patients()->setText(QStringLiteral("NAISSANCE"), QStringLiteral("01/01/26"));
         QCOMPARE(child<QLabel>(w, "StatusBarPaPanel1")->text(), QStringLiteral("Age patient < 01 ans"));
         w.MenuTablePaCancelClick();
         QVERIFY(child<DBEdit>(w, "EditPaNom")->isReadOnly());
         QCOMPARE(child<QLabel>(w, "StatusBarPaPanel1")->text(), QStringLiteral("Age patient = 42 ans"));
         w.MenuTablePaInsertClick();
         QCOMPARE(child<QLabel>(w, "StatusBarPaPanel1")->text(), QStringLiteral("Age patient = ?? ans"));
-        QCOMPARE(w.program().data().patients()->asDate(QStringLiteral("CREATION")), QDate(2026, 12, 12));
+        QCOMPARE(w.data().patients()->asDate(QStringLiteral("CREATION")), QDate(2026, 12, 12));
     }
 
     void aldLayoutFollowsTheBoxAtOnce()
@@ -289,10 +289,10 @@ private Q_SLOTS:
         QCOMPARE(child<DBCheckBox>(w, "DBCheckBoxFem")->checkState(), Qt::PartiallyChecked);
         w.MenuTablePaEditClick();
         child<DBCheckBox>(w, "DBCheckBoxFem")->click();
-        QCOMPARE(w.program().data().patients()->text(QStringLiteral("SEXE")), QStringLiteral("F"));
+        QCOMPARE(w.data().patients()->text(QStringLiteral("SEXE")), QStringLiteral("F"));
         QCOMPARE(child<DBCheckBox>(w, "DBCheckBoxMas")->checkState(), Qt::Unchecked);
         child<DBCheckBox>(w, "DBCheckBoxMas")->click();
-        QCOMPARE(w.program().data().patients()->text(QStringLiteral("SEXE")), QStringLiteral("H"));
+        QCOMPARE(w.data().patients()->text(QStringLiteral("SEXE")), QStringLiteral("H"));
         QCOMPARE(child<DBCheckBox>(w, "DBCheckBoxFem")->checkState(), Qt::Unchecked);
     }
 
@@ -328,8 +328,8 @@ private Q_SLOTS:
         child<DBMaskEdit>(w, "EditPaSecu")->setCursorPosition(0);
         QTest::keyClicks(child<DBMaskEdit>(w, "EditPaSecu"), typed);
         w.MenuTablePaPostClick();
-        QCOMPARE(w.program().data().patients()->state(), Cursor::State::Browse);
-        QCOMPARE(w.program().data().patients()->text(QStringLiteral("SECU")), stored);
+        QCOMPARE(w.data().patients()->state(), Cursor::State::Browse);
+        QCOMPARE(w.data().patients()->text(QStringLiteral("SECU")), stored);
         QCOMPARE(child<QLabel>(w, "LabelPaSecuAlerte")->isHidden(), !warned);
         if (warned)
             QCOMPARE(child<QLabel>(w, "LabelPaSecuAlerte")->text(), QStringLiteral("Clé de sécurité sociale incorrecte (attendue : 01)"));
@@ -353,10 +353,10 @@ private Q_SLOTS:
         w.MenuTablePaCancelClick();
 
         // Choosing the entry finds the patient again from elsewhere.
-        w.program().data().patients()->first();
+        w.data().patients()->first();
         Q_EMIT child<QComboBox>(w, "ComboBoxPa")->activated(0);
         QCOMPARE(o.nom(), QStringLiteral("DUPONT"));
-        QCOMPARE(w.program().data().patients()->text(QStringLiteral("PRENOM")), QStringLiteral("Jean"));
+        QCOMPARE(w.data().patients()->text(QStringLiteral("PRENOM")), QStringLiteral("Jean"));
     }
 
     void historyEntryWithoutItsFirstName_data()
@@ -372,15 +372,15 @@ private Q_SLOTS:
         QFETCH(QString, landsOn);
         Open o(SomePatients);
         TFichePa &w = *o.fiche;
-        QVERIFY(w.program().data().patients()->locate({QStringLiteral("NOM")}, {surname}));
+        QVERIFY(w.data().patients()->locate({QStringLiteral("NOM")}, {surname}));
         w.MenuTablePaEditClick();
-        const QString first = w.program().data().patients()->text(QStringLiteral("PRENOM"));
+        const QString first = w.data().patients()->text(QStringLiteral("PRENOM"));
         w.MenuTablePaCancelClick();
         // That first name is gone from the table.
         w.MenuTablePaEditClick();
-        w.program().data().patients()->setText(QStringLiteral("PRENOM"), QStringLiteral("Autre"));
+        w.data().patients()->setText(QStringLiteral("PRENOM"), QStringLiteral("Autre"));
         w.MenuTablePaPostClick();
-        w.program().data().patients()->first();
+        w.data().patients()->first();
         const int entry = child<QComboBox>(w, "ComboBoxPa")->findText(surname + QLatin1Char(' ') + first);
         QVERIFY(entry >= 0);
         Q_EMIT child<QComboBox>(w, "ComboBoxPa")->activated(entry);
@@ -399,7 +399,7 @@ private Q_SLOTS:
         prof->setFocus();
         Open::type(prof, QStringLiteral("retraité"));
         child<DBEdit>(w, "EditPaNom")->setFocus();
-        QCOMPARE(w.program().data().patients()->text(QStringLiteral("PROF")), QStringLiteral("retraité"));
+        QCOMPARE(w.data().patients()->text(QStringLiteral("PROF")), QStringLiteral("retraité"));
         QVERIFY(child<DBComboBox>(w, "DBComboBoxPaProf")->findText(QStringLiteral("retraité")) < 0);
         const QString known = o.p->data().lists()->text(QStringLiteral("PROF"));
         QVERIFY(!known.contains(QStringLiteral("retraité")));
@@ -418,7 +418,7 @@ private Q_SLOTS:
         child<DBEdit>(w, "EditPaNom")->setFocus();
         QCOMPARE(child<DBComboBox>(w, "DBComboBoxPaProf")->count(), count + 1);
         w.MenuTablePaPostClick();
-        QCOMPARE(w.program().data().patients()->text(QStringLiteral("PROF")), QStringLiteral("Retraité"));
+        QCOMPARE(w.data().patients()->text(QStringLiteral("PROF")), QStringLiteral("Retraité"));
     }
 
     void townGivesPostalCode()
@@ -436,8 +436,8 @@ private Q_SLOTS:
         QTest::keyClicks(town, QStringLiteral("Lyon"));
         QCOMPARE(child<DBEdit>(w, "EditPaCP")->text(), QStringLiteral("69002")); // the last line wins
         w.MenuTablePaPostClick();
-        QCOMPARE(w.program().data().patients()->text(QStringLiteral("VILLE")), QStringLiteral("Lyon"));
-        QCOMPARE(w.program().data().patients()->text(QStringLiteral("CP")), QStringLiteral("69002"));
+        QCOMPARE(w.data().patients()->text(QStringLiteral("VILLE")), QStringLiteral("Lyon"));
+        QCOMPARE(w.data().patients()->text(QStringLiteral("CP")), QStringLiteral("69002"));
     }
 
     void countsInTheTabs()
@@ -453,9 +453,9 @@ private Q_SLOTS:
         child<QToolButton>(w, "ToolButtonConsult")->click();
         QTest::keyClick(&w, Qt::Key_F5);
         w.MenuTableConInsertClick();
-        QCOMPARE(w.program().data().consultations()->state(), Cursor::State::Insert);
+        QCOMPARE(w.data().consultations()->state(), Cursor::State::Insert);
         QCOMPARE(child<QTabBar>(w, "TabControlPa")->tabText(1), QStringLiteral("       Consultations (1)     "));
-        w.program().data().consultations()->setText(QStringLiteral("MOTIFCON"), QStringLiteral("Angine"));
+        w.data().consultations()->setText(QStringLiteral("MOTIFCON"), QStringLiteral("Angine"));
         w.MenuTableConPostClick();
         QCOMPARE(child<QTabBar>(w, "TabControlPa")->tabText(1), QStringLiteral("       Consultations (2)     "));
     }
@@ -478,7 +478,7 @@ private Q_SLOTS:
         o.addRecord("CourBase", "TYPECOUR", QStringLiteral("Lettre"));
         o.addRecord("LaboBase", "TYPELABO", QStringLiteral("NFS"));
         QVERIFY(o.goTo(QStringLiteral("DUBOIS"), QStringLiteral("Anne")));
-        QCOMPARE(w.program().data().consultations()->recordCount(), 2);
+        QCOMPARE(w.data().consultations()->recordCount(), 2);
         MessageBox::setNextAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
         child<DBNavigator>(w, "DBNavigatorPa")->button(DBNavigator::Button::Delete)->click();
         QCOMPARE(MessageBox::asked().size(), 1);
@@ -486,14 +486,14 @@ private Q_SLOTS:
                  QStringLiteral("Supprimer le patient, ses 2 consultations, son courrier et son examen ?"));
         // One Enter must not erase a medical file.
         QCOMPARE(MessageBox::asked().at(0).defaultButton, QMessageBox::No);
-        QCOMPARE(w.program().data().patients()->recordCount(), yes ? 6 : 7);
+        QCOMPARE(w.data().patients()->recordCount(), yes ? 6 : 7);
         QCOMPARE(o.rows("PaBase", dubois), yes ? 0 : 1);
         QCOMPARE(o.rows("ConBase", dubois), yes ? 0 : 2);
         QCOMPARE(o.rows("CourBase", dubois), yes ? 0 : 1);
         QCOMPARE(o.rows("LaboBase", dubois), yes ? 0 : 1);
         if (yes) {
             QCOMPARE(o.nom(), QStringLiteral("DUPONT")); // the next patient
-            QCOMPARE(w.program().data().consultations()->recordCount(), 0);
+            QCOMPARE(w.data().consultations()->recordCount(), 0);
         }
     }
 
@@ -504,7 +504,7 @@ private Q_SLOTS:
         MessageBox::setNextAnswer(QMessageBox::Yes);
         child<DBNavigator>(w, "DBNavigatorPa")->button(DBNavigator::Button::Delete)->click();
         QCOMPARE(MessageBox::asked().at(0).text, QStringLiteral("Supprimer l'enregistrement ?"));
-        QCOMPARE(w.program().data().patients()->recordCount(), 6);
+        QCOMPARE(w.data().patients()->recordCount(), 6);
     }
 
     // The page keys work from wherever the focus is while browsing, the search box included;
@@ -552,15 +552,15 @@ private Q_SLOTS:
         TFichePa &w = *o.fiche;
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, Qt::Key_F2);
-        QCOMPARE(w.program().data().patients()->state(), Cursor::State::Edit);
+        QCOMPARE(w.data().patients()->state(), Cursor::State::Edit);
         QTest::keyClick(&w, Qt::Key_F4);
-        QCOMPARE(w.program().data().patients()->state(), Cursor::State::Browse);
+        QCOMPARE(w.data().patients()->state(), Cursor::State::Browse);
         QTest::keyClick(&w, Qt::Key_F5); // not on the consultation page
-        QCOMPARE(w.program().data().consultations()->state(), Cursor::State::Browse);
+        QCOMPARE(w.data().consultations()->state(), Cursor::State::Browse);
         QTest::keyClick(&w, Qt::Key_F1);
-        QCOMPARE(w.program().data().patients()->state(), Cursor::State::Insert);
+        QCOMPARE(w.data().patients()->state(), Cursor::State::Insert);
         QTest::keyClick(&w, Qt::Key_F4);
-        QCOMPARE(w.program().data().patients()->state(), Cursor::State::Browse);
+        QCOMPARE(w.data().patients()->state(), Cursor::State::Browse);
     }
 };
 
