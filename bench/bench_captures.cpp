@@ -25,15 +25,6 @@ using namespace Bench;
 
 QTextStream out(stdout);
 
-// The processor time of this thread: on a shared machine the elapsed time also counts the
-// other programs' turns.
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 void line(const char *what, double ms, double cpuMs, double target)
 {
     out << qSetFieldWidth(52) << Qt::left << what << qSetFieldWidth(0) << QString::number(ms, 'f', 3) << " ms ("

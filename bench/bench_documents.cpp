@@ -33,14 +33,9 @@
 
 namespace {
 
-QTextStream out(stdout);
+using Bench::median;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+QTextStream out(stdout);
 
 double timeMedian(int runs, const std::function<void()> &work)
 {

@@ -3,6 +3,8 @@
 // Usage: bench_journal <large data folder>   (made by generate)
 // It posts to the folder: it changes the mark of one journal line back and forth and leaves
 // the original value. Each figure is a median.
+#include "timing.h"
+
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/database.h"
@@ -20,40 +22,7 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-// Medians of the milliseconds taken by `runs` calls of `work`: on the clock, and of this
-// thread's processor time (what a quiet machine would show when others share the processors).
-struct Timing
-{
-    double wall = 0, cpu = 0;
-};
-
-Timing times(int runs, const std::function<void(int)> &work)
-{
-    std::vector<double> wall, cpu;
-    QElapsedTimer t;
-    for (int i = 0; i < runs; ++i) {
-        const double c = threadCpuMs();
-        t.start();
-        work(i);
-        wall.push_back(double(t.nsecsElapsed()) / 1e6);
-        cpu.push_back(threadCpuMs() - c);
-    }
-    return {median(wall), median(cpu)};
-}
+using namespace Bench;
 
 // Reads every record of the view, as a grid showing it would.
 void readView(const Cursor &c, int rows)

@@ -1,5 +1,7 @@
 // Times the journal's text building alone, on lines made in memory (no data folder): the part
 // of the monthly journal printout and of the CSV export that is not reading the database.
+#include "timing.h"
+
 #include "rules/journalcsv.h"
 #include "rules/journalprintouts.h"
 
@@ -11,11 +13,7 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using Bench::median;
 
 QList<Journal::Line> linesOf(int year, int month, int perDay)
 {

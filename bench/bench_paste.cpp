@@ -58,20 +58,20 @@ QString words(qsizetype characters, qsizetype lineLength)
     return text;
 }
 
-struct Timing
+struct PasteTiming
 {
     double paste = 0;
     double key = 0;
     qsizetype kept = 0;
 };
 
-Timing pasteInto(TFichePa &window, DBMemo *memo, const QString &text)
+PasteTiming pasteInto(TFichePa &window, DBMemo *memo, const QString &text)
 {
     window.MenuTablePaEditClick();
     memo->setFocus();
     memo->clear();
     QApplication::clipboard()->setText(text);
-    Timing t;
+    PasteTiming t;
     QElapsedTimer clock;
     clock.start();
     memo->paste(); // the memo's context menu: Ctrl+V belongs to the window's menu
@@ -126,7 +126,7 @@ int main(int argc, char **argv)
             qsizetype kept = 0;
             for (int run = 0; run < 5; ++run) {
                 MessageBox::clear();
-                const Timing t = pasteInto(window, memo, c.text);
+                const PasteTiming t = pasteInto(window, memo, c.text);
                 pastes.push_back(t.paste);
                 keys.push_back(t.key);
                 kept = t.kept;

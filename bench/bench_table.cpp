@@ -37,32 +37,6 @@ using namespace Bench;
 
 QTextStream out(stdout);
 
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-struct Timing
-{
-    double wall = 0, cpu = 0;
-};
-
-Timing times(int runs, const std::function<void(int)> &work)
-{
-    std::vector<double> wall, cpu;
-    QElapsedTimer t;
-    for (int i = 0; i < runs; ++i) {
-        const double c = threadCpuMs();
-        t.start();
-        work(i);
-        wall.push_back(msSince(t));
-        cpu.push_back(threadCpuMs() - c);
-    }
-    return {median(wall), median(cpu)};
-}
-
 template<typename C> C *control(const QObject &window, const char *name)
 {
     auto *found = window.findChild<C *>(QString::fromLatin1(name));

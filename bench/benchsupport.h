@@ -2,6 +2,8 @@
 
 // What the benchmarks share: medians, and the program started on a folder until its main
 // window is on screen.
+#include "timing.h"
+
 #include "app/fiche_menu.h"
 #include "app/program.h"
 #include "data/clock.h"
@@ -20,18 +22,6 @@
 #include <vector>
 
 namespace Bench {
-
-inline double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-inline double msSince(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 inline bool exposed(const QWidget &w)
 {
