@@ -302,21 +302,22 @@ QList<double> memoryOf(const QString &folder)
 
 // Start-up until the main window is on screen: on the clock and of this thread's processor
 // time (the reading of the pages goes on in a thread of its own meanwhile).
-Timing startup(const QString &folder)
+Timing startup(const QString &folder, const DatabaseOptions &options = {})
 {
     const double c = threadCpuMs();
     QElapsedTimer t;
     t.start();
-    auto program = startProgram(folder);
+    auto program = startProgram(folder, options);
     const Timing taken{msSince(t), threadCpuMs() - c};
     stopProgram(program);
     return taken;
 }
 
-Timing startups(const QString &folder, int runs, std::vector<double> &wall, std::vector<double> &cpu)
+Timing startups(const QString &folder, int runs, std::vector<double> &wall, std::vector<double> &cpu,
+                const DatabaseOptions &options = {})
 {
     for (int i = 0; i < runs; ++i) {
-        const Timing t = startup(folder);
+        const Timing t = startup(folder, options);
         wall.push_back(t.wall);
         cpu.push_back(t.cpu);
     }
@@ -352,13 +353,13 @@ int run(const QString &large)
     // shows: what the main thread itself does, without the other thread's competition.
     Timing heldLarge, heldEmpty;
     {
-        Database::setPageCheckDelayForTests(3000);
+        DatabaseOptions heldBack;
+        heldBack.pageCheckDelay = std::chrono::milliseconds(3000);
         std::vector<double> lw, lc, ew, ec;
         for (int i = 0; i < (part == QStringLiteral("journal") || part == QStringLiteral("patients") ? 0 : 11); ++i) {
-            heldEmpty = startups(empty, 1, ew, ec);
-            heldLarge = startups(large, 1, lw, lc);
+            heldEmpty = startups(empty, 1, ew, ec, heldBack);
+            heldLarge = startups(large, 1, lw, lc, heldBack);
         }
-        Database::setPageCheckDelayForTests(0);
     }
     if (part == QStringLiteral("startup")) {
         out << "start-up: large " << ms(startLarge) << ", empty " << ms(startEmpty) << Qt::endl;

@@ -46,9 +46,9 @@ inline const Clock &systemClock()
 }
 
 // The program started on a folder, its main window on screen.
-inline std::unique_ptr<Program> startProgram(const QString &folder)
+inline std::unique_ptr<Program> startProgram(const QString &folder, const DatabaseOptions &options = {})
 {
-    auto program = std::make_unique<Program>(folder, systemClock());
+    auto program = std::make_unique<Program>(folder, systemClock(), options);
     program->start();
     waitUntil([&] { return exposed(program->ficheMenu()); }, "main window never shown");
     return program;

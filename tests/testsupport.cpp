@@ -26,7 +26,7 @@ Program &ProgramFixture::start(const QString &subfolder)
         folder = QDir(dir.path()).filePath(subfolder);
         QDir().mkpath(folder);
     }
-    program = std::make_unique<Program>(folder, clock);
+    program = std::make_unique<Program>(folder, clock, databaseOptions);
     program->openUrl = [this](const QUrl &url) {
         openedUrls << url;
         return urlsOpen;

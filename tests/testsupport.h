@@ -22,6 +22,8 @@ struct ProgramFixture
 
     QTemporaryDir dir;
     FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 30))};
+    // How the next start opens the data set.
+    DatabaseOptions databaseOptions;
     std::unique_ptr<Program> program;
     QList<QUrl> openedUrls;
     // What the desktop answers: false as when no program can open an address.

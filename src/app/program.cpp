@@ -22,9 +22,9 @@
 #include <QTranslator>
 #include <QWindow>
 
-Program::Program(const QString &dataFolder, const Clock &clock, QObject *parent)
+Program::Program(const QString &dataFolder, const Clock &clock, DatabaseOptions databaseOptions, QObject *parent)
     : QObject(parent), openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); }), m_clock(clock),
-      m_folder(dataFolder)
+      m_folder(dataFolder), m_databaseOptions(std::move(databaseOptions))
 {
 }
 
@@ -54,7 +54,7 @@ void Program::start()
 {
     QGuiApplication::setApplicationDisplayName(QString());
     QCoreApplication::setApplicationName(QStringLiteral("Tavolix"));
-    m_database = std::make_unique<Database>(m_clock);
+    m_database = std::make_unique<Database>(m_clock, m_databaseOptions);
     connect(m_database.get(), &Database::checkWaitStarted, this, &Program::showCheckWait);
     connect(m_database.get(), &Database::checkWaitProgress, this, &Program::keepCheckWaitAlive);
     connect(m_database.get(), &Database::checkWaitFinished, this, &Program::hideCheckWait);

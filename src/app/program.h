@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/databaseoptions.h"
 #include "widgets/windowrequests.h"
 
 #include <QDate>
@@ -32,7 +33,9 @@ class Program : public QObject, public WindowRequests
 {
     Q_OBJECT
 public:
-    Program(const QString &dataFolder, const Clock &clock, QObject *parent = nullptr);
+    // The database options are the program's own unless a test hands in others.
+    Program(const QString &dataFolder, const Clock &clock, DatabaseOptions databaseOptions = {},
+            QObject *parent = nullptr);
     ~Program() override;
 
     // The data folder used when none is named: Tavolix/DATA under the user's data folder,
@@ -89,6 +92,7 @@ private:
 
     const Clock &m_clock;
     QString m_folder;
+    DatabaseOptions m_databaseOptions;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<DataModule> m_data;
     std::unique_ptr<TFicheMenu> m_ficheMenu;

@@ -230,10 +230,6 @@ std::unique_ptr<QLockFile> lockFolder(const QString &folder)
     return nullptr; // not reached: the second attempt returns or throws
 }
 
-int testTargetVersion = 0;
-Database::UpgradeStep testUpgradeStep;
-int testPageCheckDelay = 0;
-
 // Whether a prepared statement can change the file (a statement the engine cannot tell about
 // counts as a write).
 bool changesTheFile(const QSqlQuery &query)
@@ -343,8 +339,8 @@ QString structureProblem(QSqlQuery &check, const QString &path)
 
 } // namespace
 
-Database::Database(const Clock &clock, QObject *parent)
-    : QObject(parent), m_clock(clock),
+Database::Database(const Clock &clock, DatabaseOptions options, QObject *parent)
+    : QObject(parent), m_clock(clock), m_options(std::move(options)),
       m_connectionName(QStringLiteral("tavolix-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
@@ -398,7 +394,7 @@ void Database::open(const QString &folder, Check check)
     const bool isNew = !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
     if (isNew)
         createInPlaceOf(path);
-    const int target = testTargetVersion > 0 ? testTargetVersion : Schema::Version;
+    const int target = m_options.targetVersion > 0 ? m_options.targetVersion : Schema::Version;
     // Every check that can refuse the file reads it only; nothing is written before.
     const int current = checkReadable(path, check);
     if (current > target)
@@ -460,9 +456,9 @@ void Database::open(const QString &folder, Check check)
     m_pageProblem.clear();
     if (check == Check::StructureFirst && !isNew) {
         const QString name = m_connectionName + QStringLiteral("-pages");
-        const int delay = testPageCheckDelay;
+        const auto delay = m_options.pageCheckDelay;
         m_pageCheck = std::async(std::launch::async, [path, name, delay] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            std::this_thread::sleep_for(delay);
             return pageProblem(path, name);
         });
     }
@@ -497,17 +493,6 @@ QString Database::integrityProblem()
 {
     finishPageCheck();
     return m_pageProblem.isEmpty() ? QString() : damagedMessage(filePath());
-}
-
-void Database::setPageCheckDelayForTests(int milliseconds)
-{
-    testPageCheckDelay = milliseconds;
-}
-
-void Database::setUpgradeForTests(int targetVersion, UpgradeStep step)
-{
-    testTargetVersion = targetVersion;
-    testUpgradeStep = std::move(step);
 }
 
 // A new data set: written whole under a hidden name (a cut at this moment leaves only that
@@ -861,8 +846,8 @@ void Database::upgrade(int fromVersion, int toVersion)
                 addFoldedNameKeys();
             for (const QString &sql : Schema::indexesAddedAt(v + 1))
                 exec(sql);
-            if (testUpgradeStep)
-                testUpgradeStep(*this, v);
+            if (m_options.upgradeStep)
+                m_options.upgradeStep(*this, v);
         }
         exec(Sqlite::userVersionWrite(toVersion));
     });

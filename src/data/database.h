@@ -1,5 +1,6 @@
 #pragma once
 
+#include "databaseoptions.h"
 #include "rowchange.h"
 
 #include <QLockFile>
@@ -23,7 +24,8 @@ class Database : public QObject
 public:
     static QString fileName() { return QStringLiteral("Tavolix.db"); }
 
-    explicit Database(const Clock &clock, QObject *parent = nullptr);
+    // The options say how open() goes: the program's own by default.
+    explicit Database(const Clock &clock, DatabaseOptions options = {}, QObject *parent = nullptr);
     ~Database() override;
 
     // Opens (creating an empty data set the first time) the data set of a folder.
@@ -99,15 +101,6 @@ public:
     // A cursor wrote one row; the other cursors of that table update their views in place.
     void notifyChanged(const RowChange &change);
 
-    // Opening an older data set runs the steps from its version up to the current one, all
-    // in one transaction. Tests put their own steps and target version here; a target of 0
-    // brings back the program's own.
-    using UpgradeStep = std::function<void(Database &, int fromVersion)>;
-    static void setUpgradeForTests(int targetVersion, UpgradeStep step);
-
-    // Tests: the background reading of the pages starts only after this delay.
-    static void setPageCheckDelayForTests(int milliseconds);
-
 Q_SIGNALS:
     void rowChanged(const RowChange &change);
     // A write (or the access code) waits for the background reading of the pages: started,
@@ -134,6 +127,7 @@ private:
     void fillFoldedKeys();
 
     const Clock &m_clock;
+    const DatabaseOptions m_options;
     QString m_folder;
     QString m_connectionName;
     std::unique_ptr<QLockFile> m_lock;

@@ -721,9 +721,8 @@ private Q_SLOTS:
         ProgramFixture f;
         f.start();
         f.program.reset();
-        Database::setPageCheckDelayForTests(1200);
+        f.databaseOptions.pageCheckDelay = std::chrono::milliseconds(1200);
         Program &p = f.start();
-        Database::setPageCheckDelayForTests(0);
         bool shown = false;
         connect(&p.database(), &Database::checkWaitProgress, this, [&] {
             for (QWidget *w : QApplication::topLevelWidgets())

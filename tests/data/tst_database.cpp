@@ -727,11 +727,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         makeDataSet(dir.path(), 20);
         FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        DatabaseOptions lateCheck;
+        lateCheck.pageCheckDelay = std::chrono::milliseconds(1200);
         {
-            Database::setPageCheckDelayForTests(1200);
-            Database db(clock);
+            Database db(clock, lateCheck);
             db.open(dir.path(), Database::Check::StructureFirst);
-            Database::setPageCheckDelayForTests(0);
             int started = 0, progress = 0, finished = 0;
             connect(&db, &Database::checkWaitStarted, this, [&] { ++started; });
             connect(&db, &Database::checkWaitProgress, this, [&] { ++progress; });
@@ -755,10 +755,8 @@ private Q_SLOTS:
         }
 
         // A write started while another waits (from an event run meanwhile) waits with it.
-        Database::setPageCheckDelayForTests(1200);
-        Database db(clock);
+        Database db(clock, lateCheck);
         db.open(dir.path(), Database::Check::StructureFirst);
-        Database::setPageCheckDelayForTests(0);
         bool nested = false;
         connect(&db, &Database::checkWaitProgress, this, [&] {
             if (!nested) {
@@ -942,16 +940,18 @@ private Q_SLOTS:
         const QString path = dir.path() + u'/' + Database::fileName();
         const int target = Schema::Version + 2;
         QList<int> steps;
-        Database::setUpgradeForTests(target, [&](Database &db, int from) {
+        DatabaseOptions failing;
+        failing.targetVersion = target;
+        failing.upgradeStep = [&](Database &db, int from) {
             steps << from;
             db.exec(QStringLiteral("CREATE TABLE Extra%1 (X INTEGER)").arg(from));
             db.exec(QStringLiteral("UPDATE PaBase SET NOM = 'Changé'"));
             if (from == Schema::Version + 1)
                 throw DataError(QStringLiteral("étape refusée"));
-        });
+        };
         FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
         {
-            Database db(clock);
+            Database db(clock, failing);
             QVERIFY_THROWS_EXCEPTION(DataError, db.open(dir.path()));
             QVERIFY(!db.isOpen());
         }
@@ -966,17 +966,18 @@ private Q_SLOTS:
             QCOMPARE(q.value(0).toString(), QStringLiteral("Patient0"));
         });
 
-        Database::setUpgradeForTests(target, [](Database &db, int from) {
+        DatabaseOptions passing;
+        passing.targetVersion = target;
+        passing.upgradeStep = [](Database &db, int from) {
             db.exec(QStringLiteral("CREATE TABLE Extra%1 (X INTEGER)").arg(from));
-        });
+        };
         {
-            Database db(clock);
+            Database db(clock, passing);
             db.open(dir.path());
             QSqlQuery q(db.connection());
             QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
             QCOMPARE(q.value(0).toInt(), target);
         }
-        Database::setUpgradeForTests(0, {});
     }
 };
 
