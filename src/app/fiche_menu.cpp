@@ -3,12 +3,16 @@
 #include "rules/accesscode.h"
 #include "app/commandline.h"
 #include "widgets/windowrequests.h"
+#include "app/settings/backuppage.h"
+#include "app/settings/listspage.h"
+#include "app/settings/practitionerpage.h"
+#include "app/settings/prescriptionlistspage.h"
+#include "app/settings/printingpage.h"
 #include "app/systemmemory.h"
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/database.h"
 #include "data/datamodule.h"
-#include "data/datasource.h"
 #include "data/dates.h"
 #include "widgets/guard.h"
 #include "widgets/statuspanels.h"
@@ -16,7 +20,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
@@ -124,19 +127,6 @@ TFicheMenu::TFicheMenu(WindowRequests &requests, DataModule &dataModule) : m_req
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    TablePrat = m_data.practitioner();
-    TableList = m_data.lists();
-    TableImp = m_data.printing();
-    TableOrdo = m_data.standardPrescriptions();
-    TableMed = m_data.medications();
-    TableCorresp = m_data.correspondents();
-    DataSourcePrat = m_data.practitionerSource();
-    DataSourceList = m_data.listsSource();
-    DataSourceImp = m_data.printingSource();
-    DataSourceOrdo = m_data.standardPrescriptionsSource();
-    DataSourceMed = m_data.medicationsSource();
-    DataSourceCorresp = m_data.correspondentsSource();
-
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(4, 4, 4, 4);
@@ -152,7 +142,7 @@ TFicheMenu::TFicheMenu(WindowRequests &requests, DataModule &dataModule) : m_req
     buildPlaque();
     pages->addWidget(PanelPlaque, 0, 0);
     buildSettingsPages();
-    for (QWidget *page : {PanelPrat, PanelList, PanelImp, PanelOrdoMed, PanelSauv})
+    for (QWidget *page : std::as_const(m_pages))
         pages->addWidget(page, 0, 0);
     WebBrowser = new QTextBrowser(m_pageArea);
     WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
@@ -344,11 +334,14 @@ void TFicheMenu::buildStatusBar()
 
 void TFicheMenu::buildSettingsPages()
 {
-    buildPanelPrat();
-    buildPanelList();
-    buildPanelImp();
-    buildPanelOrdoMed();
-    buildPanelSauv();
+    // A page's OK, once saved, brings the plaque back as an activation does.
+    const auto backToPlaque = [this] { FormActivate(); };
+    PanelPrat = new PractitionerPage(m_pageArea, m_data, backToPlaque);
+    PanelList = new ListsPage(m_pageArea, m_data, backToPlaque);
+    PanelImp = new PrintingPage(m_pageArea, m_data, backToPlaque);
+    PanelOrdoMed = new PrescriptionListsPage(m_pageArea, m_data, backToPlaque);
+    PanelSauv = new BackupPage(m_pageArea, m_data, backToPlaque);
+    m_pages = {PanelPrat, PanelList, PanelImp, PanelOrdoMed, PanelSauv};
 }
 
 QLabel *TFicheMenu::statusPanel(int index) const
@@ -397,11 +390,13 @@ void TFicheMenu::showPatientCount()
 
 void TFicheMenu::FormActivate()
 {
-    if (ModeMenu == 1)
-        savePractitionerPage();
+    SettingsPage *open = openedPage();
+    if (open)
+        open->leavePage();
     showOnly(PanelPlaque);
     MenuSiteInternet->setChecked(false);
-    ModeMenu = 0;
+    if (open)
+        open->setClosed();
     statusPanel(0)->setText(QStringLiteral("Date = ") + Dates::toText(m_data.clock().today()));
     const auto memory = SystemMemory::current();
     statusPanel(2)->setText(SystemMemory::totalText(memory));
@@ -415,23 +410,13 @@ void TFicheMenu::FormActivate()
     LabelTel2Prat->setText(prat.phone2.isEmpty() ? QString() : QStringLiteral("Tél2 : ") + prat.phone2);
     setWindowTitle(prat.cabinet);
     fitPlaqueLines(PanelPlaque);
-
-    const std::pair<QLabel *, QComboBox *> previews[] = {
-        {LabelMenuFontNameCourrier, DBComboBoxMenuFontNameCourrier},
-        {LabelMenuFontNameLabo, DBComboBoxMenuFontNameLabo},
-        {LabelMenuFontNameCaptures, DBComboBoxMenuFontNameCaptures}};
-    for (const auto &[label, combo] : previews) {
-        if (label && combo) {
-            QFont font = label->font();
-            font.setFamily(combo->currentText());
-            label->setFont(font);
-        }
-    }
+    PanelList->showFontPreviews();
 
     if (m_data.currencySymbol().isEmpty()) {
-        TableList->edit();
-        TableList->setText(QStringLiteral("POLICE4"), QStringLiteral("€"));
-        TableList->post();
+        Cursor *lists = m_data.lists();
+        lists->edit();
+        lists->setText(QStringLiteral("POLICE4"), QStringLiteral("€"));
+        lists->post();
     }
 }
 
@@ -449,15 +434,11 @@ void TFicheMenu::closeEvent(QCloseEvent *event)
 
 bool TFicheMenu::FormClose()
 {
-    if (ModeMenu == 1)
-        savePractitionerPage();
+    if (SettingsPage *open = openedPage())
+        open->leavePage();
+    for (SettingsPage *page : std::as_const(m_pages))
+        page->askToSave();
     const std::pair<Cursor *, const char *> pending[] = {
-        {TablePrat, " Enregistrer les données 'Praticien' ?"},
-        {TableList, " Enregistrer les données 'Paramètres' ?"},
-        {TableCorresp, " Enregistrer les données 'Paramètres' ?"},
-        {TableImp, " Enregistrer les données 'Impression' ?"},
-        {TableOrdo, " Enregistrer les données 'Ordonnances' ?"},
-        {TableMed, " Enregistrer les données 'Médicaments' ?"},
         {m_data.patients(), " Enregistrer les données 'Patient' ?"},
         {m_data.consultations(), " Enregistrer les données 'Consultation' ?"},
         {m_data.letters(), " Enregistrer les données 'Courrier' ?"},
@@ -465,45 +446,77 @@ bool TFicheMenu::FormClose()
         {m_data.patientCorrespondents(), " Enregistrer les données 'Correspondant' ?"},
     };
     for (const auto &[table, question] : pending)
-        askToSave(table, QString::fromUtf8(question));
+        MenuPages::askToSave(this, table, QString::fromUtf8(question));
     m_data.close();
     return true;
-}
-
-void TFicheMenu::askToSave(Cursor *table, const QString &question)
-{
-    if (!table->isEditing())
-        return;
-    if (MessageBox::askYesNo(this, question))
-        table->post();
-    else
-        table->cancel();
-}
-
-void TFicheMenu::savePractitionerPage()
-{
-    askToSave(TablePrat, QStringLiteral(" Enregistrer les données 'Praticien' ?"));
-    const QString code = DBEditPass ? DBEditPass->text() : TablePrat->text(QStringLiteral("SECRET"));
-    const QString nom = DBEditNomduPrat ? DBEditNomduPrat->text() : TablePrat->text(QStringLiteral("NOM"));
-    const QString prenom = DBEditPrenomduPrat ? DBEditPrenomduPrat->text() : TablePrat->text(QStringLiteral("PRENOM"));
-    TablePrat->edit();
-    TablePrat->setText(QStringLiteral("SECRET"), AccessCode::codeSecret(code, nom, prenom));
-    TablePrat->post();
 }
 
 // --- pages ----------------------------------------------------------------------------------
 
 void TFicheMenu::showOnly(QWidget *page)
 {
-    for (QWidget *w : {PanelPlaque, PanelPrat, PanelList, PanelImp, PanelOrdoMed, PanelSauv,
-                       static_cast<QWidget *>(WebBrowser)})
-        if (w)
-            w->setVisible(w == page);
+    PanelPlaque->setVisible(PanelPlaque == page);
+    for (QWidget *w : std::as_const(m_pages))
+        w->setVisible(w == page);
+    if (WebBrowser)
+        WebBrowser->setVisible(WebBrowser == page);
 }
 
 bool TFicheMenu::plaqueOnShow() const
 {
-    return ModeMenu == 0 && !PanelPlaque->isHidden();
+    return !openedPage() && !PanelPlaque->isHidden();
+}
+
+SettingsPage *TFicheMenu::openedPage() const
+{
+    for (SettingsPage *page : m_pages)
+        if (page->isOpen())
+            return page;
+    return nullptr;
+}
+
+int TFicheMenu::modeMenu() const
+{
+    const SettingsPage *open = openedPage();
+    return open ? open->mode() : 0;
+}
+
+void TFicheMenu::openPage(SettingsPage *page)
+{
+    if (!plaqueOnShow())
+        return;
+    showOnly(page);
+    page->open();
+}
+
+void TFicheMenu::SpeedButtonPratClick()
+{
+    openPage(PanelPrat);
+}
+
+void TFicheMenu::SpeedButtonListClick()
+{
+    openPage(PanelList);
+}
+
+void TFicheMenu::SpeedButtonImpClick()
+{
+    openPage(PanelImp);
+}
+
+void TFicheMenu::SpeedButtonOrdoMedClick()
+{
+    openPage(PanelOrdoMed);
+}
+
+void TFicheMenu::SpeedButtonSauvClick()
+{
+    openPage(PanelSauv);
+}
+
+Practitioner TFicheMenu::practitionerAsShown() const
+{
+    return PanelPrat->asShown();
 }
 
 void TFicheMenu::SpeedButtonQuitClick()
@@ -541,7 +554,9 @@ void TFicheMenu::MenuSiteInternetClick()
     // The action has already toggled its check mark.
     if (MenuSiteInternet->isChecked()) {
         // The printing and medications pages share one mode: the page itself is remembered.
-        for (QWidget *page : {PanelPlaque, PanelPrat, PanelList, PanelImp, PanelOrdoMed, PanelSauv})
+        if (!PanelPlaque->isHidden())
+            m_pageUnderWeb = PanelPlaque;
+        for (QWidget *page : std::as_const(m_pages))
             if (!page->isHidden())
                 m_pageUnderWeb = page;
         WebBrowser->setSource(QUrl(QStringLiteral("qrc:/resources/web/index.html")));
@@ -560,7 +575,7 @@ void TFicheMenu::MenuEmailClick()
 
 void TFicheMenu::EditSecretChange()
 {
-    if (EditSecret->text() != clearCode())
+    if (EditSecret->text() != PanelPrat->clearCode())
         return;
     // Nothing is written before every page of the data file has read back sound.
     const QString problem = m_data.database().integrityProblem();
@@ -581,7 +596,8 @@ void TFicheMenu::EditSecretChange()
 
 void TFicheMenu::EditSecretMouseMove()
 {
-    EditSecret->setToolTip(AccessCode::hint(TablePrat->text(QStringLiteral("SECRET")),
-                                            TablePrat->text(QStringLiteral("NOM")),
-                                            TablePrat->text(QStringLiteral("PRENOM"))));
+    const Cursor *practitioner = m_data.practitioner();
+    EditSecret->setToolTip(AccessCode::hint(practitioner->text(QStringLiteral("SECRET")),
+                                            practitioner->text(QStringLiteral("NOM")),
+                                            practitioner->text(QStringLiteral("PRENOM"))));
 }

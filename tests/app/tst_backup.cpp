@@ -3,6 +3,7 @@
 #include "app/foldericons.h"
 #include "data/backupfolders.h"
 #include "app/fiche_menu.h"
+#include "app/settings/backuppage.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "data/database.h"
@@ -49,6 +50,12 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The backup page of the main window.
+BackupPage &backupPage(const TFicheMenu &menu)
+{
+    return *child<BackupPage>(menu, "PanelSauv");
+}
+
 QStringList fileList(const TFicheMenu &menu)
 {
     QStringList names;
@@ -79,11 +86,11 @@ void postCorrespondent(ProgramFixture &f, const QString &name)
     c.post();
 }
 
-void setDateSav(TFicheMenu &menu, const QDate &date)
+void setDateSav(ProgramFixture &f, const QDate &date)
 {
-    menu.data().lists()->edit();
-    menu.data().lists()->setDate(DateField, date);
-    menu.data().lists()->post();
+    f.program->data().lists()->edit();
+    f.program->data().lists()->setDate(DateField, date);
+    f.program->data().lists()->post();
 }
 
 void click(QPushButton *button)
@@ -394,7 +401,7 @@ private Q_SLOTS:
         auto *model = qobject_cast<QFileSystemModel *>(child<QTreeView>(menu, "DirectoryListBoxSauv")->model());
         QVERIFY(model);
         child<QTreeView>(menu, "DirectoryListBoxSauv")->setCurrentIndex(model->index(dir.path()));
-        QCOMPARE(menu.sauvFolder(), dir.path());
+        QCOMPARE(backupPage(menu).sauvFolder(), dir.path());
         QCOMPARE(child<QLabel>(menu, "LabelSauvPath")->text(), QDir::toNativeSeparators(dir.path()));
         QCOMPARE(child<QLabel>(menu, "LabelRestPath")->text(), child<QLabel>(menu, "LabelSauvPath")->text());
         QCOMPARE(fileList(menu), (QStringList{QStringLiteral("A.rtf"), QStringLiteral("b.txt")}));
@@ -409,7 +416,7 @@ private Q_SLOTS:
         QTest::keySequence(&menu, QKeySequence(Qt::CTRL | Qt::Key_S));
         QCOMPARE(menu.modeMenu(), 4);
         QVERIFY(child<QLabel>(menu, "LabelOperation")->text().isEmpty());
-        QCOMPARE(menu.sauvFolder(), dir.path());
+        QCOMPARE(backupPage(menu).sauvFolder(), dir.path());
     }
 
     // The folder list is read in the background; the folder moved to ends up in view.
@@ -421,11 +428,11 @@ private Q_SLOTS:
         for (int i = 0; i < 80; ++i)
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'))));
         const QString last = dir.path() + QStringLiteral("/d79");
-        menu.setSauvFolder(last);
+        backupPage(menu).setSauvFolder(last);
         QTreeView *tree = child<QTreeView>(menu, "DirectoryListBoxSauv");
         QTRY_VERIFY(static_cast<QFileSystemModel *>(tree->model())->rowCount(tree->currentIndex().parent()) == 80);
         QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()).center()));
-        QCOMPARE(menu.sauvFolder(), last);
+        QCOMPARE(backupPage(menu).sauvFolder(), last);
     }
 
     void driveBoxMovesTheFolderList()
@@ -434,13 +441,13 @@ private Q_SLOTS:
         TFicheMenu &menu = openPage(f);
         if (QDir::homePath() == QStringLiteral("/"))
             QSKIP("the home folder is the root");
-        menu.setSauvFolder(QDir::homePath());
+        backupPage(menu).setSauvFolder(QDir::homePath());
         QCOMPARE(child<QComboBox>(menu, "DriveComboBoxSauv")->currentData().toString(), QDir::homePath());
         QCOMPARE(child<QLabel>(menu, "LabelSauvPath")->text(), QDir::toNativeSeparators(QDir::homePath()));
         // The first drive is the root: choosing it moves the folder list there.
         QTest::keyClick(child<QComboBox>(menu, "DriveComboBoxSauv"), Qt::Key_Home);
         QCOMPARE(child<QComboBox>(menu, "DriveComboBoxSauv")->currentIndex(), 0);
-        QCOMPARE(menu.sauvFolder(), QStringLiteral("/"));
+        QCOMPARE(backupPage(menu).sauvFolder(), QStringLiteral("/"));
         QCOMPARE(child<QLabel>(menu, "LabelRestPath")->text(), QStringLiteral("/"));
         // At the root the file name follows the "/" directly.
         MessageBox::clear();
@@ -457,21 +464,21 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString sub = dir.path() + QStringLiteral("/sous");
         QVERIFY(QDir().mkpath(sub));
-        menu.setSauvFolder(sub);
+        backupPage(menu).setSauvFolder(sub);
         auto *model = qobject_cast<QFileSystemModel *>(child<QTreeView>(menu, "DirectoryListBoxSauv")->model());
         child<QTreeView>(menu, "DirectoryListBoxSauv")->setCurrentIndex(model->index(dir.path()));
         const int drive = child<QComboBox>(menu, "DriveComboBoxSauv")->currentIndex();
         const int other = drive == 0 ? 1 : 0;
         chooseDrive(menu, other);
-        QVERIFY(menu.sauvFolder() != dir.path());
+        QVERIFY(backupPage(menu).sauvFolder() != dir.path());
         chooseDrive(menu, drive);
-        QCOMPARE(menu.sauvFolder(), dir.path());
+        QCOMPARE(backupPage(menu).sauvFolder(), dir.path());
         QCOMPARE(child<QLabel>(menu, "LabelSauvPath")->text(), QDir::toNativeSeparators(dir.path()));
         // A folder gone since: the drive's root.
         chooseDrive(menu, other);
         QVERIFY(dir.remove());
         chooseDrive(menu, drive);
-        QCOMPARE(menu.sauvFolder(), child<QComboBox>(menu, "DriveComboBoxSauv")->itemData(drive).toString());
+        QCOMPARE(backupPage(menu).sauvFolder(), child<QComboBox>(menu, "DriveComboBoxSauv")->itemData(drive).toString());
     }
 
     // Once a folder of a drive is open, the drive's root can still be chosen: it heads the
@@ -497,7 +504,7 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         const QString sub = dir.path() + QStringLiteral("/sous");
         QVERIFY(QDir().mkpath(sub));
-        menu.setSauvFolder(rootDrive ? QDir::tempPath() : sub);
+        backupPage(menu).setSauvFolder(rootDrive ? QDir::tempPath() : sub);
         const int drive = drives->findData(root);
         QVERIFY(drive >= 0);
         QCOMPARE(drives->currentIndex(), drive);
@@ -505,7 +512,7 @@ private Q_SLOTS:
         // The root heads the folder list: Home in the list selects it.
         tree->setFocus();
         QTest::keyClick(tree, Qt::Key_Home);
-        QCOMPARE(menu.sauvFolder(), root);
+        QCOMPARE(backupPage(menu).sauvFolder(), root);
         QCOMPARE(child<QLabel>(menu, "LabelSauvPath")->text(), QDir::toNativeSeparators(root));
         QCOMPARE(child<QLabel>(menu, "LabelRestPath")->text(), QDir::toNativeSeparators(root));
         // Nothing beside the drive's root is offered in the list.
@@ -517,15 +524,15 @@ private Q_SLOTS:
         }(), 1);
 
         // Deeper again, then the same drive chosen in the box: its root.
-        menu.setSauvFolder(sub);
-        QCOMPARE(menu.sauvFolder(), sub);
+        backupPage(menu).setSauvFolder(sub);
+        QCOMPARE(backupPage(menu).sauvFolder(), sub);
         const int current = drives->currentIndex();
         drives->showPopup();
         QTRY_VERIFY(drives->view()->isVisible());
         drives->view()->setCurrentIndex(drives->model()->index(current, 0));
         QTest::keyClick(drives->view(), Qt::Key_Return);
         QCOMPARE(drives->currentIndex(), current);
-        QCOMPARE(menu.sauvFolder(), drives->itemData(current).toString());
+        QCOMPARE(backupPage(menu).sauvFolder(), drives->itemData(current).toString());
     }
 
     void opensOnlyFromThePlaque()
@@ -548,12 +555,12 @@ private Q_SLOTS:
         ProgramFixture f;
         TFicheMenu &menu = openPage(f);
         const QDate before(2026, 11, 30);
-        setDateSav(menu, before);
+        setDateSav(f, before);
         writeFile(f.dir.path() + QStringLiteral("/notes.txt"), "notes du cabinet");
         postCorrespondent(f, QStringLiteral("Dupont"));
 
         QTemporaryDir target;
-        menu.setSauvFolder(target.path());
+        backupPage(menu).setSauvFolder(target.path());
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonSauv"));
@@ -566,11 +573,11 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération réussie"));
         QVERIFY(isGreen(child<QLabel>(menu, "LabelOperation")));
         // The folder list stays on the backup and shows the copies, never the lock file.
-        QCOMPARE(menu.sauvFolder(), target.path());
+        QCOMPARE(backupPage(menu).sauvFolder(), target.path());
         QCOMPARE(fileList(menu), (QStringList{QStringLiteral("notes.txt"), QStringLiteral("Tavolix.db")}));
         QCOMPARE(readFile(target.path() + QStringLiteral("/notes.txt")), QByteArray("notes du cabinet"));
         QVERIFY(Database::checkIntegrity(target.path() + QStringLiteral("/Tavolix.db")).isEmpty());
-        QCOMPARE(menu.data().lists()->asDate(DateField), f.clock.today());
+        QCOMPARE(f.program->data().lists()->asDate(DateField), f.clock.today());
 
         OpenedCopy copy(target.path());
         Cursor corresp(copy.db, QStringLiteral("CorrespBase"));
@@ -587,7 +594,7 @@ private Q_SLOTS:
         ProgramFixture f;
         TFicheMenu &menu = openPage(f);
         QTemporaryDir target;
-        menu.setSauvFolder(target.path());
+        backupPage(menu).setSauvFolder(target.path());
         writeFile(f.dir.path() + QStringLiteral("/notes.txt"), "premier");
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonSauv"));
@@ -622,17 +629,17 @@ private Q_SLOTS:
         TFicheMenu &menu = openPage(f);
         const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
         const QDate before(2026, 10, 1);
-        setDateSav(menu, before);
+        setDateSav(f, before);
         QTemporaryDir folder;
         if (restore) {
             // A sound backup to restore from.
-            menu.setSauvFolder(folder.path());
+            backupPage(menu).setSauvFolder(folder.path());
             MessageBox::setNextAnswer(QMessageBox::Ok);
             click(child<QPushButton>(menu, "ButtonSauv"));
-            setDateSav(menu, before);
+            setDateSav(f, before);
         }
         const QStringList filesBefore = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
-        menu.setSauvFolder(folder.path());
+        backupPage(menu).setSauvFolder(folder.path());
         child<QLabel>(menu, "LabelOperation")->clear();
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Cancel);
@@ -644,7 +651,7 @@ private Q_SLOTS:
                      .arg(folder.path()));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
         QVERIFY(!QFileInfo::exists(cleanup.path));
-        QCOMPARE(menu.data().lists()->asDate(DateField), before);
+        QCOMPARE(f.program->data().lists()->asDate(DateField), before);
         QVERIFY(child<QLabel>(menu, "LabelOperation")->text().isEmpty());
         QVERIFY(menu.isVisible());
     }
@@ -668,13 +675,13 @@ private Q_SLOTS:
         TFicheMenu &menu = openPage(f);
         writeFile(f.dir.path() + QStringLiteral("/notes.txt"), "notes");
         const QDate before(2026, 10, 1);
-        setDateSav(menu, before);
+        setDateSav(f, before);
         QTemporaryDir target;
         if (!inTheWay.isEmpty())
             QVERIFY(QDir(target.path()).mkdir(inTheWay));
         if (readOnlyFolder)
             QVERIFY(QFile::setPermissions(target.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        menu.setSauvFolder(target.path());
+        backupPage(menu).setSauvFolder(target.path());
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonSauv"));
@@ -684,7 +691,7 @@ private Q_SLOTS:
         QVERIFY(isRed(child<QLabel>(menu, "LabelOperation")));
         QCOMPARE(MessageBox::asked().size(), 1); // no other message
         // A copy that failed is no backup: the date of the last one stays; no partial copy is left.
-        QCOMPARE(menu.data().lists()->asDate(DateField), before);
+        QCOMPARE(f.program->data().lists()->asDate(DateField), before);
         QVERIFY(QDir(target.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral("partial")).isEmpty());
     }
 
@@ -693,7 +700,7 @@ private Q_SLOTS:
         ProgramFixture f;
         TFicheMenu &menu = openPage(f);
         QTemporaryDir target;
-        menu.setSauvFolder(target.path());
+        backupPage(menu).setSauvFolder(target.path());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonSauv"));
         const QByteArray earlier = readFile(target.path() + QStringLiteral("/Tavolix.db"));
@@ -720,14 +727,14 @@ private Q_SLOTS:
         ProgramFixture f;
         TFicheMenu &menu = openPage(f);
         const QDate before(2026, 10, 1);
-        setDateSav(menu, before);
+        setDateSav(f, before);
         QString folder = f.dir.path();
         if (!subfolder.isEmpty()) {
             QVERIFY(QDir(folder).mkdir(subfolder));
             folder += u'/' + subfolder;
         }
         const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-        menu.setSauvFolder(folder);
+        backupPage(menu).setSauvFolder(folder);
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonSauv"));
@@ -736,7 +743,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::asked()[0].caption, QStringLiteral("SAUVEGARDE IMPOSSIBLE"));
         QVERIFY(MessageBox::asked()[0].text.contains(QStringLiteral("dossier des données")));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
-        QCOMPARE(menu.data().lists()->asDate(DateField), before);
+        QCOMPARE(f.program->data().lists()->asDate(DateField), before);
         QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération non réussie"));
     }
 
@@ -748,7 +755,7 @@ private Q_SLOTS:
         TFicheMenu &menu = openPage(f);
         const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
         QTemporaryDir backup;
-        menu.setSauvFolder(backup.path());
+        backupPage(menu).setSauvFolder(backup.path());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonSauv"));
         writeFile(backup.path() + QStringLiteral("/a.txt"), "a");
@@ -757,7 +764,7 @@ private Q_SLOTS:
         const QByteArray live = readFile(f.dir.path() + QStringLiteral("/Tavolix.db"));
 
         QSignalSpy ended(f.program.get(), &Program::ended);
-        menu.setSauvFolder(backup.path());
+        backupPage(menu).setSauvFolder(backup.path());
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonRest"));
@@ -794,7 +801,7 @@ private Q_SLOTS:
         TFicheMenu *menu = &openPage(f);
         const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
         QTemporaryDir backup;
-        menu->setSauvFolder(backup.path());
+        backupPage(*menu).setSauvFolder(backup.path());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(*menu, "ButtonSauv"));
         writeFile(backup.path() + QStringLiteral("/a.txt"), "premier");
@@ -806,7 +813,7 @@ private Q_SLOTS:
         f.program.reset();
         menu = &openPage(f);
         writeFile(backup.path() + QStringLiteral("/a.txt"), "second");
-        menu->setSauvFolder(backup.path());
+        backupPage(*menu).setSauvFolder(backup.path());
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(*menu, "ButtonRest"));
@@ -822,7 +829,7 @@ private Q_SLOTS:
         TFicheMenu &menu = openPage(f);
         const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
         QTemporaryDir backup;
-        menu.setSauvFolder(backup.path());
+        backupPage(menu).setSauvFolder(backup.path());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonSauv"));
         // A file lies where the new folder should be created.
@@ -859,7 +866,7 @@ private Q_SLOTS:
         TFicheMenu &menu = openPage(f);
         const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
         QTemporaryDir backup;
-        menu.setSauvFolder(backup.path());
+        backupPage(menu).setSauvFolder(backup.path());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonSauv"));
         writeFile(backup.path() + QStringLiteral("/a.txt"), "a");
@@ -894,7 +901,7 @@ private Q_SLOTS:
             QSqlDatabase::removeDatabase(name);
         }
 
-        menu.setSauvFolder(backup.path());
+        backupPage(menu).setSauvFolder(backup.path());
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonRest"));
@@ -918,13 +925,13 @@ private Q_SLOTS:
         TFicheMenu &menu = openPage(f);
         const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
         QTemporaryDir backup;
-        menu.setSauvFolder(backup.path());
+        backupPage(menu).setSauvFolder(backup.path());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonSauv"));
         QVERIFY(QFile::link(f.dir.path(), QDir::cleanPath(cleanup.path)));
         const QByteArray live = readFile(f.dir.path() + QStringLiteral("/Tavolix.db"));
 
-        menu.setSauvFolder(backup.path());
+        backupPage(menu).setSauvFolder(backup.path());
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonRest"));
@@ -954,13 +961,13 @@ private Q_SLOTS:
         if (fromNewFolder) {
             // An earlier restore left a sound copy there.
             QVERIFY(QDir().mkpath(cleanup.path));
-            menu.setSauvFolder(cleanup.path);
+            backupPage(menu).setSauvFolder(cleanup.path);
             MessageBox::setNextAnswer(QMessageBox::Ok);
             click(child<QPushButton>(menu, "ButtonSauv"));
             folder = QDir::cleanPath(cleanup.path);
         }
         const QByteArray before = readFile(folder + QStringLiteral("/Tavolix.db"));
-        menu.setSauvFolder(folder);
+        backupPage(menu).setSauvFolder(folder);
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonRest"));
@@ -1017,7 +1024,7 @@ private Q_SLOTS:
         TFicheMenu &menu = openPage(f);
         addPatients(f, 12);
         QTemporaryDir target;
-        menu.setSauvFolder(target.path());
+        backupPage(menu).setSauvFolder(target.path());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonSauv"));
         QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération réussie"));
@@ -1025,10 +1032,10 @@ private Q_SLOTS:
         const QByteArray good = readFile(copy);
         QCOMPARE(patientsIn(copy), 12);
         const QDate saved(2026, 11, 30);
-        setDateSav(menu, saved);
+        setDateSav(f, saved);
 
         f.program->database().exec(QStringLiteral("DELETE FROM PaBase WHERE NUMPATIENT > %1").arg(left));
-        menu.setSauvFolder(target.path());
+        backupPage(menu).setSauvFolder(target.path());
         child<QLabel>(menu, "LabelOperation")->clear();
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
@@ -1050,7 +1057,7 @@ private Q_SLOTS:
             // Nothing copied, the date of the last backup kept.
             QCOMPARE(readFile(copy), good);
             QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QString());
-            QCOMPARE(menu.data().lists()->asDate(DateField), saved);
+            QCOMPARE(f.program->data().lists()->asDate(DateField), saved);
         }
     }
 
@@ -1066,7 +1073,7 @@ private Q_SLOTS:
         // Links in the data folder stay out of the backup.
         QVERIFY(QFile::link(QStringLiteral("/etc/shadow"), f.dir.path() + QStringLiteral("/shadow")));
         QVERIFY(QFile::link(elsewhere.path() + QStringLiteral("/secret.txt"), f.dir.path() + QStringLiteral("/lien.txt")));
-        menu.setSauvFolder(backup.path());
+        backupPage(menu).setSauvFolder(backup.path());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonSauv"));
         QCOMPARE(child<QLabel>(menu, "LabelOperation")->text(), QStringLiteral("Opération réussie"));
@@ -1082,7 +1089,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(elsewhere.path(), backup.path() + QStringLiteral("/dossier")));
         QVERIFY(QFile::link(elsewhere.path() + QStringLiteral("/parti"), backup.path() + QStringLiteral("/perdu.txt")));
         QCOMPARE(::mkfifo(QFile::encodeName(backup.path() + QStringLiteral("/tube")).constData(), 0600), 0);
-        menu.setSauvFolder(backup.path());
+        backupPage(menu).setSauvFolder(backup.path());
         QCOMPARE(fileList(menu), (QStringList{QStringLiteral("a.txt"), QStringLiteral("Tavolix.db")}));
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
@@ -1099,12 +1106,12 @@ private Q_SLOTS:
         TFicheMenu &menu = openPage(f);
         const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
         QTemporaryDir sound, backup;
-        menu.setSauvFolder(sound.path());
+        backupPage(menu).setSauvFolder(sound.path());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonSauv"));
         QVERIFY(QFile::link(sound.path() + QStringLiteral("/Tavolix.db"), backup.path() + QStringLiteral("/Tavolix.db")));
 
-        menu.setSauvFolder(backup.path());
+        backupPage(menu).setSauvFolder(backup.path());
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonRest"));
@@ -1182,13 +1189,13 @@ private Q_SLOTS:
         const NewFolderCleanup cleanup{BackupFolders::newFolder(f.dir.path())};
         addPatients(f, 2);
         QTemporaryDir backup;
-        menu.setSauvFolder(backup.path());
+        backupPage(menu).setSauvFolder(backup.path());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonSauv"));
         const QString nulName = QStringLiteral("DUP") + QChar(0) + QStringLiteral("ONT");
         changeFile(backup.path() + QStringLiteral("/Tavolix.db"), statements, {nulName});
 
-        menu.setSauvFolder(backup.path());
+        backupPage(menu).setSauvFolder(backup.path());
         MessageBox::clear();
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(child<QPushButton>(menu, "ButtonRest"));

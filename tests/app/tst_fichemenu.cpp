@@ -3,6 +3,7 @@
 #include "acts/fiche_acte.h"
 #include "rules/accesscode.h"
 #include "app/fiche_menu.h"
+#include "app/settings/settingspage.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "data/database.h"
@@ -152,13 +153,13 @@ private Q_SLOTS:
         Program &p = f.start();
         TFicheMenu &menu = p.ficheMenu();
         // Give the practitioner a code of his own.
-        menu.data().practitioner()->edit();
-        menu.data().practitioner()->setText(QStringLiteral("NOM"), QStringLiteral("Dupont"));
-        menu.data().practitioner()->setText(QStringLiteral("PRENOM"), QStringLiteral("Jean"));
-        menu.data().practitioner()->setText(QStringLiteral("SECRET"),
+        p.data().practitioner()->edit();
+        p.data().practitioner()->setText(QStringLiteral("NOM"), QStringLiteral("Dupont"));
+        p.data().practitioner()->setText(QStringLiteral("PRENOM"), QStringLiteral("Jean"));
+        p.data().practitioner()->setText(QStringLiteral("SECRET"),
                                 AccessCode::codeSecret(QStringLiteral("Bz9!"), QStringLiteral("Dupont"),
                                                        QStringLiteral("Jean")));
-        menu.data().practitioner()->post();
+        p.data().practitioner()->post();
 
         QTest::keyClicks(child<QLineEdit>(menu, "EditSecret"), QStringLiteral("Bz9"));
         QVERIFY(!child<QToolButton>(menu, "SpeedButtonPa")->isEnabled());
@@ -258,9 +259,9 @@ private Q_SLOTS:
         QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(child<QLineEdit>(menu, "EditSecret"), &move);
         QCOMPARE(child<QLineEdit>(menu, "EditSecret")->toolTip(), QStringLiteral("Le code par défault est : quimbe"));
-        menu.data().practitioner()->edit();
-        menu.data().practitioner()->setText(QStringLiteral("SECRET"), QStringLiteral("zz"));
-        menu.data().practitioner()->post();
+        p.data().practitioner()->edit();
+        p.data().practitioner()->setText(QStringLiteral("SECRET"), QStringLiteral("zz"));
+        p.data().practitioner()->post();
         QApplication::sendEvent(child<QLineEdit>(menu, "EditSecret"), &move);
         QCOMPARE(child<QLineEdit>(menu, "EditSecret")->toolTip(), QStringLiteral("Entrez votre code d'accés"));
     }
@@ -270,7 +271,7 @@ private Q_SLOTS:
         ProgramFixture f;
         Program &p = f.start();
         TFicheMenu &menu = p.ficheMenu();
-        Cursor *prat = menu.data().practitioner();
+        Cursor *prat = p.data().practitioner();
         prat->edit();
         prat->setText(QStringLiteral("CABINET"), QStringLiteral("Cabinet des Tilleuls"));
         prat->setText(QStringLiteral("NOM"), QStringLiteral("Martin"));
@@ -317,8 +318,8 @@ private Q_SLOTS:
         Cursor *pa = p.data().patients();
         pa->insert();
         pa->setText(QStringLiteral("NOM"), QStringLiteral("DURAND"));
-        menu.data().printing()->edit();
-        menu.data().printing()->setText(QStringLiteral("SD"), QStringLiteral("12"));
+        p.data().printing()->edit();
+        p.data().printing()->setText(QStringLiteral("SD"), QStringLiteral("12"));
         MessageBox::setNextAnswer(QMessageBox::No);  // Impression: dropped
         MessageBox::setNextAnswer(QMessageBox::Yes); // Patient: kept
         QSignalSpy ended(&p, &Program::ended);
@@ -359,7 +360,8 @@ private Q_SLOTS:
         });
         p.data().printing()->edit();
         p.data().printing()->setText(QStringLiteral("SD"), QStringLiteral("12"));
-        p.ficheMenu().askToSave(p.data().printing(), QStringLiteral(" Enregistrer les données 'Impression' ?"));
+        MenuPages::askToSave(&p.ficheMenu(), p.data().printing(),
+                             QStringLiteral(" Enregistrer les données 'Impression' ?"));
         MessageBox::setScripted(true);
         QVERIFY2(buttons.contains(QStringLiteral("Oui")) && buttons.contains(QStringLiteral("Non")),
                  qPrintable(buttons));

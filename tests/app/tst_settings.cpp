@@ -116,7 +116,7 @@ void TestSettings::townChosenForACorrespondent()
     ProgramFixture f;
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
-    setField(menu.data().lists(), u"VILLE"_qs, towns);
+    setField(p.data().lists(), u"VILLE"_qs, towns);
     f.unlock();
     click(child<QToolButton>(menu, "SpeedButtonList"));
     QCOMPARE(menu.modeMenu(), 2);
@@ -140,9 +140,9 @@ void TestSettings::townChosenForACorrespondent()
     MessageBox::setNextAnswer(QMessageBox::Yes);
     click(child<QPushButton>(menu, u"BitBtnMenuOKCorresp"_qs));
     QCOMPARE(texts(MessageBox::asked()), QStringList{ListQuestion});
-    QCOMPARE(menu.data().correspondents()->recordCount(), 1);
-    QCOMPARE(menu.data().correspondents()->text(u"CP"_qs), expected);
-    QCOMPARE(menu.data().correspondents()->text(u"VILLE"_qs), typed);
+    QCOMPARE(p.data().correspondents()->recordCount(), 1);
+    QCOMPARE(p.data().correspondents()->text(u"CP"_qs), expected);
+    QCOMPARE(p.data().correspondents()->text(u"VILLE"_qs), typed);
     QCOMPARE(menu.modeMenu(), 0);
     QVERIFY(child<QWidget>(menu, "PanelList")->isHidden());
 }
@@ -159,7 +159,7 @@ void TestSettings::twoQuestionsOnTheListsPage()
     prof->moveCursor(QTextCursor::End);
     QTest::keyClick(prof, Qt::Key_Return);
     QTest::keyClicks(prof, u"Kinesitherapeute"_qs);
-    QVERIFY(menu.data().lists()->isEditing());
+    QVERIFY(p.data().lists()->isEditing());
 
     child<QTabWidget>(menu, "PageControlMenuList")->setCurrentIndex(4);
     click(child<DBNavigator>(menu, u"DBNavigatorCorresp"_qs)->button(DBNavigator::Button::Insert));
@@ -172,11 +172,11 @@ void TestSettings::twoQuestionsOnTheListsPage()
     QCOMPARE(texts(asked), (QStringList{ListQuestion, ListQuestion}));
     QCOMPARE(asked[0].caption, u"Confirmation"_qs);
     QCOMPARE(asked[1].caption, u"Confirmation"_qs);
-    QVERIFY(menu.data().lists()->text(u"PROF"_qs).contains(u"Kinesitherapeute"_qs));
-    QCOMPARE(menu.data().correspondents()->recordCount(), 1);
-    QCOMPARE(menu.data().correspondents()->text(u"NOM"_qs), u"Hopital Nord"_qs);
-    QVERIFY(!menu.data().lists()->isEditing());
-    QVERIFY(!menu.data().correspondents()->isEditing());
+    QVERIFY(p.data().lists()->text(u"PROF"_qs).contains(u"Kinesitherapeute"_qs));
+    QCOMPARE(p.data().correspondents()->recordCount(), 1);
+    QCOMPARE(p.data().correspondents()->text(u"NOM"_qs), u"Hopital Nord"_qs);
+    QVERIFY(!p.data().lists()->isEditing());
+    QVERIFY(!p.data().correspondents()->isEditing());
     QVERIFY(!child<QWidget>(menu, "PanelPlaque")->isHidden());
 }
 
@@ -205,13 +205,13 @@ void TestSettings::memoClickThenOkAsks()
     auto *m = child<QPlainTextEdit>(menu, memo);
     QVERIFY(m);
     click(m->viewport());
-    QVERIFY(menu.data().lists()->isEditing());
-    const QString before = menu.data().lists()->text(u"ACTE"_qs);
+    QVERIFY(p.data().lists()->isEditing());
+    const QString before = p.data().lists()->text(u"ACTE"_qs);
     MessageBox::setNextAnswer(QMessageBox::No);
     click(child<QPushButton>(menu, ok));
     QCOMPARE(texts(MessageBox::asked()), QStringList{ListQuestion});
-    QVERIFY(!menu.data().lists()->isEditing());
-    QCOMPARE(menu.data().lists()->text(u"ACTE"_qs), before);
+    QVERIFY(!p.data().lists()->isEditing());
+    QCOMPARE(p.data().lists()->text(u"ACTE"_qs), before);
     QCOMPARE(menu.modeMenu(), 0);
 }
 
@@ -228,8 +228,8 @@ void TestSettings::noDropsAnInsertedCorrespondent()
     MessageBox::setNextAnswer(QMessageBox::No);
     click(child<QPushButton>(menu, u"BitBtnMenuOKCorresp"_qs));
     QCOMPARE(texts(MessageBox::asked()), QStringList{ListQuestion});
-    QVERIFY(!menu.data().correspondents()->isEditing());
-    QCOMPARE(menu.data().correspondents()->recordCount(), 0);
+    QVERIFY(!p.data().correspondents()->isEditing());
+    QCOMPARE(p.data().correspondents()->recordCount(), 0);
     QCOMPARE(menu.modeMenu(), 0);
 }
 
@@ -269,11 +269,11 @@ void TestSettings::practitionerPageKeepsTheCode()
     {
         Program &p = f.start();
         TFicheMenu &menu = p.ficheMenu();
-        menu.data().practitioner()->edit();
-        menu.data().practitioner()->setText(u"NOM"_qs, u"Dupont"_qs);
-        menu.data().practitioner()->setText(u"PRENOM"_qs, u"Jean"_qs);
-        menu.data().practitioner()->setText(u"SECRET"_qs, AccessCode::codeSecret(u"Bz9!"_qs, u"Dupont"_qs, u"Jean"_qs));
-        menu.data().practitioner()->post();
+        p.data().practitioner()->edit();
+        p.data().practitioner()->setText(u"NOM"_qs, u"Dupont"_qs);
+        p.data().practitioner()->setText(u"PRENOM"_qs, u"Jean"_qs);
+        p.data().practitioner()->setText(u"SECRET"_qs, AccessCode::codeSecret(u"Bz9!"_qs, u"Dupont"_qs, u"Jean"_qs));
+        p.data().practitioner()->post();
         QTest::keyClicks(child<QLineEdit>(menu, "EditSecret"), u"Bz9!"_qs);
         QVERIFY(child<QToolButton>(menu, "SpeedButtonPrat")->isEnabled());
 
@@ -284,18 +284,18 @@ void TestSettings::practitionerPageKeepsTheCode()
         QCOMPARE(child<QLineEdit>(menu, "DBEditPass")->text(), u"Bz9!"_qs);
         QCOMPARE(child<QLineEdit>(menu, "DBEditPass")->maxLength(), 10);
         // Only the page shows it so: the table keeps it scrambled.
-        QCOMPARE(menu.data().practitioner()->text(u"SECRET"_qs), AccessCode::codeSecret(u"Bz9!"_qs, u"Dupont"_qs, u"Jean"_qs));
+        QCOMPARE(p.data().practitioner()->text(u"SECRET"_qs), AccessCode::codeSecret(u"Bz9!"_qs, u"Dupont"_qs, u"Jean"_qs));
         retype(child<QLineEdit>(menu, edit), typed);
         MessageBox::setNextAnswer(answer);
         click(child<QPushButton>(menu, u"BitBtnMenuOKPrat"_qs));
         QCOMPARE(texts(MessageBox::asked()), QStringList{u" Enregistrer les données 'Praticien' ?"_qs});
         QCOMPARE(menu.modeMenu(), 0);
         QVERIFY(!child<QWidget>(menu, "PanelPlaque")->isHidden());
-        QCOMPARE(menu.data().practitioner()->text(field), stored);
-        QVERIFY(!menu.data().practitioner()->isEditing());
+        QCOMPARE(p.data().practitioner()->text(field), stored);
+        QVERIFY(!p.data().practitioner()->isEditing());
         // Stored scrambled again.
-        QCOMPARE(AccessCode::acceptedCode(menu.data().practitioner()->text(u"SECRET"_qs), menu.data().practitioner()->text(u"NOM"_qs),
-                                          menu.data().practitioner()->text(u"PRENOM"_qs)),
+        QCOMPARE(AccessCode::acceptedCode(p.data().practitioner()->text(u"SECRET"_qs), p.data().practitioner()->text(u"NOM"_qs),
+                                          p.data().practitioner()->text(u"PRENOM"_qs)),
                  code);
     }
     f.program.reset();
@@ -313,15 +313,15 @@ void TestSettings::stopWithThePractitionerPageOpen()
     {
         Program &p = f.start();
         TFicheMenu &menu = p.ficheMenu();
-        menu.data().practitioner()->edit();
-        menu.data().practitioner()->setText(u"NOM"_qs, u"Dupont"_qs);
-        menu.data().practitioner()->setText(u"SECRET"_qs, AccessCode::codeSecret(u"quimbe"_qs, u"Dupont"_qs, QString()));
-        menu.data().practitioner()->post();
+        p.data().practitioner()->edit();
+        p.data().practitioner()->setText(u"NOM"_qs, u"Dupont"_qs);
+        p.data().practitioner()->setText(u"SECRET"_qs, AccessCode::codeSecret(u"quimbe"_qs, u"Dupont"_qs, QString()));
+        p.data().practitioner()->post();
         f.unlock();
         click(child<QToolButton>(menu, "SpeedButtonPrat"));
         QCOMPARE(child<QLineEdit>(menu, "DBEditPass")->text(), u"quimbe"_qs);
         retype(child<QLineEdit>(menu, "DBEditPass"), u"Neuf1"_qs);
-        QVERIFY(menu.data().practitioner()->isEditing());
+        QVERIFY(p.data().practitioner()->isEditing());
     }
     // The program stops without closing the page (a power cut): the code kept still opens.
     f.program.reset();
@@ -336,7 +336,7 @@ void TestSettings::communesOfADepartement()
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
     f.unlock();
-    const QString before = menu.data().lists()->text(u"VILLE"_qs);
+    const QString before = p.data().lists()->text(u"VILLE"_qs);
     const QStringList ain = Communes::townLines(u"01"_qs);
     QVERIFY(!ain.isEmpty());
     click(child<QToolButton>(menu, "SpeedButtonList"));
@@ -350,13 +350,13 @@ void TestSettings::communesOfADepartement()
     QVERIFY(child<QPlainTextEdit>(menu, "DBMemoVille")->toPlainText().startsWith(before));
     QVERIFY(child<QPlainTextEdit>(menu, "DBMemoVille")->toPlainText().contains(ain.first()));
     QVERIFY(child<DBComboBox>(menu, "DBComboBoxCorrespVille")->items().contains(ain.first().mid(6)));
-    QVERIFY(menu.data().lists()->isEditing());
+    QVERIFY(p.data().lists()->isEditing());
 
     MessageBox::clear();
     MessageBox::setNextAnswer(QMessageBox::Yes);
     click(child<QPushButton>(menu, u"BitBtnMenuOKList"_qs));
     QCOMPARE(texts(MessageBox::asked()), QStringList{ListQuestion});
-    const QString saved = menu.data().lists()->text(u"VILLE"_qs);
+    const QString saved = p.data().lists()->text(u"VILLE"_qs);
     QVERIFY(saved.contains(ain.last()));
     QVERIFY(saved.contains(u"75001 Paris"_qs));
 
@@ -365,8 +365,8 @@ void TestSettings::communesOfADepartement()
     click(child<QToolButton>(menu, "SpeedButtonList"));
     QTest::keyClick(child<QLineEdit>(menu, "EditAjoutCommunes"), Qt::Key_Return);
     QCOMPARE(texts(MessageBox::asked()), QStringList{SettingsTexts::communesAdded(u"01"_qs, 0)});
-    QVERIFY(!menu.data().lists()->isEditing());
-    QCOMPARE(menu.data().lists()->text(u"VILLE"_qs), saved);
+    QVERIFY(!p.data().lists()->isEditing());
+    QCOMPARE(p.data().lists()->text(u"VILLE"_qs), saved);
 }
 
 void TestSettings::unknownDepartement_data()
@@ -385,7 +385,7 @@ void TestSettings::unknownDepartement()
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
     f.unlock();
-    const QString before = menu.data().lists()->text(u"VILLE"_qs);
+    const QString before = p.data().lists()->text(u"VILLE"_qs);
     click(child<QToolButton>(menu, "SpeedButtonList"));
     QTest::keyClicks(child<QLineEdit>(menu, "EditAjoutCommunes"), typed);
     click(child<QPushButton>(menu, u"ButtonAjoutCommunes"_qs));
@@ -393,7 +393,7 @@ void TestSettings::unknownDepartement()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].caption, u"SAISIE INCORRECTE"_qs);
     QCOMPARE(asked[0].text, SettingsTexts::unknownDepartement(typed));
-    QVERIFY(!menu.data().lists()->isEditing());
+    QVERIFY(!p.data().lists()->isEditing());
     QCOMPARE(child<QPlainTextEdit>(menu, "DBMemoVille")->toPlainText(), before);
 }
 
@@ -426,13 +426,13 @@ void TestSettings::printingEditsTakeDigitsOnly()
     QVERIFY(edit);
     // A refused character alone does not start an edit.
     QTest::keyClicks(edit, u"x"_qs);
-    QVERIFY(!menu.data().printing()->isEditing());
+    QVERIFY(!p.data().printing()->isEditing());
     retype(edit, typed);
     QCOMPARE(edit->text(), shown);
     MessageBox::setNextAnswer(QMessageBox::Yes);
     click(child<QPushButton>(menu, u"BitBtnMenuOKImp"_qs));
     QCOMPARE(texts(MessageBox::asked()), QStringList{u" Enregistrer les données 'Impression' ?"_qs});
-    QCOMPARE(menu.data().printing()->asInt(field), shown.toLongLong());
+    QCOMPARE(p.data().printing()->asInt(field), shown.toLongLong());
 }
 
 void TestSettings::failedPostKeepsThePageOpen()
@@ -442,7 +442,7 @@ void TestSettings::failedPostKeepsThePageOpen()
     TFicheMenu &menu = p.ficheMenu();
     f.unlock();
     click(child<QToolButton>(menu, "SpeedButtonImp"));
-    menu.data().printing()->events.beforePost.set([](Cursor &) { throw DataError(u"Le disque est plein."_qs); });
+    p.data().printing()->events.beforePost.set([](Cursor &) { throw DataError(u"Le disque est plein."_qs); });
     retype(child<QLineEdit>(menu, u"DBEditSG"_qs), u"7"_qs);
     MessageBox::setNextAnswer(QMessageBox::Yes);
     auto *ok = child<QPushButton>(menu, u"BitBtnMenuOKImp"_qs);
@@ -454,16 +454,16 @@ void TestSettings::failedPostKeepsThePageOpen()
     QCOMPARE(menu.modeMenu(), 3);
     QVERIFY(!child<QWidget>(menu, "PanelImp")->isHidden());
     QVERIFY(child<QWidget>(menu, "PanelPlaque")->isHidden());
-    QVERIFY(menu.data().printing()->isEditing());
+    QVERIFY(p.data().printing()->isEditing());
     QCOMPARE(child<QLineEdit>(menu, u"DBEditSG"_qs)->text(), u"7"_qs);
 
     // Once the cause is gone, OK saves.
-    menu.data().printing()->events.beforePost.clear();
+    p.data().printing()->events.beforePost.clear();
     MessageBox::clear();
     MessageBox::setNextAnswer(QMessageBox::Yes);
     click(ok);
     QCOMPARE(MessageBox::asked().size(), 1);
-    QCOMPARE(menu.data().printing()->asInt(u"SG"_qs), 7);
+    QCOMPARE(p.data().printing()->asInt(u"SG"_qs), 7);
     QCOMPARE(menu.modeMenu(), 0);
 }
 
@@ -489,9 +489,9 @@ void TestSettings::medicationsThenPrescriptionsQuestions()
     click(child<QPushButton>(menu, u"BitBtnMenuOKOrdo"_qs));
     QCOMPARE(texts(MessageBox::asked()), (QStringList{u" Enregistrer les données 'Ordonnances' ?"_qs,
                                                       u" Enregistrer les données 'Médicaments' ?"_qs}));
-    QCOMPARE(menu.data().standardPrescriptions()->recordCount(), 1);
-    QCOMPARE(menu.data().standardPrescriptions()->text(u"MED9"_qs), u"Amoxicilline"_qs);
-    QCOMPARE(menu.data().medications()->recordCount(), 0);
+    QCOMPARE(p.data().standardPrescriptions()->recordCount(), 1);
+    QCOMPARE(p.data().standardPrescriptions()->text(u"MED9"_qs), u"Amoxicilline"_qs);
+    QCOMPARE(p.data().medications()->recordCount(), 0);
     QCOMPARE(menu.modeMenu(), 0);
 
     // Opening again shows the medications, the prescription box at its top.
@@ -546,12 +546,12 @@ void TestSettings::fontPreviewFollowsTheCombo()
     click(child<QToolButton>(menu, "SpeedButtonList"));
     child<QTabWidget>(menu, "PageControlMenuList")->setCurrentIndex(3);
     QVERIFY(child<QComboBox>(menu, "DBComboBoxMenuFontNameLabo")->count() > 0);
-    QCOMPARE(child<QComboBox>(menu, "DBComboBoxMenuFontNameLabo")->currentText(), menu.data().lists()->text(u"POLICE2"_qs));
+    QCOMPARE(child<QComboBox>(menu, "DBComboBoxMenuFontNameLabo")->currentText(), p.data().lists()->text(u"POLICE2"_qs));
     const QString family = child<QComboBox>(menu, "DBComboBoxMenuFontNameLabo")->itemText(child<QComboBox>(menu, "DBComboBoxMenuFontNameLabo")->count() - 1);
     retype(child<QComboBox>(menu, "DBComboBoxMenuFontNameLabo")->lineEdit(), family);
     QCOMPARE(child<QComboBox>(menu, "DBComboBoxMenuFontNameLabo")->currentText(), family);
     QCOMPARE(child<QLabel>(menu, "LabelMenuFontNameLabo")->font().family(), family);
-    QCOMPARE(menu.data().lists()->text(u"POLICE2"_qs), family);
+    QCOMPARE(p.data().lists()->text(u"POLICE2"_qs), family);
 
     // The currency box keeps to its four symbols.
     auto *devise = child<QComboBox>(menu, u"DBComboBoxMenuFontDevise"_qs);
@@ -561,8 +561,8 @@ void TestSettings::fontPreviewFollowsTheCombo()
     QCOMPARE(devise->currentText(), u"$"_qs);
     MessageBox::setNextAnswer(QMessageBox::Yes);
     click(child<QPushButton>(menu, u"BitBtnMenuOKPolices"_qs));
-    QCOMPARE(menu.data().lists()->text(u"POLICE4"_qs), u"$"_qs);
-    QCOMPARE(menu.data().lists()->text(u"POLICE2"_qs), family);
+    QCOMPARE(p.data().lists()->text(u"POLICE4"_qs), u"$"_qs);
+    QCOMPARE(p.data().lists()->text(u"POLICE2"_qs), family);
 }
 
 void TestSettings::tabKeyOnTheListsPage()
@@ -598,7 +598,7 @@ void TestSettings::actListWithAnAbsurdTariffIsRefused()
     Program &p = f.start();
     TFicheMenu &menu = p.ficheMenu();
     f.unlock();
-    setField(menu.data().lists(), u"ACTE"_qs, u"C$25.00\nV$35.00"_qs);
+    setField(p.data().lists(), u"ACTE"_qs, u"C$25.00\nV$35.00"_qs);
     click(child<QToolButton>(menu, "SpeedButtonList"));
     child<QTabWidget>(menu, "PageControlMenuList")->setCurrentIndex(1);
     auto *acts = child<QPlainTextEdit>(menu, u"DBMemoActe"_qs);
@@ -619,7 +619,7 @@ void TestSettings::actListWithAnAbsurdTariffIsRefused()
     stored.open();
     QCOMPARE(stored.text(u"ACTE"_qs), u"C$25.00\nV$35.00"_qs);
     QCOMPARE(menu.modeMenu(), 2);
-    QVERIFY(menu.data().lists()->isEditing());
+    QVERIFY(p.data().lists()->isEditing());
     QCOMPARE(acts->toPlainText(), u"C$25.00\nV$35.00\nK$900000000000000"_qs);
 
     // Corrected, the list is kept.

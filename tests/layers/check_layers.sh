@@ -13,7 +13,7 @@ check() {
 }
 check grep -rlE '#include <(QtWidgets|QWidget|QApplication|QMessageBox)' src/data src/rules
 check grep -rlE '#include "(widgets|app|patients|journal|acts|documents)/' src/data src/rules
-check grep -rlE '#include "app/fiche_menu' src/patients src/journal src/acts src/documents
-check grep -lE '#include "(patients|journal|acts|documents)/' src/app/fiche_menu*.cpp
+check grep -rlE '#include "app/(fiche_menu|settings/)' src/patients src/journal src/acts src/documents
+check grep -rlE '#include "(patients|journal|acts|documents)/' src/app/fiche_menu*.cpp src/app/settings
 check bash -c "grep -rl '#include \"app/program.h\"' src | grep -v -E 'src/app/(program|main)\\.'"
 exit $status

@@ -41,9 +41,9 @@ struct Open
         p = &f.start();
         f.unlock();
         TFicheMenu &menu = p->ficheMenu();
-        menu.data().practitioner()->edit();
-        menu.data().practitioner()->setText(QStringLiteral("CABINET"), cabinet);
-        menu.data().practitioner()->post();
+        p->data().practitioner()->edit();
+        p->data().practitioner()->setText(QStringLiteral("CABINET"), cabinet);
+        p->data().practitioner()->post();
         Cursor c(p->database(), QStringLiteral("PaBase"));
         c.open();
         for (const Patient &pa : patients) {

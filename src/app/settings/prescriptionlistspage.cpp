@@ -1,8 +1,8 @@
 // The standard medications and prescriptions page of the main window.
-#include "app/fiche_menu.h"
+#include "app/settings/prescriptionlistspage.h"
 
-#include "app/fiche_menu_pages.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
@@ -43,13 +43,16 @@ QVBoxLayout *labelList(QWidget *tab, const char *gridName, const char *navigator
 
 } // namespace
 
-void TFicheMenu::buildPanelOrdoMed()
+PrescriptionListsPage::PrescriptionListsPage(QWidget *parent, DataModule &dataModule, BackToPlaque backToPlaque)
+    : SettingsPage(parent, "PanelOrdoMed", 3, std::move(backToPlaque)), TableOrdo(dataModule.standardPrescriptions()),
+      TableMed(dataModule.medications()), DataSourceOrdo(dataModule.standardPrescriptionsSource()),
+      DataSourceMed(dataModule.medicationsSource())
 {
     using MenuPages::addEdit;
-    PanelOrdoMed = MenuPages::page(centralWidget(), "PanelOrdoMed");
-    PageControlOrdoMed = new QTabWidget(PanelOrdoMed);
+    QVBoxLayout *page = MenuPages::column(this);
+    PageControlOrdoMed = new QTabWidget(this);
     PageControlOrdoMed->setObjectName(QStringLiteral("PageControlOrdoMed"));
-    PanelOrdoMed->layout()->addWidget(PageControlOrdoMed);
+    page->addWidget(PageControlOrdoMed);
 
     // Standard medications.
     QPushButton *okMed = nullptr;
@@ -109,30 +112,31 @@ void TFicheMenu::buildPanelOrdoMed()
     TableOrdo->events.beforeInsert.set([this](Cursor &) { TableOrdoBeforeInsert(); });
 }
 
-void TFicheMenu::SpeedButtonOrdoMedClick()
+void PrescriptionListsPage::showPage()
 {
-    if (!plaqueOnShow())
-        return;
-    showOnly(PanelOrdoMed);
-    ModeMenu = 3;
     PageControlOrdoMed->setCurrentIndex(0);
     ScrollBoxOrdo->verticalScrollBar()->setValue(0);
 }
 
-void TFicheMenu::BitBtnMenuOKMedClick()
+void PrescriptionListsPage::askToSave()
 {
-    // A failed post stops here: the page stays open with the record in edit.
-    askToSave(TableOrdo, QStringLiteral(" Enregistrer les données 'Ordonnances' ?"));
-    askToSave(TableMed, QStringLiteral(" Enregistrer les données 'Médicaments' ?"));
-    FormActivate();
+    MenuPages::askToSave(this, TableOrdo, QStringLiteral(" Enregistrer les données 'Ordonnances' ?"));
+    MenuPages::askToSave(this, TableMed, QStringLiteral(" Enregistrer les données 'Médicaments' ?"));
 }
 
-void TFicheMenu::TableMedBeforeInsert()
+void PrescriptionListsPage::BitBtnMenuOKMedClick()
+{
+    // A failed post stops here: the page stays open with the record in edit.
+    askToSave();
+    backToPlaque();
+}
+
+void PrescriptionListsPage::TableMedBeforeInsert()
 {
     DBEditMedLibel->setFocus();
 }
 
-void TFicheMenu::TableOrdoBeforeInsert()
+void PrescriptionListsPage::TableOrdoBeforeInsert()
 {
     DBEditOrdoLibel->setFocus();
 }

@@ -1,8 +1,7 @@
 // The backup page of the main window: copies of the data folder and their restore.
-#include "app/fiche_menu.h"
+#include "app/settings/backuppage.h"
 
 #include "app/foldericons.h"
-#include "widgets/windowrequests.h"
 #include "data/backupfolders.h"
 #include "data/datamodule.h"
 #include "widgets/guard.h"
@@ -19,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -102,22 +102,21 @@ QString shown(const QString &path)
 
 } // namespace
 
-void TFicheMenu::buildPanelSauv()
+BackupPage::BackupPage(QWidget *parent, DataModule &dataModule, BackToPlaque backToPlaque)
+    : SettingsPage(parent, "PanelSauv", 4, std::move(backToPlaque)), m_data(dataModule)
 {
-    PanelSauv = new QWidget(centralWidget());
-    PanelSauv->setObjectName(QStringLiteral("PanelSauv"));
-    auto *grid = new QGridLayout(PanelSauv);
+    auto *grid = new QGridLayout(this);
 
-    DriveComboBoxSauv = new QComboBox(PanelSauv);
+    DriveComboBoxSauv = new QComboBox(this);
     DriveComboBoxSauv->setObjectName(QStringLiteral("DriveComboBoxSauv"));
     DriveComboBoxSauv->setToolTip(QStringLiteral("Choix du disque"));
 
-    auto *folders = new QFileSystemModel(PanelSauv);
+    auto *folders = new QFileSystemModel(this);
     // Made after the model, so deleted after it: the model's reading thread uses it to the end.
-    folders->setIconProvider(&(new IconProviderHolder(PanelSauv))->provider);
+    folders->setIconProvider(&(new IconProviderHolder(this))->provider);
     folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     folders->setReadOnly(true);
-    DirectoryListBoxSauv = new QTreeView(PanelSauv);
+    DirectoryListBoxSauv = new QTreeView(this);
     DirectoryListBoxSauv->setObjectName(QStringLiteral("DirectoryListBoxSauv"));
     DirectoryListBoxSauv->setModel(folders);
     for (int column = 1; column < folders->columnCount(); ++column)
@@ -125,14 +124,14 @@ void TFicheMenu::buildPanelSauv()
     DirectoryListBoxSauv->header()->hide();
     DirectoryListBoxSauv->setToolTip(QStringLiteral("Choix du répertoire"));
 
-    FileListBoxSauv = new QListWidget(PanelSauv);
+    FileListBoxSauv = new QListWidget(this);
     FileListBoxSauv->setObjectName(QStringLiteral("FileListBoxSauv"));
     FileListBoxSauv->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FileListBoxSauv->setToolTip(QStringLiteral("Fichiers du répertoire"));
 
     auto group = [&](const char *title, const char *groupName, QLabel *&label, const char *labelName,
                      QPushButton *&button, const char *buttonName, const char *text) {
-        auto *box = new QGroupBox(QString::fromUtf8(title), PanelSauv);
+        auto *box = new QGroupBox(QString::fromUtf8(title), this);
         box->setObjectName(QString::fromLatin1(groupName));
         auto *column = new QVBoxLayout(box);
         label = new QLabel(box);
@@ -151,14 +150,14 @@ void TFicheMenu::buildPanelSauv()
     ButtonSauv->setToolTip(QStringLiteral("Copier les données dans le répertoire choisi"));
     ButtonRest->setToolTip(QStringLiteral("Restaurer les données à partir du répertoire choisi"));
 
-    LabelOperation = new QLabel(PanelSauv);
+    LabelOperation = new QLabel(this);
     LabelOperation->setObjectName(QStringLiteral("LabelOperation"));
     QFont bold = LabelOperation->font();
     bold.setBold(true);
     LabelOperation->setFont(bold);
     LabelOperation->setAlignment(Qt::AlignCenter);
 
-    BitBtnMenuOKSauv = new QPushButton(QStringLiteral("OK"), PanelSauv);
+    BitBtnMenuOKSauv = new QPushButton(QStringLiteral("OK"), this);
     BitBtnMenuOKSauv->setObjectName(QStringLiteral("BitBtnMenuOKSauv"));
     BitBtnMenuOKSauv->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
 
@@ -198,7 +197,7 @@ void TFicheMenu::buildPanelSauv()
     });
     // The list starts at the drive's root itself, shown alone among the folders beside it.
     connect(folders, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &parent) { if (parent == DirectoryListBoxSauv->rootIndex()) hideBesideDriveRoot(); });
+            [this](const QModelIndex &above) { if (above == DirectoryListBoxSauv->rootIndex()) hideBesideDriveRoot(); });
     connect(folders, &QAbstractItemModel::layoutChanged, this, [this, reveal] {
         if (std::exchange(*reveal, false))
             DirectoryListBoxSauv->scrollTo(DirectoryListBoxSauv->currentIndex());
@@ -209,13 +208,13 @@ void TFicheMenu::buildPanelSauv()
             [this] { guarded(this, [this] { BitBtnMenuOKSauvClick(); }); });
 }
 
-QFileSystemModel *TFicheMenu::sauvFolderModel() const
+QFileSystemModel *BackupPage::sauvFolderModel() const
 {
     return static_cast<QFileSystemModel *>(DirectoryListBoxSauv->model());
 }
 
 // The folder list moved: the path labels and the file list follow.
-void TFicheMenu::sauvFolderChanged()
+void BackupPage::sauvFolderChanged()
 {
     const QString folder = sauvFolder();
     if (DriveComboBoxSauv->currentIndex() >= 0)
@@ -229,7 +228,7 @@ void TFicheMenu::sauvFolderChanged()
     DirectoryListBoxSauvChange();
 }
 
-void TFicheMenu::hideBesideDriveRoot()
+void BackupPage::hideBesideDriveRoot()
 {
     if (m_sauvDrive < 0)
         return;
@@ -240,13 +239,13 @@ void TFicheMenu::hideBesideDriveRoot()
         DirectoryListBoxSauv->setRowHidden(row, above, model->index(row, 0, above) != rootItem);
 }
 
-QString TFicheMenu::sauvFolder() const
+QString BackupPage::sauvFolder() const
 {
     const QModelIndex current = DirectoryListBoxSauv->currentIndex();
     return current.isValid() ? sauvFolderModel()->filePath(current) : QString();
 }
 
-void TFicheMenu::setSauvFolder(const QString &folder)
+void BackupPage::setSauvFolder(const QString &folder)
 {
     const QString path = QDir::cleanPath(QDir(folder).absolutePath());
     // The drive that holds the folder: the longest drive path in front of it.
@@ -287,13 +286,9 @@ void TFicheMenu::setSauvFolder(const QString &folder)
     DirectoryListBoxSauv->scrollTo(index);
 }
 
-void TFicheMenu::SpeedButtonSauvClick()
+void BackupPage::showPage()
 {
-    if (!plaqueOnShow())
-        return;
     LabelOperation->clear();
-    showOnly(PanelSauv);
-    ModeMenu = 4;
     // Volumes come and go (a USB key): the drives are read again, and the page opens where it
     // was left, else in the home folder.
     fillDrives(DriveComboBoxSauv);
@@ -301,17 +296,17 @@ void TFicheMenu::SpeedButtonSauvClick()
     setSauvFolder(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath());
 }
 
-void TFicheMenu::DirectoryListBoxSauvChange()
+void BackupPage::DirectoryListBoxSauvChange()
 {
     LabelRestPath->setText(LabelSauvPath->text());
 }
 
-void TFicheMenu::BitBtnMenuOKSauvClick()
+void BackupPage::BitBtnMenuOKSauvClick()
 {
-    FormActivate();
+    backToPlaque();
 }
 
-void TFicheMenu::ButtonSauvClick()
+void BackupPage::ButtonSauvClick()
 {
     const QString folder = sauvFolder();
     if (folder.isEmpty())
@@ -337,7 +332,7 @@ void TFicheMenu::ButtonSauvClick()
     sauvFolderChanged();
 }
 
-void TFicheMenu::ButtonRestClick()
+void BackupPage::ButtonRestClick()
 {
     const QString folder = sauvFolder();
     if (folder.isEmpty())
@@ -372,5 +367,5 @@ void TFicheMenu::ButtonRestClick()
         return;
     }
     MessageBox::warning(this, QStringLiteral("Tavolix"), m_data.restoreWarning());
-    close();
+    window()->close();
 }

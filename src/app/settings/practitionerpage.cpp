@@ -1,9 +1,8 @@
 // The practitioner page of the main window: the practice, the practitioner, the bank and the
 // access code.
-#include "app/fiche_menu.h"
+#include "app/settings/practitionerpage.h"
 
 #include "rules/accesscode.h"
-#include "app/fiche_menu_pages.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "widgets/dbedit.h"
@@ -21,6 +20,8 @@ using MenuPages::addEdit;
 
 namespace {
 
+const QString Question = QStringLiteral(" Enregistrer les données 'Praticien' ?");
+
 // The code is scrambled as bytes of the Windows code page: a character outside it would be
 // stored as another one, and the code typed would no longer open the program.
 class CodePageValidator : public QValidator
@@ -35,14 +36,15 @@ public:
 
 } // namespace
 
-void TFicheMenu::buildPanelPrat()
+PractitionerPage::PractitionerPage(QWidget *parent, DataModule &dataModule, BackToPlaque backToPlaque)
+    : SettingsPage(parent, "PanelPrat", 1, std::move(backToPlaque)), TablePrat(dataModule.practitioner()),
+      DataSourcePrat(dataModule.practitionerSource())
 {
-    PanelPrat = MenuPages::page(centralWidget(), "PanelPrat");
-    auto *column = static_cast<QVBoxLayout *>(PanelPrat->layout());
+    QVBoxLayout *column = MenuPages::column(this);
     auto *row = new QHBoxLayout;
     column->addLayout(row);
 
-    auto *practice = new QGroupBox(QStringLiteral("Praticien"), PanelPrat);
+    auto *practice = new QGroupBox(QStringLiteral("Praticien"), this);
     auto *left = new QFormLayout(practice);
     addEdit(left, QStringLiteral("Cabinet :"), "DBEditNomduCab", DataSourcePrat, "CABINET");
     DBEditNomduPrat = addEdit(left, QStringLiteral("Nom :"), "DBEditNomduPrat", DataSourcePrat, "NOM");
@@ -64,12 +66,12 @@ void TFicheMenu::buildPanelPrat()
     connect(DBEditPass, &QLineEdit::textEdited, this, [this] { guarded(this, [this] { TablePrat->edit(); }); });
     // No to the question: the edit goes back to the code kept.
     TablePrat->events.afterCancel.set([this](Cursor &) {
-        if (ModeMenu == 1)
+        if (isOpen())
             DBEditPass->setText(clearCode());
     });
     row->addWidget(practice, 3);
 
-    auto *bank = new QGroupBox(QStringLiteral("Banque"), PanelPrat);
+    auto *bank = new QGroupBox(QStringLiteral("Banque"), this);
     auto *right = new QFormLayout(bank);
     addEdit(right, QStringLiteral("Banque :"), "DBEditNomBanq", DataSourcePrat, "BANQUE");
     addEdit(right, QStringLiteral("Code :"), "DBEditCodeBanq", DataSourcePrat, "CODE");
@@ -81,36 +83,52 @@ void TFicheMenu::buildPanelPrat()
     addEdit(right, QStringLiteral("Ville :"), "DBEditVilleBanq", DataSourcePrat, "VILLEBANQ");
     row->addWidget(bank, 2);
 
-    QPushButton *ok = MenuPages::okButton(PanelPrat, "BitBtnMenuOKPrat");
+    QPushButton *ok = MenuPages::okButton(this, "BitBtnMenuOKPrat");
     column->addStretch(1);
     column->addWidget(ok, 0, Qt::AlignRight);
     connect(ok, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtnMenuOKPratClick(); }); });
 }
 
-void TFicheMenu::SpeedButtonPratClick()
+void PractitionerPage::showPage()
 {
-    if (!plaqueOnShow())
-        return;
     DBEditPass->setText(clearCode());
-    showOnly(PanelPrat);
-    ModeMenu = 1;
 }
 
-QString TFicheMenu::clearCode() const
+void PractitionerPage::leavePage()
+{
+    savePractitionerPage();
+}
+
+void PractitionerPage::askToSave()
+{
+    MenuPages::askToSave(this, TablePrat, Question);
+}
+
+void PractitionerPage::savePractitionerPage()
+{
+    MenuPages::askToSave(this, TablePrat, Question);
+    const QString code = DBEditPass->text();
+    const QString nom = DBEditNomduPrat->text();
+    const QString prenom = DBEditPrenomduPrat->text();
+    TablePrat->edit();
+    TablePrat->setText(QStringLiteral("SECRET"), AccessCode::codeSecret(code, nom, prenom));
+    TablePrat->post();
+}
+
+QString PractitionerPage::clearCode() const
 {
     return AccessCode::acceptedCode(TablePrat->text(QStringLiteral("SECRET")), TablePrat->text(QStringLiteral("NOM")),
                                     TablePrat->text(QStringLiteral("PRENOM")));
 }
 
-void TFicheMenu::BitBtnMenuOKPratClick()
+void PractitionerPage::BitBtnMenuOKPratClick()
 {
     // A failed post stops here: the page stays open with the record in edit.
     savePractitionerPage();
-    ModeMenu = 0;
-    FormActivate();
+    backToPlaque();
 }
 
-Practitioner TFicheMenu::practitionerAsShown() const
+Practitioner PractitionerPage::asShown() const
 {
     auto shown = [this](const char *box, const char *field) {
         if (const auto *edit = findChild<QLineEdit *>(QString::fromLatin1(box)))

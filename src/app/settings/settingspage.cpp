@@ -1,7 +1,9 @@
-// Building blocks of the settings pages of the main window.
-#include "app/fiche_menu_pages.h"
+// The settings pages of the main window and their building blocks.
+#include "app/settings/settingspage.h"
 
+#include "data/cursor.h"
 #include "widgets/dbedit.h"
+#include "widgets/messagebox.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -57,17 +59,26 @@ protected:
 
 } // namespace
 
+SettingsPage::SettingsPage(QWidget *parent, const char *name, int mode, BackToPlaque backToPlaque)
+    : QWidget(parent), m_mode(mode), m_backToPlaque(std::move(backToPlaque))
+{
+    setObjectName(QString::fromLatin1(name));
+}
+
+void SettingsPage::open()
+{
+    m_open = true;
+    showPage();
+}
+
 namespace MenuPages {
 
-QWidget *page(QWidget *parent, const char *name)
+QVBoxLayout *column(QWidget *page)
 {
-    auto *w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    QSizePolicy policy = w->sizePolicy();
+    QSizePolicy policy = page->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(policy);
-    new QVBoxLayout(w);
-    return w;
+    page->setSizePolicy(policy);
+    return new QVBoxLayout(page);
 }
 
 QPushButton *okButton(QWidget *parent, const char *name)
@@ -99,6 +110,16 @@ void digitsOnly(DBEdit *edit)
 {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), edit));
     new DigitKeys(edit);
+}
+
+void askToSave(QWidget *parent, Cursor *table, const QString &question)
+{
+    if (!table->isEditing())
+        return;
+    if (MessageBox::askYesNo(parent, question))
+        table->post();
+    else
+        table->cancel();
 }
 
 } // namespace MenuPages

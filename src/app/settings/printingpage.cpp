@@ -1,8 +1,8 @@
 // The printing page of the main window: where the prescription falls on the pre-printed forms.
-#include "app/fiche_menu.h"
+#include "app/settings/printingpage.h"
 
-#include "app/fiche_menu_pages.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "widgets/dbedit.h"
 #include "widgets/guard.h"
 
@@ -125,12 +125,14 @@ struct Position
 
 } // namespace
 
-void TFicheMenu::buildPanelImp()
+PrintingPage::PrintingPage(QWidget *parent, DataModule &dataModule, BackToPlaque backToPlaque)
+    : SettingsPage(parent, "PanelImp", 3, std::move(backToPlaque)), TableImp(dataModule.printing()),
+      DataSourceImp(dataModule.printingSource())
 {
-    PanelImp = MenuPages::page(centralWidget(), "PanelImp");
-    PageControlMenuImp = new QTabWidget(PanelImp);
+    QVBoxLayout *page = MenuPages::column(this);
+    PageControlMenuImp = new QTabWidget(this);
     PageControlMenuImp->setObjectName(QStringLiteral("PageControlMenuImp"));
-    PanelImp->layout()->addWidget(PageControlMenuImp);
+    page->addWidget(PageControlMenuImp);
 
     const Position date{"D", "Hauteur [Date] :", "Hauteur de la date"};
     const Position name{"N", "Hauteur [Nom + Prénom] :", "Hauteur du nom et du prénom"};
@@ -174,24 +176,25 @@ void TFicheMenu::buildPanelImp()
         PageControlMenuImp->setTabToolTip(index, QString::fromUtf8(form.hint));
     }
 
-    QPushButton *ok = MenuPages::okButton(PanelImp, "BitBtnMenuOKImp");
-    PanelImp->layout()->addWidget(ok);
-    PanelImp->layout()->setAlignment(ok, Qt::AlignRight);
+    QPushButton *ok = MenuPages::okButton(this, "BitBtnMenuOKImp");
+    page->addWidget(ok);
+    page->setAlignment(ok, Qt::AlignRight);
     connect(ok, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtnMenuOKImpClick(); }); });
 }
 
-void TFicheMenu::SpeedButtonImpClick()
+void PrintingPage::showPage()
 {
-    if (!plaqueOnShow())
-        return;
-    showOnly(PanelImp);
-    ModeMenu = 3;
     PageControlMenuImp->setCurrentIndex(0);
 }
 
-void TFicheMenu::BitBtnMenuOKImpClick()
+void PrintingPage::askToSave()
+{
+    MenuPages::askToSave(this, TableImp, QStringLiteral(" Enregistrer les données 'Impression' ?"));
+}
+
+void PrintingPage::BitBtnMenuOKImpClick()
 {
     // A failed post stops here: the page stays open with the record in edit.
-    askToSave(TableImp, QStringLiteral(" Enregistrer les données 'Impression' ?"));
-    FormActivate();
+    askToSave();
+    backToPlaque();
 }

@@ -1,12 +1,12 @@
 // The lists page of the main window: pick lists, fonts, currency symbol and correspondents.
-#include "app/fiche_menu.h"
+#include "app/settings/listspage.h"
 
 #include "rules/communes.h"
-#include "app/fiche_menu_pages.h"
 #include "rules/settingstexts.h"
 #include "rules/actrules.h"
 #include "data/dataerror.h"
 #include "data/cursor.h"
+#include "data/datamodule.h"
 #include "data/picklists.h"
 #include "widgets/dbcombobox.h"
 #include "widgets/dbedit.h"
@@ -73,14 +73,17 @@ QVBoxLayout *titled(QBoxLayout *row, QWidget *parent, const QString &title, QWid
 
 } // namespace
 
-void TFicheMenu::buildPanelList()
+ListsPage::ListsPage(QWidget *parent, DataModule &dataModule, BackToPlaque backToPlaque)
+    : SettingsPage(parent, "PanelList", 2, std::move(backToPlaque)), TableList(dataModule.lists()),
+      TableCorresp(dataModule.correspondents()), DataSourceList(dataModule.listsSource()),
+      DataSourceCorresp(dataModule.correspondentsSource())
 {
-    PanelList = MenuPages::page(centralWidget(), "PanelList");
-    PageControlMenuList = new QTabWidget(PanelList);
+    QVBoxLayout *page = MenuPages::column(this);
+    PageControlMenuList = new QTabWidget(this);
     PageControlMenuList->setObjectName(QStringLiteral("PageControlMenuList"));
-    PanelList->layout()->addWidget(PageControlMenuList);
-    const QPushButton *oks[] = {buildListTownsTab(), buildListActsTab(), buildListMasksTab(), buildListFontsTab(),
-                                buildListCorrespondentsTab()};
+    page->addWidget(PageControlMenuList);
+    const QPushButton *oks[] = {buildTownsTab(), buildActsTab(), buildMasksTab(), buildFontsTab(),
+                                buildCorrespondentsTab()};
     for (const QPushButton *button : oks)
         connect(button, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtnMenuOKListClick(); }); });
 
@@ -98,14 +101,14 @@ void TFicheMenu::buildPanelList()
 }
 
 // A click in a list memo runs its handler.
-void TFicheMenu::onMemoClick(QWidget *memo, void (TFicheMenu::*handler)())
+void ListsPage::onMemoClick(QWidget *memo, void (ListsPage::*handler)())
 {
     MenuPages::onClick(static_cast<QPlainTextEdit *>(memo)->viewport(),
                        [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
 }
 
 // Professions and towns, with the communes of a département added on demand.
-QPushButton *TFicheMenu::buildListTownsTab()
+QPushButton *ListsPage::buildTownsTab()
 {
     QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Professions/Communes"));
     QWidget *w = column->parentWidget();
@@ -116,8 +119,8 @@ QPushButton *TFicheMenu::buildListTownsTab()
     DBMemo *ville = memo(w, "DBMemoVille", DataSourceList, "VILLE", QStringLiteral("Liste des communes"));
     DBMemoVille = ville;
     QVBoxLayout *villeColumn = titled(row, w, QStringLiteral("Communes (code postal, espace, nom) :"), ville);
-    onMemoClick(prof, &TFicheMenu::DBMemoProfClick);
-    onMemoClick(ville, &TFicheMenu::DBMemoVilleClick);
+    onMemoClick(prof, &ListsPage::DBMemoProfClick);
+    onMemoClick(ville, &ListsPage::DBMemoVilleClick);
 
     auto *add = new QHBoxLayout;
     add->addWidget(new QLabel(QStringLiteral("Ajouter les communes du département :"), w));
@@ -142,7 +145,7 @@ QPushButton *TFicheMenu::buildListTownsTab()
 }
 
 // Acts, letter types and examination types.
-QPushButton *TFicheMenu::buildListActsTab()
+QPushButton *ListsPage::buildActsTab()
 {
     QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Actes/Lettres/Examens"));
     QWidget *w = column->parentWidget();
@@ -152,24 +155,24 @@ QPushButton *TFicheMenu::buildListActsTab()
     titled(row, w, QStringLiteral("Actes (code$tarif) :"), acte);
     titled(row, w, QStringLiteral("Types de courriers :"), memo(w, "DBMemoLettres", DataSourceList, "LETTRES"));
     titled(row, w, QStringLiteral("Types d'examens :"), memo(w, "DBMemoExamens", DataSourceList, "EXAMENS"));
-    onMemoClick(acte, &TFicheMenu::DBMemoActeClick);
+    onMemoClick(acte, &ListsPage::DBMemoActeClick);
     return addOkButton(column, "BitBtnMenuOKActes");
 }
 
 // Examination masks.
-QPushButton *TFicheMenu::buildListMasksTab()
+QPushButton *ListsPage::buildMasksTab()
 {
     QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Masques"));
     QWidget *w = column->parentWidget();
     DBMemo *masq = memo(w, "DBMemoMasq", DataSourceList, "MASQUES", QStringLiteral("Liste des masques"));
     column->addWidget(new QLabel(QStringLiteral("Masques (nom$texte) :"), w));
     column->addWidget(masq, 1);
-    onMemoClick(masq, &TFicheMenu::DBMemoMasqClick);
+    onMemoClick(masq, &ListsPage::DBMemoMasqClick);
     return addOkButton(column, "BitBtnMenuOKMasques");
 }
 
 // Fonts of three windows and the currency symbol.
-QPushButton *TFicheMenu::buildListFontsTab()
+QPushButton *ListsPage::buildFontsTab()
 {
     QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Polices/Symboles"));
     QWidget *w = column->parentWidget();
@@ -177,7 +180,7 @@ QPushButton *TFicheMenu::buildListFontsTab()
     column->addLayout(grid);
     const QStringList families = QFontDatabase::families();
     auto font = [&](int row, const QString &caption, const char *name, const char *field, const char *labelName,
-                    QComboBox *&combo, QLabel *&label, void (TFicheMenu::*handler)()) {
+                    QComboBox *&combo, QLabel *&label, void (ListsPage::*handler)()) {
         auto *box = new DBComboBox(w);
         box->setObjectName(QString::fromLatin1(name));
         box->setSorted(true);
@@ -196,13 +199,13 @@ QPushButton *TFicheMenu::buildListFontsTab()
     };
     font(0, QStringLiteral("Police de la fenêtre des courriers :"), "DBComboBoxMenuFontNameCourrier", "POLICE1",
          "LabelMenuFontNameCourrier", DBComboBoxMenuFontNameCourrier, LabelMenuFontNameCourrier,
-         &TFicheMenu::DBComboBoxMenuFontNameCourrierChange);
+         &ListsPage::DBComboBoxMenuFontNameCourrierChange);
     font(1, QStringLiteral("Police de la fenêtre des captures :"), "DBComboBoxMenuFontNameCaptures", "POLICE3",
          "LabelMenuFontNameCaptures", DBComboBoxMenuFontNameCaptures, LabelMenuFontNameCaptures,
-         &TFicheMenu::DBComboBoxMenuFontNameCapturesChange);
+         &ListsPage::DBComboBoxMenuFontNameCapturesChange);
     font(2, QStringLiteral("Police de la fenêtre des examens :"), "DBComboBoxMenuFontNameLabo", "POLICE2",
          "LabelMenuFontNameLabo", DBComboBoxMenuFontNameLabo, LabelMenuFontNameLabo,
-         &TFicheMenu::DBComboBoxMenuFontNameLaboChange);
+         &ListsPage::DBComboBoxMenuFontNameLaboChange);
 
     auto *devise = new DBComboBox(w);
     devise->setObjectName(QStringLiteral("DBComboBoxMenuFontDevise"));
@@ -229,7 +232,7 @@ QPushButton *TFicheMenu::buildListFontsTab()
 }
 
 // Correspondents: the list on the left, the record on the right.
-QPushButton *TFicheMenu::buildListCorrespondentsTab()
+QPushButton *ListsPage::buildCorrespondentsTab()
 {
     QVBoxLayout *column = tab(PageControlMenuList, QStringLiteral("Correspondants"));
     QWidget *w = column->parentWidget();
@@ -258,7 +261,7 @@ QPushButton *TFicheMenu::buildListCorrespondentsTab()
     DBEditCorrespNom = addEdit(form, QStringLiteral("Nom/Etablissement"), "DBEditCorrespNom", DataSourceCorresp,
                                "NOM", QStringLiteral("Nom/Etablissement du correspondant"));
     addEdit(form, QStringLiteral("Adresse"), "DBEditCorrespAdresse", DataSourceCorresp, "ADRESSE", address);
-    DBEditCorrespCP = addEdit(form, QStringLiteral("CP"), "DBEditCorrespCP", DataSourceCorresp, "CP", address);
+    addEdit(form, QStringLiteral("CP"), "DBEditCorrespCP", DataSourceCorresp, "CP", address);
     auto *ville = new DBComboBox(w);
     ville->setObjectName(QStringLiteral("DBComboBoxCorrespVille"));
     ville->setSorted(true);
@@ -290,41 +293,42 @@ QPushButton *TFicheMenu::buildListCorrespondentsTab()
     return addOkButton(column, "BitBtnMenuOKCorresp");
 }
 
-void TFicheMenu::SpeedButtonListClick()
+void ListsPage::showPage()
 {
-    if (!plaqueOnShow())
-        return;
     DBComboBoxCorrespVille->setItems(PickLists::towns(TableList->text(QStringLiteral("VILLE"))));
-    showOnly(PanelList);
-    ModeMenu = 2;
     PageControlMenuList->setCurrentIndex(0);
 }
 
-void TFicheMenu::BitBtnMenuOKListClick()
+void ListsPage::askToSave()
+{
+    MenuPages::askToSave(this, TableList, ListQuestion);
+    MenuPages::askToSave(this, TableCorresp, ListQuestion);
+}
+
+void ListsPage::BitBtnMenuOKListClick()
 {
     // A failed post stops here: the page stays open with the record in edit.
-    askToSave(TableList, ListQuestion);
-    askToSave(TableCorresp, ListQuestion);
-    FormActivate();
+    askToSave();
+    backToPlaque();
 }
 
 // A click in a list memo: what is typed there is then saved or dropped by the OK question.
-void TFicheMenu::DBMemoProfClick()
+void ListsPage::DBMemoProfClick()
 {
     TableList->edit();
 }
 
-void TFicheMenu::DBMemoVilleClick()
+void ListsPage::DBMemoVilleClick()
 {
     TableList->edit();
 }
 
-void TFicheMenu::DBMemoActeClick()
+void ListsPage::DBMemoActeClick()
 {
     TableList->edit();
 }
 
-void TFicheMenu::DBMemoMasqClick()
+void ListsPage::DBMemoMasqClick()
 {
     TableList->edit();
 }
@@ -342,22 +346,29 @@ void preview(QLabel *label, const QComboBox *combo)
 
 } // namespace
 
-void TFicheMenu::DBComboBoxMenuFontNameCourrierChange()
+void ListsPage::showFontPreviews()
+{
+    preview(LabelMenuFontNameCourrier, DBComboBoxMenuFontNameCourrier);
+    preview(LabelMenuFontNameLabo, DBComboBoxMenuFontNameLabo);
+    preview(LabelMenuFontNameCaptures, DBComboBoxMenuFontNameCaptures);
+}
+
+void ListsPage::DBComboBoxMenuFontNameCourrierChange()
 {
     preview(LabelMenuFontNameCourrier, DBComboBoxMenuFontNameCourrier);
 }
 
-void TFicheMenu::DBComboBoxMenuFontNameLaboChange()
+void ListsPage::DBComboBoxMenuFontNameLaboChange()
 {
     preview(LabelMenuFontNameLabo, DBComboBoxMenuFontNameLabo);
 }
 
-void TFicheMenu::DBComboBoxMenuFontNameCapturesChange()
+void ListsPage::DBComboBoxMenuFontNameCapturesChange()
 {
     preview(LabelMenuFontNameCaptures, DBComboBoxMenuFontNameCaptures);
 }
 
-void TFicheMenu::DBComboBoxCorrespVilleChange()
+void ListsPage::DBComboBoxCorrespVilleChange()
 {
     const QString code =
         PickLists::postalCodeOf(TableList->text(QStringLiteral("VILLE")), DBComboBoxCorrespVille->currentText());
@@ -367,7 +378,7 @@ void TFicheMenu::DBComboBoxCorrespVilleChange()
     TableCorresp->setText(QStringLiteral("CP"), code);
 }
 
-void TFicheMenu::ButtonAjoutCommunesClick()
+void ListsPage::ButtonAjoutCommunesClick()
 {
     const QString typed = EditAjoutCommunes->text();
     if (!Communes::isDepartement(typed)) {
@@ -386,7 +397,7 @@ void TFicheMenu::ButtonAjoutCommunesClick()
     MessageBox::information(this, QStringLiteral("Tavolix"), SettingsTexts::communesAdded(typed, added));
 }
 
-void TFicheMenu::TableCorrespBeforeInsert()
+void ListsPage::TableCorrespBeforeInsert()
 {
     DBEditCorrespNom->setFocus();
 }
