@@ -59,5 +59,5 @@ public:
     virtual void end(int exitStatus) = 0;
 
 protected:
-    ~WindowRequests() = default;
+    virtual ~WindowRequests() = default;
 };
