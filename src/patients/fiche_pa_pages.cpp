@@ -1,5 +1,5 @@
-// Pages, counts in the tabs, activation, clock, closing, and the buttons that lead to the
-// other windows.
+// Pages, counts in the tabs, activation, clock, closing, the buttons that lead to the other
+// windows, the patient capture, and what the pages ask of the window.
 #include "patients/fiche_pa.h"
 
 #include "widgets/windowrequests.h"
@@ -11,17 +11,22 @@
 #include "rules/patientrules.h"
 #include "rules/prescriptionrules.h"
 #include "widgets/comboitems.h"
-#include "widgets/dbcombobox.h"
+#include "patients/fiche_pa_consultation.h"
+#include "patients/fiche_pa_documentpage.h"
+#include "patients/fiche_pa_list.h"
+#include "patients/fiche_pa_memopages.h"
+#include "patients/fiche_pa_patient.h"
+#include "patients/fiche_pa_util.h"
+#include "rules/captures.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbmemo.h"
-#include "widgets/guard.h"
+#include "widgets/designedwidths.h"
+#include "widgets/memolines.h"
 #include "widgets/messagebox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
@@ -33,8 +38,7 @@ namespace {
 const char *const TitleSuffixes[] = {" - Fiches Traitements/Antécédents", " - Fiches Consultations", " - Fiches Courriers",
                                      " - Fiches Examens de laboratoires", " - Fiches Vaccins/Divers"};
 
-// An entry that its page's mode keeps disabled stays so while its menu is enabled.
-constexpr const char *ModeDisabled = "modeDisabled";
+using FichePaUtil::ModeDisabled;
 
 } // namespace
 
@@ -43,21 +47,13 @@ QString TFichePa::cabinet() const
     return m_data.practitionerParticulars().cabinet;
 }
 
-void TFichePa::setEntryEnabled(QAction *entry, bool on)
-{
-    entry->setProperty(ModeDisabled, !on);
-    const auto *menu = qobject_cast<QMenu *>(entry->parent());
-    entry->setEnabled(on && (!menu || menu->isEnabled()));
-}
-
 void TFichePa::showPage(Page page)
 {
     m_page = page;
     QToolButton *buttons[] = {ToolButtonATCD, ToolButtonConsult, ToolButtonCourrier, ToolButtonLabo, ToolButtonVaccins};
-    QWidget *panels[] = {PanelATCD, PanelConsulte, PanelCourrier, PanelLabo, PanelVaccins};
     for (int i = 0; i < 5; ++i) {
         buttons[i]->setChecked(i == page);
-        panels[i]->setVisible(i == page);
+        pageWidget(Page(i))->setVisible(i == page);
     }
     // A disabled menu still runs its shortcuts: its entries go with it.
     const std::pair<QMenu *, Page> menus[] = {{MenuPrescription, PageConsult}, {MenuCourrier, PageCourrier},
@@ -77,26 +73,24 @@ void TFichePa::showPage(Page page)
     switch (page) {
     case PageATCD:
     case PageVaccins:
-        EditRecherche->setFocus();
+        m_list->focusSearch();
         break;
     case PageCourrier:
         // Both pages drive the main window's correspondent cursor: one source at a time.
         DataSourceLabo->setEnabled(false);
         DataSourceCour->setEnabled(true);
-        DBMemoCourTexte->show();
-        PanelCorrespCour->hide();
+        m_letters->ToolButtonTexteClick();
         break;
     case PageLabo:
         DataSourceCour->setEnabled(false);
         DataSourceLabo->setEnabled(true);
-        DBMemoLaboTexte->show();
-        PanelCorrespLabo->hide();
+        m_results->ToolButtonTexteClick();
         break;
     case PageConsult:
         break;
     }
-    DataSourceCourDataChange();
-    DataSourceLaboDataChange();
+    m_letters->DataSourceDataChange();
+    m_results->DataSourceDataChange();
 }
 
 void TFichePa::ToolButtonATCDClick() { showPage(PageATCD); }
@@ -112,11 +106,11 @@ void TFichePa::TabControlPaChange(int index)
     case PageConsult: ToolButtonConsultClick(); break;
     case PageCourrier:
         ToolButtonCourrierClick();
-        DBGridCour->setFocus();
+        m_letters->findChild<DBGrid *>(QStringLiteral("DBGridCour"))->setFocus();
         break;
     case PageLabo:
         ToolButtonLaboClick();
-        DBGridLabo->setFocus();
+        m_results->findChild<DBGrid *>(QStringLiteral("DBGridLabo"))->setFocus();
         break;
     case PageVaccins: ToolButtonVaccinsClick(); break;
     default: break;
@@ -126,20 +120,12 @@ void TFichePa::TabControlPaChange(int index)
 void TFichePa::prepareForShow()
 {
     const QStringList towns = m_data.towns();
-    for (QComboBox *box : {static_cast<QComboBox *>(DBComboBoxPaVille),
-                           findChild<QComboBox *>(QStringLiteral("DBComboBoxCorrespCourVille")),
-                           findChild<QComboBox *>(QStringLiteral("DBComboBoxCorrespLaboVille"))})
-        fillBox(box, towns);
-    fillBox(ComboBoxMasqCon, PrescriptionRules::maskNames(m_data.lists()->text(QStringLiteral("MASQUES"))));
-    ComboBoxMasqCon->setEditText(ComboBoxMasqCon->isEnabled() ? QString() : QStringLiteral("Masques"));
+    m_patient->fillLists(towns, m_data.professions());
+    m_consultations->fillMasks(PrescriptionRules::maskNames(m_data.lists()->text(QStringLiteral("MASQUES"))));
     setActCodes(m_data.actCodes());
-    fillBox(DBComboBoxPaProf, m_data.professions());
-    fillBox(findChild<QComboBox *>(QStringLiteral("DBComboBoxCourType")), m_data.letterTypes());
-    fillBox(findChild<QComboBox *>(QStringLiteral("DBComboBoxLaboType")), m_data.examinationTypes());
     const QString author = m_data.correspondents()->text(QStringLiteral("NOM"));
-    for (const char *name : {"DBComboBoxCourAuteur", "DBComboBoxLaboAuteur"})
-        if (auto *combo = findChild<QComboBox *>(QString::fromLatin1(name)))
-            combo->addItem(author);
+    m_letters->fillLists(towns, m_data.letterTypes(), author);
+    m_results->fillLists(towns, m_data.examinationTypes(), author);
     DataSourceLabo->setEnabled(false);
     DataSourceCour->setEnabled(true);
     TableCour->first();
@@ -150,13 +136,7 @@ void TFichePa::setActCodes(const QStringList &codes)
     // The consultation page's act lists, once it has them.
     for (QComboBox *box : findChildren<QComboBox *>())
         if (box->objectName().startsWith(QStringLiteral("ComboBoxActe")))
-            fillBox(box, codes);
-}
-
-void TFichePa::fillBox(QComboBox *box, const QStringList &items)
-{
-    if (box)
-        replaceComboItems(box, items);
+            replaceComboItems(box, codes);
 }
 
 void TFichePa::DataSourcePaDataChange()
@@ -179,23 +159,13 @@ void TFichePa::DataSourcePaDataChange()
 void TFichePa::FormActivate()
 {
     guarded(this, [this] {
-        CheckBoxPaALDClick();
+        m_patient->CheckBoxPaALDClick();
         Cursor *list = m_data.lists();
         statusPanel(3)->setText(QStringLiteral("Date de la dernière sauvegarde des fichiers = ")
                                 + list->text(QStringLiteral("DATESAV")));
         setWindowTitle(cabinet() + QStringLiteral(" - Fiches Patients"));
-        const QString letterFont = list->text(QStringLiteral("POLICE1"));
-        const QString resultFont = list->text(QStringLiteral("POLICE2"));
-        if (!letterFont.isEmpty()) {
-            QFont font = DBMemoCourTexte->font();
-            font.setFamily(letterFont);
-            DBMemoCourTexte->setFont(font);
-        }
-        if (!resultFont.isEmpty()) {
-            QFont font = DBMemoLaboTexte->font();
-            font.setFamily(resultFont);
-            DBMemoLaboTexte->setFont(font);
-        }
+        m_letters->setTextFamily(list->text(QStringLiteral("POLICE1")));
+        m_results->setTextFamily(list->text(QStringLiteral("POLICE2")));
         // Back and forth on the same patient: a pending modification is posted or dropped,
         // and every display follows the record again.
         TablePa->prior();
@@ -267,7 +237,7 @@ void TFichePa::ToolButtonPaQuitClick()
 
 void TFichePa::ToolButtonOrdoClick()
 {
-    if (DBComboBoxQSPCon->currentText().isEmpty()
+    if (m_consultations->qspShown().isEmpty()
         && !MessageBox::askOkCancel(this, QStringLiteral("Pas de QSP indiquée")))
         return;
     m_requests.showPrescription();
@@ -288,76 +258,71 @@ void TFichePa::ToolButtonVoirClick()
     m_requests.showNotepad();
 }
 
-// --- function keys ------------------------------------------------------------------------
+// --- the correspondent editors' cursor ----------------------------------------------------
 
-void TFichePa::MenuTablePaInsertClick()
+// A correspondent inserted through the editor of the letters or results page on show.
+void TFichePa::TableCorrespBeforeInsert()
 {
-    if (TablePa->state() != Cursor::State::Insert)
-        TablePa->insert();
+    if (TabControlPa->currentIndex() == PageCourrier)
+        m_letters->focusCorrespondentName();
+    else if (TabControlPa->currentIndex() == PageLabo)
+        m_results->focusCorrespondentName();
 }
 
-void TFichePa::MenuTablePaEditClick()
+// --- the patient capture, and what the window shows to the others -------------------------
+
+void TFichePa::ToolButtonCapturerClick()
 {
-    if (!TablePa->isEditing())
-        TablePa->edit();
+    Captures::PatientView v;
+    m_patient->addTo(v);
+    m_treatments->addTo(v, *this);
+    m_vaccines->addTo(v, *this);
+    m_requests.appendToNotepad(Captures::patient(v, m_requests.notepadIsEmpty()));
 }
 
-void TFichePa::MenuTablePaPostClick()
+PrescriptionLayout::Consultation TFichePa::shownConsultation() const
 {
-    if (TablePa->isEditing())
-        TablePa->post();
+    PrescriptionLayout::Consultation c = m_consultations->shownConsultation(m_patient->hasAld());
+    c.name = m_patient->surname();
+    c.firstName = m_patient->firstName();
+    return c;
 }
 
-void TFichePa::MenuTablePaCancelClick()
+WindowRequests::PatientShown TFichePa::patientShown() const
 {
-    if (TablePa->isEditing())
-        TablePa->cancel();
+    return {isVisible(), m_patient->surname(), m_patient->firstName(), m_patient->hasCmu()};
 }
 
-void TFichePa::MenuTableConInsertClick()
+// --- what the pages ask of the window ----------------------------------------------------
+
+bool TFichePa::patientHasAld() const
 {
-    if (TableCon->state() != Cursor::State::Insert && m_page == PageConsult)
-        TableCon->insert();
+    return m_patient->hasAld();
 }
 
-void TFichePa::MenuTableConEditClick()
+void TFichePa::addToHistory()
 {
-    if (TableCon->state() != Cursor::State::Edit && m_page == PageConsult)
-        TableCon->edit();
+    m_patient->HistoriqueAjout();
 }
 
-void TFichePa::MenuTableConPostClick()
+void TFichePa::aldChanged(bool ald)
 {
-    if (TableCon->isEditing())
-        TableCon->post();
+    // The identity panel is built before the pages: its box may already be read then.
+    if (!m_consultations)
+        return;
+    showAldLayout(ald);
+    m_consultations->enableExchange(ald);
 }
 
-void TFichePa::MenuTableConCancelClick()
+void TFichePa::showAldLayout(bool ald)
 {
-    if (TableCon->isEditing())
-        TableCon->cancel();
+    m_treatments->showAldLayout(ald);
+    m_consultations->showAldLayout(ald);
 }
 
-void TFichePa::MenuTableCourEditClick()
+QStringList TFichePa::shownLines(const DBMemo *memo, const QString &text) const
 {
-    if (TableCour->state() != Cursor::State::Edit && m_page == PageCourrier)
-        TableCour->edit();
-}
-
-void TFichePa::MenuTableCourPostClick()
-{
-    if (TableCour->isEditing())
-        TableCour->post();
-}
-
-void TFichePa::MenuTableLaboEditClick()
-{
-    if (TableLabo->state() != Cursor::State::Edit && m_page == PageLabo)
-        TableLabo->edit();
-}
-
-void TFichePa::MenuTableLaboPostClick()
-{
-    if (TableLabo->isEditing())
-        TableLabo->post();
+    // Lines broken as the memo shows them in the window as designed, so that a capture does not
+    // change with the window's size nor with the pages shown so far.
+    return MemoLines::shownLines(*memo, text, m_designedWidths ? m_designedWidths->size(memo) : memo->size());
 }
