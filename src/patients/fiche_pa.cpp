@@ -21,7 +21,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenuBar>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -43,14 +42,6 @@ TFichePa::TFichePa(WindowRequests &requests, DataModule &dataModule) : m_request
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     TablePa = m_data.patients();
-    TableCon = m_data.consultations();
-    TableCour = m_data.letters();
-    TableLabo = m_data.results();
-    TableCorresp = m_data.patientCorrespondents();
-    DataSourcePa = m_data.patientsSource();
-    DataSourceCon = m_data.consultationsSource();
-    DataSourceCour = m_data.lettersSource();
-    DataSourceLabo = m_data.resultsSource();
 
     buildMenus();
     buildToolBar();
@@ -85,11 +76,11 @@ TFichePa::TFichePa(WindowRequests &requests, DataModule &dataModule) : m_request
             [this](int index) { guarded(this, [&] { TabControlPaChange(index); }); });
 
     wirePageEntries();
-    TableCorresp->events.beforeInsert.set([this](Cursor &) { TableCorrespBeforeInsert(); });
-    connect(DataSourcePa, &DataSource::dataChanged, this, [this] { DataSourcePaDataChange(); });
-    connect(DataSourceCon, &DataSource::dataChanged, this, [this] { DataSourcePaDataChange(); });
+    m_data.patientCorrespondents()->events.beforeInsert.set([this](Cursor &) { TableCorrespBeforeInsert(); });
+    connect(m_data.patientsSource(), &DataSource::dataChanged, this, [this] { DataSourcePaDataChange(); });
+    connect(m_data.consultationsSource(), &DataSource::dataChanged, this, [this] { DataSourcePaDataChange(); });
     // A letter or result posted or deleted changes its count at once.
-    for (Cursor *docs : {TableCour, TableLabo}) {
+    for (Cursor *docs : {m_data.letters(), m_data.results()}) {
         connect(docs, &Cursor::viewChanged, this, [this] { DataSourcePaDataChange(); });
         connect(docs, &Cursor::stateChanged, this, [this] { DataSourcePaDataChange(); });
     }
@@ -107,7 +98,7 @@ TFichePa::TFichePa(WindowRequests &requests, DataModule &dataModule) : m_request
     m_patient->CheckBoxPaALDClick();
     new FichePaKeys::MenuKeysFirst(this);
     keepDesignedWidths(central);
-    openToFitTheScreen();
+    FichePaLayout::openToFitTheScreen(this, DesignedSize, central->minimumWidth());
 }
 
 // The pages are built in the order the window shows them; those over the patient record follow
@@ -117,11 +108,11 @@ void TFichePa::buildPages(QWidget *central)
     m_patient = new PatientPanel(m_data, *this, statusPanel(1), central);
     m_list = new PatientList(m_data, entry("MenuparNom"), entry("MenuparNum"), central);
     ToolBarPa->addWidget(m_patient->historyBox());
-    m_treatments = new TreatmentsPage(DataSourcePa, central);
+    m_treatments = new TreatmentsPage(m_data.patientsSource(), central);
     m_consultations = new ConsultationPage(m_data, m_requests, *this, MenuPrescription, central);
     m_letters = new DocumentPage(DocumentPage::Kind::Letters, m_data, m_requests, *this, MenuCourrier, central);
     m_results = new DocumentPage(DocumentPage::Kind::Results, m_data, m_requests, *this, MenuExamen, central);
-    m_vaccines = new VaccinesPage(DataSourcePa, central);
+    m_vaccines = new VaccinesPage(m_data.patientsSource(), central);
     m_patient->setPageMemos(m_treatments->memos() + m_vaccines->memos());
 }
 
@@ -167,22 +158,11 @@ void TFichePa::keepDesignedWidths(QWidget *content)
     showPage(m_page);
 }
 
-// The designed size where the screen has room for it, else what the screen offers (less a
-// title bar and frame), never below what the window needs.
-void TFichePa::openToFitTheScreen()
-{
-    const int contentWidth = findChild<QWidget *>(QStringLiteral("PanelFichePa"))->minimumWidth();
-    QSize size(std::max(DesignedSize.width(), contentWidth), DesignedSize.height());
-    if (const QScreen *screen = this->screen())
-        size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
-    resize(size.expandedTo(minimumSizeHint()));
-}
-
 TFichePa::~TFichePa()
 {
     // The pages go first, each letting go of its tables' events; then the window's own.
     delete takeCentralWidget();
-    TableCorresp->events.beforeInsert.clear();
+    m_data.patientCorrespondents()->events.beforeInsert.clear();
 }
 
 int TFichePa::designedWidth(const QWidget *memo) const
@@ -235,12 +215,9 @@ void TFichePa::buildMenus()
     add(quit, "MenuQuitterFiche", "Quitter la fiche", Qt::CTRL | Qt::Key_Q, &TFichePa::ToolButtonPaQuitClick);
 
     QMenu *MenuAfficher = named(bar->addMenu(QStringLiteral("&Afficher")), "MenuAfficher");
-    add(MenuAfficher, "MenuAntecedents", "Antécédents", Qt::CTRL | Qt::Key_T,
-                          &TFichePa::ToolButtonATCDClick);
-    add(MenuAfficher, "MenuConsultations", "Consultations", Qt::CTRL | Qt::Key_C,
-                            &TFichePa::ToolButtonConsultClick);
-    add(MenuAfficher, "MenuCourriers", "Courriers", Qt::CTRL | Qt::Key_R,
-                        &TFichePa::ToolButtonCourrierClick);
+    add(MenuAfficher, "MenuAntecedents", "Antécédents", Qt::CTRL | Qt::Key_T, &TFichePa::ToolButtonATCDClick);
+    add(MenuAfficher, "MenuConsultations", "Consultations", Qt::CTRL | Qt::Key_C, &TFichePa::ToolButtonConsultClick);
+    add(MenuAfficher, "MenuCourriers", "Courriers", Qt::CTRL | Qt::Key_R, &TFichePa::ToolButtonCourrierClick);
     add(MenuAfficher, "MenuExamens", "Examens", Qt::CTRL | Qt::Key_E, &TFichePa::ToolButtonLaboClick);
     add(MenuAfficher, "MenuVaccins", "Vaccins", Qt::CTRL | Qt::Key_V, &TFichePa::ToolButtonVaccinsClick);
     MenuAfficher->addSeparator();
@@ -248,7 +225,7 @@ void TFichePa::buildMenus()
     add(MenuAfficher, "MenuActe", "Acte", Qt::CTRL | Qt::Key_A, &TFichePa::ToolButtonActeClick);
     add(MenuAfficher, "MenuLivre", "Livre Journal", Qt::CTRL | Qt::Key_L, &TFichePa::ToolButtonLivreClick);
 
-    // The entries of the three page menus get their handlers from their pages.
+    // The entries of the three page menus get their handlers, and their modes, from their pages.
     MenuPrescription = named(bar->addMenu(QStringLiteral("&Prescription")), "MenuPrescription");
     add(MenuPrescription, "MenuRenouvellement", "Renouvellement", Qt::CTRL | Qt::Key_M, none);
     add(MenuPrescription, "MenuRendreHabituel", "Rendre Habituel", Qt::CTRL | Qt::Key_H, none);
@@ -257,10 +234,6 @@ void TFichePa::buildMenus()
     MenuPrescription->addSeparator();
     add(MenuPrescription, "MenuMedType", "Médicament Type", Qt::CTRL | Qt::Key_Y, none)->setCheckable(true);
     add(MenuPrescription, "MenuOrdoType", "Ordonnance Type", Qt::CTRL | Qt::Key_Z, none)->setCheckable(true);
-
-    // Read mode of the consultation page until a consultation is modified.
-    for (const char *name : {"MenuRenouvellement", "MenuInverserALD", "MenuEffacerTraitement", "MenuMedType", "MenuOrdoType"})
-        setEntryEnabled(MenuPrescription->findChild<QAction *>(QString::fromLatin1(name)), false);
 
     MenuCourrier = named(bar->addMenu(QStringLiteral("&Courrier")), "MenuCourrier");
     add(MenuCourrier, "MenuTexteCourrier", "Texte courrier", Qt::CTRL | Qt::Key_B, none);

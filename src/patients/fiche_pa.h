@@ -10,7 +10,6 @@
 class ConsultationPage;
 class Cursor;
 class DataModule;
-class DataSource;
 class DesignedWidths;
 class DocumentPage;
 class PatientList;
@@ -103,7 +102,6 @@ private:
     void keepDesignedWidths(QWidget *content);
     // The boxes a patient with (or without) the long-term condition has, shown, the others hidden.
     void showAldLayout(bool ald);
-    void openToFitTheScreen();
     QString cabinet() const;
     QLabel *statusPanel(int index) const;
     QAction *entry(const char *name) const;
@@ -125,14 +123,6 @@ private:
 
     // The patient file's tables of the data module.
     Cursor *TablePa = nullptr;
-    Cursor *TableCon = nullptr;
-    Cursor *TableCour = nullptr;
-    Cursor *TableLabo = nullptr;
-    Cursor *TableCorresp = nullptr;
-    DataSource *DataSourcePa = nullptr;
-    DataSource *DataSourceCon = nullptr;
-    DataSource *DataSourceCour = nullptr;
-    DataSource *DataSourceLabo = nullptr;
 
     // The window's own controls, named as the user knows them.
     QMenu *MenuPrescription = nullptr;

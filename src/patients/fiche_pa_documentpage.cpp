@@ -544,6 +544,11 @@ void DocumentPage::SpeedButtonDupliCorrespClick()
     m_name->setFocus();
 }
 
+void DocumentPage::focusList()
+{
+    m_grid->setFocus();
+}
+
 void DocumentPage::focusCorrespondentName()
 {
     m_name->setFocus();

@@ -48,6 +48,7 @@ public:
     void setTextFamily(const QString &family);
     // The correspondent editor, shown in place of the text.
     QWidget *correspondentEditor() const;
+    void focusList();
     // A correspondent being inserted through this page's editor is typed from its name.
     void focusCorrespondentName();
 

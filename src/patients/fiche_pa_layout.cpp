@@ -4,6 +4,7 @@
 #include "widgets/designedwidths.h"
 
 #include <QLayout>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -48,6 +49,23 @@ DesignedWidths *keepDesignedWidths(QWidget *content, int designedWidth, int desi
         }
     }
     return widths;
+}
+
+void openToFitTheScreen(QWidget *window, QSize designedSize, int contentWidth)
+{
+    QSize size(std::max(designedSize.width(), contentWidth), designedSize.height());
+    if (const QScreen *screen = window->screen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
+    window->resize(size.expandedTo(window->minimumSizeHint()));
+}
+
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
 }
 
 } // namespace FichePaLayout

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSize>
 
 #include <functional>
 
@@ -25,5 +26,11 @@ struct Page
 // page shows. The widths returned belong to the content; the pages are left hidden.
 DesignedWidths *keepDesignedWidths(QWidget *content, int designedWidth, int designedHeight, const QList<Page> &pages,
                                    const std::function<void(bool ald)> &showAldLayout);
+
+// The designed size where the screen has room for it, else what the screen offers (less a
+// title bar and frame), never below what the window needs.
+void openToFitTheScreen(QWidget *window, QSize designedSize, int contentWidth);
+// The window in the middle of its screen.
+void centreOnScreen(QWidget *window);
 
 } // namespace FichePaLayout

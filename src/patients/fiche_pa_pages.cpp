@@ -13,12 +13,12 @@
 #include "widgets/comboitems.h"
 #include "patients/fiche_pa_consultation.h"
 #include "patients/fiche_pa_documentpage.h"
+#include "patients/fiche_pa_layout.h"
 #include "patients/fiche_pa_list.h"
 #include "patients/fiche_pa_memopages.h"
 #include "patients/fiche_pa_patient.h"
 #include "patients/fiche_pa_util.h"
 #include "rules/captures.h"
-#include "widgets/dbgrid.h"
 #include "widgets/dbmemo.h"
 #include "widgets/designedwidths.h"
 #include "widgets/memolines.h"
@@ -28,7 +28,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolButton>
@@ -77,13 +76,13 @@ void TFichePa::showPage(Page page)
         break;
     case PageCourrier:
         // Both pages drive the main window's correspondent cursor: one source at a time.
-        DataSourceLabo->setEnabled(false);
-        DataSourceCour->setEnabled(true);
+        m_data.resultsSource()->setEnabled(false);
+        m_data.lettersSource()->setEnabled(true);
         m_letters->ToolButtonTexteClick();
         break;
     case PageLabo:
-        DataSourceCour->setEnabled(false);
-        DataSourceLabo->setEnabled(true);
+        m_data.lettersSource()->setEnabled(false);
+        m_data.resultsSource()->setEnabled(true);
         m_results->ToolButtonTexteClick();
         break;
     case PageConsult:
@@ -106,11 +105,11 @@ void TFichePa::TabControlPaChange(int index)
     case PageConsult: ToolButtonConsultClick(); break;
     case PageCourrier:
         ToolButtonCourrierClick();
-        m_letters->findChild<DBGrid *>(QStringLiteral("DBGridCour"))->setFocus();
+        m_letters->focusList();
         break;
     case PageLabo:
         ToolButtonLaboClick();
-        m_results->findChild<DBGrid *>(QStringLiteral("DBGridLabo"))->setFocus();
+        m_results->focusList();
         break;
     case PageVaccins: ToolButtonVaccinsClick(); break;
     default: break;
@@ -126,9 +125,9 @@ void TFichePa::prepareForShow()
     const QString author = m_data.correspondents()->text(QStringLiteral("NOM"));
     m_letters->fillLists(towns, m_data.letterTypes(), author);
     m_results->fillLists(towns, m_data.examinationTypes(), author);
-    DataSourceLabo->setEnabled(false);
-    DataSourceCour->setEnabled(true);
-    TableCour->first();
+    m_data.resultsSource()->setEnabled(false);
+    m_data.lettersSource()->setEnabled(true);
+    m_data.letters()->first();
 }
 
 void TFichePa::setActCodes(const QStringList &codes)
@@ -148,12 +147,12 @@ void TFichePa::DataSourcePaDataChange()
             TabControlPa->setTabText(page, text);
     };
     // A table being edited keeps its count until it is posted or cancelled.
-    if (!TableCon->isEditing())
-        setTab(PageConsult, PatientRules::consultationsTab(TableCon->recordCount()));
-    if (!TableCour->isEditing())
-        setTab(PageCourrier, PatientRules::courriersTab(TableCour->recordCount()));
-    if (!TableLabo->isEditing())
-        setTab(PageLabo, PatientRules::laboTab(TableLabo->recordCount()));
+    if (!m_data.consultations()->isEditing())
+        setTab(PageConsult, PatientRules::consultationsTab(m_data.consultations()->recordCount()));
+    if (!m_data.letters()->isEditing())
+        setTab(PageCourrier, PatientRules::courriersTab(m_data.letters()->recordCount()));
+    if (!m_data.results()->isEditing())
+        setTab(PageLabo, PatientRules::laboTab(m_data.results()->recordCount()));
 }
 
 void TFichePa::FormActivate()
@@ -203,11 +202,11 @@ void TFichePa::closeEvent(QCloseEvent *event)
     bool failed = true;
     guarded(this, [&] {
         askToSave(TablePa, QStringLiteral(" Enregistrer les données 'Patient' ?"));
-        askToSave(TableCon, QStringLiteral(" Enregistrer les données 'Consultation' ?"));
-        askToSave(TableCour, QStringLiteral(" Enregistrer les données 'Courrier' ?"));
-        askToSave(TableLabo, QStringLiteral(" Enregistrer les données 'Laboratoire' ?"));
+        askToSave(m_data.consultations(), QStringLiteral(" Enregistrer les données 'Consultation' ?"));
+        askToSave(m_data.letters(), QStringLiteral(" Enregistrer les données 'Courrier' ?"));
+        askToSave(m_data.results(), QStringLiteral(" Enregistrer les données 'Laboratoire' ?"));
         // A correspondent being typed in the editor of the letters or results page.
-        askToSave(TableCorresp, QStringLiteral(" Enregistrer les données 'Correspondant' ?"));
+        askToSave(m_data.patientCorrespondents(), QStringLiteral(" Enregistrer les données 'Correspondant' ?"));
         failed = false;
     });
     // A record that could not be written keeps the window open for correction.
@@ -221,13 +220,8 @@ void TFichePa::closeEvent(QCloseEvent *event)
 void TFichePa::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (!event->spontaneous())
+        FichePaLayout::centreOnScreen(this);
 }
 
 void TFichePa::ToolButtonPaQuitClick()
