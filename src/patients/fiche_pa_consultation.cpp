@@ -113,31 +113,30 @@ void ConsultationPage::build()
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(2);
     column->addWidget(buildToolBar());
-    QWidget *panel = this;
 
     auto *body = new QHBoxLayout;
     auto *lists = new QVBoxLayout;
-    DBGridCon = hinted(named(new DBGrid(panel), "DBGridCon"), "Choisir une consultation");
+    DBGridCon = hinted(named(new DBGrid(this), "DBGridCon"), "Choisir une consultation");
     DBGridCon->setReadOnly(true);
     DBGridCon->setDataSource(DataSourceCon);
     DBGridCon->setColumns({{QStringLiteral("DATECON"), QStringLiteral("Date")},
                            {QStringLiteral("MOTIFCON"), QStringLiteral("Motif de la consultation")}});
     DBGridCon->horizontalHeader()->setStretchLastSection(true);
     lists->addWidget(DBGridCon, 1);
-    DBNavigatorCon = named(new DBNavigator(panel), "DBNavigatorCon");
+    DBNavigatorCon = named(new DBNavigator(this), "DBNavigatorCon");
     DBNavigatorCon->setDataSource(DataSourceCon);
     DBNavigatorCon->setHints(navigatorHints(QStringLiteral("consultation"), true,
                                             {QStringLiteral("F5"), QStringLiteral("F6"), QStringLiteral("F7"),
                                              QStringLiteral("F8")}));
     lists->addWidget(DBNavigatorCon);
-    LabelOrdoCon = label(panel, "LabelOrdoCon", "Ordonnances types");
-    DBGridOrdoCon = hinted(named(new DBGrid(panel), "DBGridOrdoCon"), "Choisir une ordonnance");
+    LabelOrdoCon = label(this, "LabelOrdoCon", "Ordonnances types");
+    DBGridOrdoCon = hinted(named(new DBGrid(this), "DBGridOrdoCon"), "Choisir une ordonnance");
     DBGridOrdoCon->setReadOnly(true);
     DBGridOrdoCon->setDataSource(m_data.standardPrescriptionsSource());
     DBGridOrdoCon->setColumns({{QStringLiteral("NOMORDO"), QStringLiteral("Libellé")},
                       {QStringLiteral("PATHOLOGIE"), QStringLiteral("Pathologie")}});
-    LabelMedCon = label(panel, "LabelMedCon", "Médicaments types");
-    DBGridMedCon = hinted(named(new DBGrid(panel), "DBGridMedCon"), "Choisir un médicament");
+    LabelMedCon = label(this, "LabelMedCon", "Médicaments types");
+    DBGridMedCon = hinted(named(new DBGrid(this), "DBGridMedCon"), "Choisir un médicament");
     DBGridMedCon->setReadOnly(true);
     DBGridMedCon->setDataSource(m_data.medicationsSource());
     DBGridMedCon->setColumns({{QStringLiteral("LIBELLE"), QStringLiteral("Libellé")}, {QStringLiteral("NOM"), QStringLiteral("Nom/DCI")}});
@@ -148,14 +147,14 @@ void ConsultationPage::build()
     body->addLayout(lists, 2);
 
     auto *fields = new QGridLayout;
-    DBEditDateCon = hinted(named(new DBEdit(DataSourceCon, QStringLiteral("DATECON"), panel), "DBEditDateCon"),
+    DBEditDateCon = hinted(named(new DBEdit(DataSourceCon, QStringLiteral("DATECON"), this), "DBEditDateCon"),
                            "Date de la consultation");
-    DateTimePickerCon = named(new QDateEdit(m_data.clock().today(), panel), "DateTimePickerCon");
+    DateTimePickerCon = named(new QDateEdit(m_data.clock().today(), this), "DateTimePickerCon");
     DateTimePickerCon->setCalendarPopup(true);
     DateTimePickerCon->setEnabled(false);
-    DBEditMotifCon = hinted(named(new DBEdit(DataSourceCon, QStringLiteral("MOTIFCON"), panel), "DBEditMotifCon"),
+    DBEditMotifCon = hinted(named(new DBEdit(DataSourceCon, QStringLiteral("MOTIFCON"), this), "DBEditMotifCon"),
                             "Motif de la consultation");
-    DBComboBoxQSPCon = hinted(named(new DBComboBox(DataSourceCon, QStringLiteral("QSPCON"), panel), "DBComboBoxQSPCon"),
+    DBComboBoxQSPCon = hinted(named(new DBComboBox(DataSourceCon, QStringLiteral("QSPCON"), this), "DBComboBoxQSPCon"),
                               "Quantité suffisante prescrite pour cette ordonnance");
     DBComboBoxQSPCon->setItems({QStringLiteral("Sans"), QStringLiteral("1 jour"), QStringLiteral("6 jours"),
                                 QStringLiteral("8 jours"), QStringLiteral("10 jours"), QStringLiteral("1 sem"),
@@ -163,25 +162,25 @@ void ConsultationPage::build()
                                 QStringLiteral("2 mois"), QStringLiteral("3 mois"), QStringLiteral("4 mois"),
                                 QStringLiteral("5 mois"), QStringLiteral("6 mois")});
     // Alt+D goes to the date, as the other captions lead to their fields.
-    QLabel *dateCaption = label(panel, "LabelDateCon", "&Date");
+    QLabel *dateCaption = label(this, "LabelDateCon", "&Date");
     dateCaption->setBuddy(DBEditDateCon);
     fields->addWidget(dateCaption, 0, 0);
     fields->addWidget(DBEditDateCon, 0, 1);
     fields->addWidget(DateTimePickerCon, 0, 2);
-    fields->addWidget(label(panel, "LabelMotifCon", "Motif de la consultation"), 0, 3);
+    fields->addWidget(label(this, "LabelMotifCon", "Motif de la consultation"), 0, 3);
     fields->addWidget(DBEditMotifCon, 0, 4);
-    fields->addWidget(label(panel, "LabelQSPCon", "QSP"), 0, 5);
+    fields->addWidget(label(this, "LabelQSPCon", "QSP"), 0, 5);
     fields->addWidget(DBComboBoxQSPCon, 0, 6);
-    DBMemoExam = hinted(memo(panel, DataSourceCon, "DBMemoExam", "EXAMCON"), "Détails de l'examen clinique");
-    fields->addWidget(label(panel, "LabelExam", "Anamnèse et examen clinique"), 1, 0, 1, 7);
+    DBMemoExam = hinted(memo(this, DataSourceCon, "DBMemoExam", "EXAMCON"), "Détails de l'examen clinique");
+    fields->addWidget(label(this, "LabelExam", "Anamnèse et examen clinique"), 1, 0, 1, 7);
     fields->addWidget(DBMemoExam, 2, 0, 1, 7);
-    LabelConTTT = label(panel, "LabelConTTT", "Traitement prescrit");
-    DBMemoConTTT = hinted(memo(panel, DataSourceCon, "DBMemoConTTT", "TTTCON"), "Détails du traitement prescrit");
-    LabelConTTTALD = label(panel, "LabelConTTTALD", "Traitement prescrit en ALD");
-    DBMemoConTTTALD = hinted(memo(panel, DataSourceCon, "DBMemoConTTTALD", "TTTCONALD"),
+    LabelConTTT = label(this, "LabelConTTT", "Traitement prescrit");
+    DBMemoConTTT = hinted(memo(this, DataSourceCon, "DBMemoConTTT", "TTTCON"), "Détails du traitement prescrit");
+    LabelConTTTALD = label(this, "LabelConTTTALD", "Traitement prescrit en ALD");
+    DBMemoConTTTALD = hinted(memo(this, DataSourceCon, "DBMemoConTTTALD", "TTTCONALD"),
                              "Détails du traitement prescrit en ALD");
-    LabelConTTTHALD = label(panel, "LabelConTTTHALD", "Traitement prescrit hors ALD");
-    DBMemoConTTTHALD = hinted(memo(panel, DataSourceCon, "DBMemoConTTTHALD", "TTTCON"),
+    LabelConTTTHALD = label(this, "LabelConTTTHALD", "Traitement prescrit hors ALD");
+    DBMemoConTTTHALD = hinted(memo(this, DataSourceCon, "DBMemoConTTTHALD", "TTTCON"),
                               "Détails du traitement prescrit hors ALD");
     fields->addWidget(LabelConTTT, 3, 0, 1, 7);
     fields->addWidget(DBMemoConTTT, 4, 0, 1, 7);
