@@ -15,6 +15,7 @@
 #include "widgets/messagebox.h"
 #include "widgets/textbounds.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -67,7 +68,7 @@ struct PasteTiming
 
 PasteTiming pasteInto(TFichePa &window, DBMemo *memo, const QString &text)
 {
-    window.MenuTablePaEditClick();
+    window.findChild<QAction *>(QStringLiteral("MenuTablePaEdit"))->trigger();
     memo->setFocus();
     memo->clear();
     QApplication::clipboard()->setText(text);
@@ -83,7 +84,7 @@ PasteTiming pasteInto(TFichePa &window, DBMemo *memo, const QString &text)
     QCoreApplication::processEvents();
     t.key = msSince(clock);
     t.kept = memo->toPlainText().size();
-    window.MenuTablePaCancelClick();
+    window.findChild<QAction *>(QStringLiteral("MenuTablePaCancel"))->trigger();
     return t;
 }
 

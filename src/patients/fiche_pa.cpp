@@ -4,28 +4,23 @@
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "data/datasource.h"
+#include "patients/fiche_pa_consultation.h"
 #include "patients/fiche_pa_documentpage.h"
+#include "patients/fiche_pa_keys.h"
+#include "patients/fiche_pa_layout.h"
+#include "patients/fiche_pa_list.h"
+#include "patients/fiche_pa_memopages.h"
+#include "patients/fiche_pa_patient.h"
 #include "patients/fiche_pa_util.h"
-#include "widgets/dbcheckbox.h"
-#include "widgets/dbcombobox.h"
-#include "widgets/dbedit.h"
-#include "widgets/dbgrid.h"
-#include "widgets/dbmemo.h"
-#include "widgets/dbnavigator.h"
 #include "widgets/designedwidths.h"
 #include "widgets/statuspanels.h"
 #include "widgets/icons.h"
 
 #include <QActionGroup>
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -47,15 +42,6 @@ TFichePa::TFichePa(WindowRequests &requests, DataModule &dataModule) : m_request
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     TablePa = m_data.patients();
-    TableCon = m_data.consultations();
-    TableCour = m_data.letters();
-    TableLabo = m_data.results();
-    TableCorresp = m_data.patientCorrespondents();
-    DataSourcePa = m_data.patientsSource();
-    DataSourceCon = m_data.consultationsSource();
-    DataSourceCour = m_data.lettersSource();
-    DataSourceLabo = m_data.resultsSource();
-    DataSourceCorresp = m_data.patientCorrespondentsSource();
 
     buildMenus();
     buildToolBar();
@@ -65,9 +51,10 @@ TFichePa::TFichePa(WindowRequests &requests, DataModule &dataModule) : m_request
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(2);
+    buildPages(central);
     auto *top = new QHBoxLayout;
-    top->addWidget(buildIdentityPanel(), 3);
-    top->addWidget(buildListPanel(), 2);
+    top->addWidget(m_patient, 3);
+    top->addWidget(m_list, 2);
     column->addLayout(top);
 
     TabControlPa = named(new QTabBar(central), "TabControlPa");
@@ -77,15 +64,8 @@ TFichePa::TFichePa(WindowRequests &requests, DataModule &dataModule) : m_request
         TabControlPa->addTab(QString::fromUtf8(text));
     TabControlPa->setExpanding(false);
     column->addWidget(TabControlPa);
-    PanelATCD = buildPanelATCD();
-    PanelConsulte = buildPanelConsulte();
-    PanelCourrier = buildPanelDocuments(true);
-    PanelLabo = buildPanelDocuments(false);
-    PanelVaccins = buildPanelVaccins();
-    for (QWidget *panel : {PanelATCD, PanelConsulte, PanelCourrier, PanelLabo, PanelVaccins}) {
-        panel->setParent(central);
-        column->addWidget(panel, 1);
-    }
+    for (QWidget *page : std::initializer_list<QWidget *>{m_treatments, m_consultations, m_letters, m_results, m_vaccines})
+        column->addWidget(page, 1);
     // What no longer fits a small screen scrolls.
     auto *scroll = named(new QScrollArea(this), "ScrollBoxPa");
     scroll->setFrameShape(QFrame::NoFrame);
@@ -95,17 +75,12 @@ TFichePa::TFichePa(WindowRequests &requests, DataModule &dataModule) : m_request
     connect(TabControlPa, &QTabBar::currentChanged, this,
             [this](int index) { guarded(this, [&] { TabControlPaChange(index); }); });
 
-    wireTableEvents();
-    wireConsultationPage();
-    m_cour = std::make_unique<DocumentPage>();
-    m_labo = std::make_unique<DocumentPage>();
-    wireDocumentPage(*m_cour, true);
-    wireDocumentPage(*m_labo, false);
-    TableCorresp->events.beforeInsert.set([this](Cursor &) { TFichePa::TableCorrespBeforeInsert(); });
-    connect(DataSourcePa, &DataSource::dataChanged, this, [this] { DataSourcePaDataChange(); });
-    connect(DataSourceCon, &DataSource::dataChanged, this, [this] { DataSourcePaDataChange(); });
+    wirePageEntries();
+    m_data.patientCorrespondents()->events.beforeInsert.set([this](Cursor &) { TableCorrespBeforeInsert(); });
+    connect(m_data.patientsSource(), &DataSource::dataChanged, this, [this] { DataSourcePaDataChange(); });
+    connect(m_data.consultationsSource(), &DataSource::dataChanged, this, [this] { DataSourcePaDataChange(); });
     // A letter or result posted or deleted changes its count at once.
-    for (Cursor *docs : {TableCour, TableLabo}) {
+    for (Cursor *docs : {m_data.letters(), m_data.results()}) {
         connect(docs, &Cursor::viewChanged, this, [this] { DataSourcePaDataChange(); });
         connect(docs, &Cursor::stateChanged, this, [this] { DataSourcePaDataChange(); });
     }
@@ -117,82 +92,77 @@ TFichePa::TFichePa(WindowRequests &requests, DataModule &dataModule) : m_request
     TimerHeureTimer();
 
     showPage(PageATCD);
-    ModeLecturePa();
+    m_patient->ModeLecturePa();
     DataSourcePaDataChange();
-    EditPaNaissanceChange();
-    CheckBoxPaALDClick();
-    giveShortcutsPriority();
+    m_patient->EditPaNaissanceChange();
+    m_patient->CheckBoxPaALDClick();
+    new FichePaKeys::MenuKeysFirst(this);
     keepDesignedWidths(central);
-    openToFitTheScreen();
+    FichePaLayout::openToFitTheScreen(this, DesignedSize, central->minimumWidth());
 }
 
-// The panels are never narrower than at the designed size (nor than the widest page needs):
-// a narrower window scrolls them, so each memo keeps its designed width and breaks its lines
-// where it did, whatever the window's size.
+// The pages are built in the order the window shows them; those over the patient record follow
+// the identity panel's modes.
+void TFichePa::buildPages(QWidget *central)
+{
+    m_patient = new PatientPanel(m_data, *this, statusPanel(1), central);
+    m_list = new PatientList(m_data, entry("MenuparNom"), entry("MenuparNum"), central);
+    ToolBarPa->addWidget(m_patient->historyBox());
+    m_treatments = new TreatmentsPage(m_data.patientsSource(), central);
+    m_consultations = new ConsultationPage(m_data, m_requests, *this, MenuPrescription, central);
+    m_letters = new DocumentPage(DocumentPage::Kind::Letters, m_data, m_requests, *this, MenuCourrier, central);
+    m_results = new DocumentPage(DocumentPage::Kind::Results, m_data, m_requests, *this, MenuExamen, central);
+    m_vaccines = new VaccinesPage(m_data.patientsSource(), central);
+    m_patient->setPageMemos(m_treatments->memos() + m_vaccines->memos());
+}
+
+QAction *TFichePa::entry(const char *name) const
+{
+    auto *action = findChild<QAction *>(QString::fromLatin1(name));
+    Q_ASSERT(action);
+    return action;
+}
+
+// The capture entries and the function keys run the handlers of the pages they act on.
+void TFichePa::wirePageEntries()
+{
+    onTriggered(entry("MenuparNom"), m_list, &PatientList::MenuparNomClick);
+    onTriggered(entry("MenuparNum"), m_list, &PatientList::MenuparNumClick);
+    onTriggered(entry("MenuCapturerConsultation"), m_consultations, &ConsultationPage::ToolButtonCapturerConClick);
+    onTriggered(entry("MenuCapturerCourrier"), m_letters, &DocumentPage::ToolButtonCapturerClick);
+    onTriggered(entry("MenuCapturerExamen"), m_results, &DocumentPage::ToolButtonCapturerClick);
+    onTriggered(entry("MenuTablePaInsert"), m_patient, &PatientPanel::MenuTablePaInsertClick);
+    onTriggered(entry("MenuTablePaEdit"), m_patient, &PatientPanel::MenuTablePaEditClick);
+    onTriggered(entry("MenuTablePaPost"), m_patient, &PatientPanel::MenuTablePaPostClick);
+    onTriggered(entry("MenuTablePaCancel"), m_patient, &PatientPanel::MenuTablePaCancelClick);
+    onTriggered(entry("MenuTableConInsert"), m_consultations, &ConsultationPage::MenuTableConInsertClick);
+    onTriggered(entry("MenuTableConEdit"), m_consultations, &ConsultationPage::MenuTableConEditClick);
+    onTriggered(entry("MenuTableConPost"), m_consultations, &ConsultationPage::MenuTableConPostClick);
+    onTriggered(entry("MenuTableConCancel"), m_consultations, &ConsultationPage::MenuTableConCancelClick);
+    onTriggered(entry("MenuTableCourEdit"), m_letters, &DocumentPage::MenuTableEditClick);
+    onTriggered(entry("MenuTableCourPost"), m_letters, &DocumentPage::MenuTablePostClick);
+    onTriggered(entry("MenuTableLaboEdit"), m_results, &DocumentPage::MenuTableEditClick);
+    onTriggered(entry("MenuTableLaboPost"), m_results, &DocumentPage::MenuTablePostClick);
+}
+
 void TFichePa::keepDesignedWidths(QWidget *content)
 {
-    const QList<QLayout *> layouts = content->findChildren<QLayout *>();
-    auto widthNeeded = [&] {
-        for (QLayout *l : layouts)
-            l->invalidate();
-        return content->minimumSizeHint().width();
-    };
-    int width = DesignedSize.width();
-    const std::pair<QWidget *, QWidget *> pages[] = {{PanelATCD, nullptr}, {PanelConsulte, nullptr},
-                                                     {PanelCourrier, PanelCorrespCour}, {PanelLabo, PanelCorrespLabo},
-                                                     {PanelVaccins, nullptr}};
-    for (const auto &[page, editor] : pages) {
-        for (const auto &other : pages)
-            other.first->setVisible(other.first == page);
-        width = std::max(width, widthNeeded());
-        if (editor) {
-            // The correspondent editor stands in for the text.
-            const bool shown = !editor->isHidden();
-            editor->setVisible(true);
-            width = std::max(width, widthNeeded());
-            editor->setVisible(shown);
-        }
-    }
-    content->setMinimumWidth(width);
-    m_designedWidths = new DesignedWidths(content, width);
-    for (DBMemo *memo : content->findChildren<DBMemo *>())
-        m_designedWidths->watch(memo);
-
-    // Every memo measured at the designed size now, on each page and with each ALD layout: what
-    // a capture or a prescription reads of a page never shown is what that page shows.
     const int designedHeight = DesignedSize.height() - menuBar()->sizeHint().height()
                                - ToolBarPa->sizeHint().height() - StatusBarPa->sizeHint().height();
-    for (const bool ald : {false, true}) {
-        showAldLayout(ald);
-        for (const auto &page : pages) {
-            for (const auto &other : pages)
-                other.first->setVisible(other.first == page.first);
-            widthNeeded();
-            m_designedWidths->measure(std::max(designedHeight, content->minimumSizeHint().height()));
-        }
-    }
-    showAldLayout(CheckBoxPaALD->checkState() == Qt::Checked);
+    m_designedWidths = FichePaLayout::keepDesignedWidths(
+        content, DesignedSize.width(), designedHeight,
+        {{m_treatments}, {m_consultations}, {m_letters, m_letters->correspondentEditor()},
+         {m_results, m_results->correspondentEditor()}, {m_vaccines}},
+        [this](bool ald) { showAldLayout(ald); });
+    showAldLayout(m_patient->hasAld());
     showPage(m_page);
-}
-
-// The designed size where the screen has room for it, else what the screen offers (less a
-// title bar and frame), never below what the window needs.
-void TFichePa::openToFitTheScreen()
-{
-    const int contentWidth = findChild<QWidget *>(QStringLiteral("PanelFichePa"))->minimumWidth();
-    QSize size(std::max(DesignedSize.width(), contentWidth), DesignedSize.height());
-    if (const QScreen *screen = this->screen())
-        size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
-    resize(size.expandedTo(minimumSizeHint()));
 }
 
 TFichePa::~TFichePa()
 {
-    // The pages' controls go first: their last signals still reach the pages' handlers.
+    // The pages go first, each letting go of its tables' events; then the window's own.
     delete takeCentralWidget();
-    for (Cursor *table : {TableCon, TableCour, TableLabo})
-        table->events = {};
-    TableCorresp->events.beforeInsert.clear();
+    m_data.patientCorrespondents()->events.beforeInsert.clear();
 }
 
 int TFichePa::designedWidth(const QWidget *memo) const
@@ -204,39 +174,26 @@ int TFichePa::designedWidth(const QWidget *memo) const
 // then the search box and the list, and back to the name.
 QList<QWidget *> TFichePa::tabChain() const
 {
-    QList<QWidget *> chain = {EditPaNom,      EditPaPrenom,      EditPaNaissance,  DBCheckBoxMas,    DBCheckBoxFem,
-                              EditPaAdresse,  EditPaCP,          EditPaTel1,       EditPaTel2,       DBComboBoxPaVille,
-                              EditPaSecu,     DBEditAssNom,      DBEditAssPrenom,  DBComboBoxPaCivil, DBComboBoxPaProf,
-                              CheckBoxPaALD,  CheckBoxPaCMU,     DBComboBoxQSP};
-    const QWidget *pages[] = {PanelATCD, PanelConsulte, PanelCourrier, PanelLabo, PanelVaccins};
-    for (QWidget *w : pages[m_page]->findChildren<QWidget *>()) {
+    QList<QWidget *> chain = m_patient->tabChain();
+    for (QWidget *w : pageWidget(m_page)->findChildren<QWidget *>()) {
         // A compound control (a list with its editor) counts once.
         const bool inner = std::any_of(chain.cbegin(), chain.cend(), [w](const QWidget *c) { return c->isAncestorOf(w); });
         if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !inner)
             chain << w;
     }
-    chain << EditRecherche << DBGridPa;
+    chain << m_list->tabChain();
     return chain;
+}
+
+QWidget *TFichePa::pageWidget(Page page) const
+{
+    QWidget *const pages[] = {m_treatments, m_consultations, m_letters, m_results, m_vaccines};
+    return pages[page];
 }
 
 bool TFichePa::focusNextPrevChild(bool next)
 {
-    const QList<QWidget *> chain = tabChain();
-    const QWidget *current = QApplication::focusWidget();
-    const auto at = std::find_if(chain.cbegin(), chain.cend(),
-                                 [current](const QWidget *c) { return c == current || c->isAncestorOf(current); });
-    if (!current || at == chain.cend())
-        return QMainWindow::focusNextPrevChild(next);
-    const qsizetype n = chain.size();
-    const qsizetype from = at - chain.cbegin();
-    for (qsizetype step = 1; step < n; ++step) {
-        QWidget *w = chain.at((from + (next ? step : n - step)) % n);
-        if (w->isVisible() && w->isEnabled()) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return QMainWindow::focusNextPrevChild(next);
+    return FichePaKeys::moveFocusAlong(tabChain(), next) || QMainWindow::focusNextPrevChild(next);
 }
 
 void TFichePa::buildMenus()
@@ -257,33 +214,26 @@ void TFichePa::buildMenus()
     QMenu *quit = named(bar->addMenu(QStringLiteral("&Quitter")), "MenuQuitter");
     add(quit, "MenuQuitterFiche", "Quitter la fiche", Qt::CTRL | Qt::Key_Q, &TFichePa::ToolButtonPaQuitClick);
 
-    MenuAfficher = named(bar->addMenu(QStringLiteral("&Afficher")), "MenuAfficher");
-    MenuAntecedents = add(MenuAfficher, "MenuAntecedents", "Antécédents", Qt::CTRL | Qt::Key_T,
-                          &TFichePa::ToolButtonATCDClick);
-    MenuConsultations = add(MenuAfficher, "MenuConsultations", "Consultations", Qt::CTRL | Qt::Key_C,
-                            &TFichePa::ToolButtonConsultClick);
-    MenuCourriers = add(MenuAfficher, "MenuCourriers", "Courriers", Qt::CTRL | Qt::Key_R,
-                        &TFichePa::ToolButtonCourrierClick);
-    MenuExamens = add(MenuAfficher, "MenuExamens", "Examens", Qt::CTRL | Qt::Key_E, &TFichePa::ToolButtonLaboClick);
-    MenuVaccins = add(MenuAfficher, "MenuVaccins", "Vaccins", Qt::CTRL | Qt::Key_V, &TFichePa::ToolButtonVaccinsClick);
+    QMenu *MenuAfficher = named(bar->addMenu(QStringLiteral("&Afficher")), "MenuAfficher");
+    add(MenuAfficher, "MenuAntecedents", "Antécédents", Qt::CTRL | Qt::Key_T, &TFichePa::ToolButtonATCDClick);
+    add(MenuAfficher, "MenuConsultations", "Consultations", Qt::CTRL | Qt::Key_C, &TFichePa::ToolButtonConsultClick);
+    add(MenuAfficher, "MenuCourriers", "Courriers", Qt::CTRL | Qt::Key_R, &TFichePa::ToolButtonCourrierClick);
+    add(MenuAfficher, "MenuExamens", "Examens", Qt::CTRL | Qt::Key_E, &TFichePa::ToolButtonLaboClick);
+    add(MenuAfficher, "MenuVaccins", "Vaccins", Qt::CTRL | Qt::Key_V, &TFichePa::ToolButtonVaccinsClick);
     MenuAfficher->addSeparator();
     add(MenuAfficher, "MenuOrdonnance", "Ordonnance", Qt::CTRL | Qt::Key_O, &TFichePa::ToolButtonOrdoClick);
     add(MenuAfficher, "MenuActe", "Acte", Qt::CTRL | Qt::Key_A, &TFichePa::ToolButtonActeClick);
     add(MenuAfficher, "MenuLivre", "Livre Journal", Qt::CTRL | Qt::Key_L, &TFichePa::ToolButtonLivreClick);
 
-    // The entries of the three page menus get their handlers with their pages.
+    // The entries of the three page menus get their handlers, and their modes, from their pages.
     MenuPrescription = named(bar->addMenu(QStringLiteral("&Prescription")), "MenuPrescription");
     add(MenuPrescription, "MenuRenouvellement", "Renouvellement", Qt::CTRL | Qt::Key_M, none);
     add(MenuPrescription, "MenuRendreHabituel", "Rendre Habituel", Qt::CTRL | Qt::Key_H, none);
-    MenuInverserALD = add(MenuPrescription, "MenuInverserALD", "Inverser ALD", Qt::CTRL | Qt::Key_I, none);
+    add(MenuPrescription, "MenuInverserALD", "Inverser ALD", Qt::CTRL | Qt::Key_I, none);
     add(MenuPrescription, "MenuEffacerTraitement", "Effacer Traitement", Qt::CTRL | Qt::Key_F, none);
     MenuPrescription->addSeparator();
     add(MenuPrescription, "MenuMedType", "Médicament Type", Qt::CTRL | Qt::Key_Y, none)->setCheckable(true);
     add(MenuPrescription, "MenuOrdoType", "Ordonnance Type", Qt::CTRL | Qt::Key_Z, none)->setCheckable(true);
-
-    // Read mode of the consultation page until a consultation is modified.
-    for (const char *name : {"MenuRenouvellement", "MenuInverserALD", "MenuEffacerTraitement", "MenuMedType", "MenuOrdoType"})
-        setEntryEnabled(MenuPrescription->findChild<QAction *>(QString::fromLatin1(name)), false);
 
     MenuCourrier = named(bar->addMenu(QStringLiteral("&Courrier")), "MenuCourrier");
     add(MenuCourrier, "MenuTexteCourrier", "Texte courrier", Qt::CTRL | Qt::Key_B, none);
@@ -292,47 +242,35 @@ void TFichePa::buildMenus()
     add(MenuExamen, "MenuTexteExamen", "Texte examen", Qt::CTRL | Qt::Key_D, none);
     add(MenuExamen, "MenuCorrespExamen", "Liste correspondants", Qt::CTRL | Qt::Key_J, none);
 
-    MenuCapture = named(bar->addMenu(QStringLiteral("Capt&ure")), "MenuCapture");
+    QMenu *MenuCapture = named(bar->addMenu(QStringLiteral("Capt&ure")), "MenuCapture");
     add(MenuCapture, "MenuCapturerFiche", "Capturer Fiche", Qt::CTRL | Qt::Key_X, &TFichePa::ToolButtonCapturerClick);
-    add(MenuCapture, "MenuCapturerConsultation", "Capturer Consultation", Qt::CTRL | Qt::Key_K,
-        &TFichePa::ToolButtonCapturerConClick);
-    add(MenuCapture, "MenuCapturerCourrier", "Capturer Courrier", Qt::CTRL | Qt::Key_P,
-        &TFichePa::ToolButtonCapturerCourClick);
-    add(MenuCapture, "MenuCapturerExamen", "Capturer Examen", Qt::CTRL | Qt::Key_N,
-        &TFichePa::ToolButtonCapturerLaboClick);
+    add(MenuCapture, "MenuCapturerConsultation", "Capturer Consultation", Qt::CTRL | Qt::Key_K, none);
+    add(MenuCapture, "MenuCapturerCourrier", "Capturer Courrier", Qt::CTRL | Qt::Key_P, none);
+    add(MenuCapture, "MenuCapturerExamen", "Capturer Examen", Qt::CTRL | Qt::Key_N, none);
     add(MenuCapture, "MenuVoirCapture", "Voir capture", Qt::CTRL | Qt::Key_U, &TFichePa::ToolButtonVoirClick);
 
-    MenuOrdre = named(bar->addMenu(QStringLiteral("&Ordre des Patients")), "MenuOrdre");
+    QMenu *MenuOrdre = named(bar->addMenu(QStringLiteral("&Ordre des Patients")), "MenuOrdre");
     auto *order = new QActionGroup(this);
-    MenuparNom = add(MenuOrdre, "MenuparNom", "Par Nom", {}, &TFichePa::MenuparNomClick);
-    MenuparNum = add(MenuOrdre, "MenuparNum", "Par Numéro", {}, &TFichePa::MenuparNumClick);
+    QAction *MenuparNom = add(MenuOrdre, "MenuparNom", "Par Nom", {}, none);
+    QAction *MenuparNum = add(MenuOrdre, "MenuparNum", "Par Numéro", {}, none);
     for (QAction *a : {MenuparNom, MenuparNum}) {
         a->setCheckable(true);
         order->addAction(a);
     }
     MenuparNom->setChecked(true);
 
-    // The function keys: a menu that is never shown, its entries active on the window.
-    MenuTables = named(new QMenu(this), "MenuTables");
-    struct Key { const char *name; Qt::Key key; H handler; };
+    // The function keys: a menu that is never shown, its entries active on the window; the
+    // pages whose tables they act on give them their handlers.
+    QMenu *MenuTables = named(new QMenu(this), "MenuTables");
+    struct Key { const char *name; Qt::Key key; };
     const Key keys[] = {
-        {"MenuTablePaInsert", Qt::Key_F1, &TFichePa::MenuTablePaInsertClick},
-        {"MenuTablePaEdit", Qt::Key_F2, &TFichePa::MenuTablePaEditClick},
-        {"MenuTablePaPost", Qt::Key_F3, &TFichePa::MenuTablePaPostClick},
-        {"MenuTablePaCancel", Qt::Key_F4, &TFichePa::MenuTablePaCancelClick},
-        {"MenuTableConInsert", Qt::Key_F5, &TFichePa::MenuTableConInsertClick},
-        {"MenuTableConEdit", Qt::Key_F6, &TFichePa::MenuTableConEditClick},
-        {"MenuTableConPost", Qt::Key_F7, &TFichePa::MenuTableConPostClick},
-        {"MenuTableConCancel", Qt::Key_F8, &TFichePa::MenuTableConCancelClick},
-        {"MenuTableCourEdit", Qt::Key_F9, &TFichePa::MenuTableCourEditClick},
-        {"MenuTableCourPost", Qt::Key_F10, &TFichePa::MenuTableCourPostClick},
-        {"MenuTableLaboEdit", Qt::Key_F11, &TFichePa::MenuTableLaboEditClick},
-        {"MenuTableLaboPost", Qt::Key_F12, &TFichePa::MenuTableLaboPostClick},
+        {"MenuTablePaInsert", Qt::Key_F1},  {"MenuTablePaEdit", Qt::Key_F2},     {"MenuTablePaPost", Qt::Key_F3},
+        {"MenuTablePaCancel", Qt::Key_F4},  {"MenuTableConInsert", Qt::Key_F5},  {"MenuTableConEdit", Qt::Key_F6},
+        {"MenuTableConPost", Qt::Key_F7},   {"MenuTableConCancel", Qt::Key_F8},  {"MenuTableCourEdit", Qt::Key_F9},
+        {"MenuTableCourPost", Qt::Key_F10}, {"MenuTableLaboEdit", Qt::Key_F11},  {"MenuTableLaboPost", Qt::Key_F12},
     };
-    for (const Key &k : keys) {
-        QAction *action = add(MenuTables, k.name, k.name, QKeySequence(k.key), k.handler);
-        addAction(action);
-    }
+    for (const Key &k : keys)
+        addAction(add(MenuTables, k.name, k.name, QKeySequence(k.key), none));
 }
 
 void TFichePa::buildToolBar()
@@ -345,7 +283,7 @@ void TFichePa::buildToolBar()
     using H = void (TFichePa::*)();
     struct Button { QToolButton **member; const char *name; const char *text; const char *hint; QStyle::StandardPixmap icon; H handler; bool page; };
     const Button buttons[] = {
-        {&ToolButtonPaQuit, "ToolButtonPaQuit", "Quitter", "Quitter", QStyle::SP_DialogCloseButton,
+        {nullptr, "ToolButtonPaQuit", "Quitter", "Quitter", QStyle::SP_DialogCloseButton,
          &TFichePa::ToolButtonPaQuitClick, false},
         {&ToolButtonATCD, "ToolButtonATCD", "Antécédents", "Fiche des traitements et antécédents",
          QStyle::SP_FileDialogDetailedView, &TFichePa::ToolButtonATCDClick, true},
@@ -357,15 +295,15 @@ void TFichePa::buildToolBar()
          &TFichePa::ToolButtonLaboClick, true},
         {&ToolButtonVaccins, "ToolButtonVaccins", "Vaccins", "Vaccinations et renseignements divers",
          QStyle::SP_FileDialogListView, &TFichePa::ToolButtonVaccinsClick, true},
-        {&ToolButtonOrdo, "ToolButtonOrdo", "Ordonnance", "Edition de l'ordonnance", QStyle::SP_FileDialogNewFolder,
+        {nullptr, "ToolButtonOrdo", "Ordonnance", "Edition de l'ordonnance", QStyle::SP_FileDialogNewFolder,
          &TFichePa::ToolButtonOrdoClick, false},
-        {&ToolButtonActe, "ToolButtonActe", "Acte", "Enregistrement de l'acte", QStyle::SP_DialogApplyButton,
+        {nullptr, "ToolButtonActe", "Acte", "Enregistrement de l'acte", QStyle::SP_DialogApplyButton,
          &TFichePa::ToolButtonActeClick, false},
-        {&ToolButtonLivre, "ToolButtonLivre", "Journal", "Livre journal", QStyle::SP_DirIcon,
+        {nullptr, "ToolButtonLivre", "Journal", "Livre journal", QStyle::SP_DirIcon,
          &TFichePa::ToolButtonLivreClick, false},
-        {&ToolButtonCapturer, "ToolButtonCapturer", "Capturer", "Capturer la Fiche Patient",
+        {nullptr, "ToolButtonCapturer", "Capturer", "Capturer la Fiche Patient",
          QStyle::SP_DialogSaveButton, &TFichePa::ToolButtonCapturerClick, false},
-        {&ToolButtonVoir, "ToolButtonVoir", "Capture", "Voir la capture", QStyle::SP_FileDialogStart,
+        {nullptr, "ToolButtonVoir", "Capture", "Voir la capture", QStyle::SP_FileDialogStart,
          &TFichePa::ToolButtonVoirClick, false},
     };
     for (const Button &b : buttons) {
@@ -380,17 +318,11 @@ void TFichePa::buildToolBar()
             const H handler = b.handler;
             connect(button, &QToolButton::clicked, this, [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
         }
-        *b.member = button;
+        if (b.member)
+            *b.member = button;
         ToolBarPa->addWidget(button);
     }
-    ComboBoxPa = hinted(named(new QComboBox(ToolBarPa), "ComboBoxPa"), "Dernières fiches patients modifiées");
-    ComboBoxPa->setEditable(true);
-    ComboBoxPa->lineEdit()->setReadOnly(true);
-    ComboBoxPa->setInsertPolicy(QComboBox::NoInsert);
-    ComboBoxPa->setMinimumWidth(180);
-    ComboBoxPa->setEditText(QStringLiteral("Historique"));
-    connect(ComboBoxPa, &QComboBox::activated, this, [this](int index) { guarded(this, [&] { ComboBoxPaClick(index); }); });
-    ToolBarPa->addWidget(ComboBoxPa);
+    // The history list joins the toolbar with the identity panel.
 }
 
 void TFichePa::buildStatusBar()
@@ -403,177 +335,4 @@ void TFichePa::buildStatusBar()
 QLabel *TFichePa::statusPanel(int index) const
 {
     return m_statusPanels.value(index);
-}
-
-QWidget *TFichePa::buildListPanel()
-{
-    auto *panel = named(new QWidget(this), "PanelListePa");
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    EditRecherche = hinted(named(new QLineEdit(panel), "EditRecherche"), "Entrer le nom d'un patient");
-    connect(EditRecherche, &QLineEdit::textChanged, this, [this] { guarded(this, [this] { EditRechercheChange(); }); });
-    column->addWidget(EditRecherche);
-    DBGridPa = hinted(named(new DBGrid(panel), "DBGridPa"), "Choisir un patient");
-    DBGridPa->setReadOnly(true);
-    // The patient list reads its keys when the window first shows, not at start-up.
-    DBGridPa->readRowsWhenShown();
-    DBGridPa->setDataSource(DataSourcePa);
-    DBGridPa->setColumns({{QStringLiteral("NOM"), QStringLiteral("Nom")},
-                          {QStringLiteral("PRENOM"), QStringLiteral("Prénom")},
-                          {QStringLiteral("NAISSANCE"), QStringLiteral("Né(e) le")}});
-    DBGridPa->horizontalHeader()->setStretchLastSection(true);
-    sizeListColumns();
-    column->addWidget(DBGridPa, 1);
-    DBNavigatorPa = named(new DBNavigator(panel), "DBNavigatorPa");
-    DBNavigatorPa->setDataSource(DataSourcePa);
-    DBNavigatorPa->setHints(navigatorHints(QStringLiteral("patient"), false,
-                                           {QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F3"),
-                                            QStringLiteral("F4")}));
-    // Deleting a patient asks its own question, which names what belongs to the patient.
-    QToolButton *remove = DBNavigatorPa->button(DBNavigator::Button::Delete);
-    disconnect(remove, &QToolButton::clicked, DBNavigatorPa, nullptr);
-    connect(remove, &QToolButton::clicked, this, [this] { guarded(this, [this] { DBNavigatorPaDeleteClick(); }); });
-    column->addWidget(DBNavigatorPa);
-    return panel;
-}
-
-// A whole surname and first name in the list, however long, and the date beside them.
-void TFichePa::sizeListColumns()
-{
-    const QFontMetrics metrics = DBGridPa->fontMetrics();
-    const int pad = 2 * metrics.horizontalAdvance(QLatin1Char(' ')) + 6;
-    const int nom = metrics.horizontalAdvance(QStringLiteral("BERNARD-LEFEBVRE")) + pad;
-    const int prenom = metrics.horizontalAdvance(QStringLiteral("Jean-Christophe")) + pad;
-    QFont bold = DBGridPa->horizontalHeader()->font();
-    bold.setBold(true);
-    const int third = std::max(metrics.horizontalAdvance(QStringLiteral("00/00/00")),
-                               QFontMetrics(bold).horizontalAdvance(QStringLiteral("Né(e) le")))
-                      + 2 * pad;
-    QHeaderView *header = DBGridPa->horizontalHeader();
-    header->resizeSection(0, nom);
-    header->resizeSection(1, prenom);
-    header->setMinimumSectionSize(third);
-    const int frame = 2 * DBGridPa->frameWidth() + std::max(DBGridPa->verticalHeader()->sizeHint().width(), 16)
-                      + DBGridPa->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    DBGridPa->setMinimumWidth(nom + prenom + third + frame);
-}
-
-QWidget *TFichePa::buildIdentityPanel()
-{
-    PanelPatient = named(new QFrame(this), "PanelPatient");
-    static_cast<QFrame *>(PanelPatient)->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(PanelPatient);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(2);
-    QWidget *p = PanelPatient;
-    auto edit = [&](const char *name, const char *field) {
-        return named(new DBEdit(DataSourcePa, QString::fromLatin1(field), p), name);
-    };
-    auto masked = [&](const char *name, const char *field, const char *mask) {
-        return named(new DBMaskEdit(DataSourcePa, QString::fromLatin1(field), QString::fromLatin1(mask), p), name);
-    };
-    auto combo = [&](const char *name, const char *field, const QStringList &items, bool sorted) {
-        auto *box = named(new DBComboBox(DataSourcePa, QString::fromLatin1(field), p), name);
-        box->setSorted(sorted);
-        box->setItems(items);
-        return box;
-    };
-    auto place = [&](int row, int col, const char *labelName, const char *text, QWidget *w, int span = 1) {
-        if (labelName)
-            grid->addWidget(label(p, labelName, text), row, col);
-        grid->addWidget(w, row, col + 1, 1, span);
-    };
-
-    EditPaNom = edit("EditPaNom", "NOM");
-    EditPaPrenom = edit("EditPaPrenom", "PRENOM");
-    EditPaNaissance = masked("EditPaNaissance", "NAISSANCE", "!99/99/00;1;_");
-    EditPaNaissance->setMaxLength(8);
-    DBCheckBoxMas = named(new DBCheckBox(DataSourcePa, QStringLiteral("SEXE"), p), "DBCheckBoxMas");
-    DBCheckBoxMas->setText(QStringLiteral("Mas."));
-    DBCheckBoxMas->setValues(QStringLiteral("H"), QStringLiteral("F"));
-    DBCheckBoxFem = named(new DBCheckBox(DataSourcePa, QStringLiteral("SEXE"), p), "DBCheckBoxFem");
-    DBCheckBoxFem->setText(QStringLiteral("Fém."));
-    DBCheckBoxFem->setValues(QStringLiteral("F"), QStringLiteral("H"));
-    place(0, 0, "LabelPaNom", "Nom", EditPaNom);
-    place(0, 2, "LabelPaPrenom", "Prénom", EditPaPrenom);
-    place(0, 4, "LabelPaNaissance", "Né(e) le", EditPaNaissance);
-    auto *sexes = new QHBoxLayout;
-    sexes->addWidget(DBCheckBoxMas);
-    sexes->addWidget(DBCheckBoxFem);
-    grid->addLayout(sexes, 0, 6);
-
-    EditPaAdresse = edit("EditPaAdresse", "ADRESSE");
-    EditPaCP = edit("EditPaCP", "CP");
-    EditPaCP->setMaxLength(5);
-    DBComboBoxPaVille = combo("DBComboBoxPaVille", "VILLE", {}, true);
-    place(1, 0, "LabelPaAdresse", "Adresse", EditPaAdresse, 3);
-    place(1, 4, "LabelPaCP", "CP", EditPaCP);
-    place(2, 4, "LabelPaVille", "Ville", DBComboBoxPaVille, 2);
-
-    EditPaTel1 = masked("EditPaTel1", "TEL1", "!00\\ 00\\ 00\\ 00\\ 00;1;_");
-    EditPaTel2 = masked("EditPaTel2", "TEL2", "!00\\ 00\\ 00\\ 00\\ 00;1;_");
-    place(2, 0, "LabelPaTel1", "Tél. 1", EditPaTel1);
-    place(2, 2, "LabelPaTel2", "Tél. 2", EditPaTel2);
-
-    EditPaSecu = masked("EditPaSecu", "SECU", "0000000000000\\-99;1;_");
-    setupSecuEdit();
-    LabelPaSecuAlerte = label(p, "LabelPaSecuAlerte", "");
-    LabelPaSecuAlerte->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
-    LabelPaSecuAlerte->hide();
-    place(3, 0, "LabelPaSecu", "S.S.", EditPaSecu, 2);
-    grid->addWidget(LabelPaSecuAlerte, 3, 3, 1, 4);
-
-    DBEditAssNom = edit("DBEditAssNom", "ASSNOM");
-    DBEditAssPrenom = edit("DBEditAssPrenom", "ASSPRENOM");
-    place(4, 0, "LabelAssNom", "Nom de l'assuré(e)", DBEditAssNom);
-    place(4, 2, "LabelAssPrenom", "Prénom de l'assuré(e)", DBEditAssPrenom);
-    DBComboBoxPaCivil = combo("DBComboBoxPaCivil", "ETATCIV",
-                              {QStringLiteral("Célibataire"), QStringLiteral("Marié(e)"), QStringLiteral("Divorcé(e)"),
-                               QStringLiteral("Veuf(ve)"), QStringLiteral("Union libre"), QStringLiteral("Enfant")},
-                              false);
-    place(4, 4, "LabelPaCivil", "Etat civil", DBComboBoxPaCivil, 2);
-
-    DBComboBoxPaProf = combo("DBComboBoxPaProf", "PROF", {}, true);
-    DBComboBoxPaProf->installEventFilter(this);
-    place(5, 0, "LabelPaProf", "Prof.", DBComboBoxPaProf, 3);
-    CheckBoxPaALD = hinted(named(new DBCheckBox(DataSourcePa, QStringLiteral("ALD"), p), "CheckBoxPaALD"),
-                           "Affection Longue Durée");
-    CheckBoxPaALD->setText(QStringLiteral("ALD"));
-    CheckBoxPaCMU = hinted(named(new DBCheckBox(DataSourcePa, QStringLiteral("AML"), p), "CheckBoxPaCMU"),
-                           "Aide Médicale Légale");
-    CheckBoxPaCMU->setText(QStringLiteral("CMU"));
-    // Only the sex boxes have a grey "not said" state; a cover not recorded is no cover.
-    CheckBoxPaALD->setGreyForNull(false);
-    CheckBoxPaCMU->setGreyForNull(false);
-    connect(CheckBoxPaALD, &QCheckBox::stateChanged, this, [this] { guarded(this, [this] { CheckBoxPaALDClick(); }); });
-    auto *covers = new QHBoxLayout;
-    covers->addWidget(CheckBoxPaALD);
-    covers->addWidget(CheckBoxPaCMU);
-    grid->addLayout(covers, 5, 4, 1, 2);
-    DBComboBoxQSP = hinted(combo("DBComboBoxQSP", "QSP",
-                                 {QStringLiteral("1 sem"), QStringLiteral("2 sem"), QStringLiteral("3 sem"),
-                                  QStringLiteral("4 sem"), QStringLiteral("1 mois"), QStringLiteral("2 mois"),
-                                  QStringLiteral("3 mois"), QStringLiteral("4 mois"), QStringLiteral("5 mois"),
-                                  QStringLiteral("6 mois")},
-                                 false),
-                           "Quantité suffisante prescrite habituelle");
-    grid->addWidget(label(p, "LabelPaQSP", "QSP"), 5, 6, Qt::AlignRight);
-    grid->addWidget(DBComboBoxQSP, 5, 7);
-
-    connect(EditPaNaissance, &QLineEdit::textChanged, this, [this] { EditPaNaissanceChange(); });
-    connect(DBComboBoxPaVille->lineEdit(), &QLineEdit::textEdited, this,
-            [this] { guarded(this, [this] { DBComboBoxPaVilleChange(); }); });
-    connect(DBComboBoxPaVille, &QComboBox::activated, this,
-            [this] { guarded(this, [this] { DBComboBoxPaVilleChange(); }); });
-    // Room for what each field holds, in characters of the panel's font.
-    const int charWidth = PanelPatient->fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    const std::pair<QWidget *, int> widths[] = {
-        {EditPaNom, 14},    {EditPaPrenom, 12},    {EditPaNaissance, 7}, {EditPaCP, 5},
-        {EditPaTel1, 11},   {EditPaTel2, 11},      {EditPaSecu, 14},     {DBEditAssNom, 12},
-        {DBEditAssPrenom, 10}, {EditPaAdresse, 24}, {DBComboBoxPaVille, 14}, {DBComboBoxPaProf, 18}};
-    for (const auto &[widget, chars] : widths)
-        widget->setMinimumWidth(chars * charWidth);
-    return PanelPatient;
 }

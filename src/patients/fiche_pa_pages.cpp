@@ -1,5 +1,5 @@
-// Pages, counts in the tabs, activation, clock, closing, and the buttons that lead to the
-// other windows.
+// Pages, counts in the tabs, activation, clock, closing, the buttons that lead to the other
+// windows, the patient capture, and what the pages ask of the window.
 #include "patients/fiche_pa.h"
 
 #include "widgets/windowrequests.h"
@@ -11,19 +11,23 @@
 #include "rules/patientrules.h"
 #include "rules/prescriptionrules.h"
 #include "widgets/comboitems.h"
-#include "widgets/dbcombobox.h"
-#include "widgets/dbgrid.h"
+#include "patients/fiche_pa_consultation.h"
+#include "patients/fiche_pa_documentpage.h"
+#include "patients/fiche_pa_layout.h"
+#include "patients/fiche_pa_list.h"
+#include "patients/fiche_pa_memopages.h"
+#include "patients/fiche_pa_patient.h"
+#include "patients/fiche_pa_util.h"
+#include "rules/captures.h"
 #include "widgets/dbmemo.h"
-#include "widgets/guard.h"
+#include "widgets/designedwidths.h"
+#include "widgets/memolines.h"
 #include "widgets/messagebox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolButton>
@@ -33,8 +37,7 @@ namespace {
 const char *const TitleSuffixes[] = {" - Fiches Traitements/Antécédents", " - Fiches Consultations", " - Fiches Courriers",
                                      " - Fiches Examens de laboratoires", " - Fiches Vaccins/Divers"};
 
-// An entry that its page's mode keeps disabled stays so while its menu is enabled.
-constexpr const char *ModeDisabled = "modeDisabled";
+using FichePaUtil::ModeDisabled;
 
 } // namespace
 
@@ -43,21 +46,13 @@ QString TFichePa::cabinet() const
     return m_data.practitionerParticulars().cabinet;
 }
 
-void TFichePa::setEntryEnabled(QAction *entry, bool on)
-{
-    entry->setProperty(ModeDisabled, !on);
-    const auto *menu = qobject_cast<QMenu *>(entry->parent());
-    entry->setEnabled(on && (!menu || menu->isEnabled()));
-}
-
 void TFichePa::showPage(Page page)
 {
     m_page = page;
     QToolButton *buttons[] = {ToolButtonATCD, ToolButtonConsult, ToolButtonCourrier, ToolButtonLabo, ToolButtonVaccins};
-    QWidget *panels[] = {PanelATCD, PanelConsulte, PanelCourrier, PanelLabo, PanelVaccins};
     for (int i = 0; i < 5; ++i) {
         buttons[i]->setChecked(i == page);
-        panels[i]->setVisible(i == page);
+        pageWidget(Page(i))->setVisible(i == page);
     }
     // A disabled menu still runs its shortcuts: its entries go with it.
     const std::pair<QMenu *, Page> menus[] = {{MenuPrescription, PageConsult}, {MenuCourrier, PageCourrier},
@@ -77,26 +72,24 @@ void TFichePa::showPage(Page page)
     switch (page) {
     case PageATCD:
     case PageVaccins:
-        EditRecherche->setFocus();
+        m_list->focusSearch();
         break;
     case PageCourrier:
         // Both pages drive the main window's correspondent cursor: one source at a time.
-        DataSourceLabo->setEnabled(false);
-        DataSourceCour->setEnabled(true);
-        DBMemoCourTexte->show();
-        PanelCorrespCour->hide();
+        m_data.resultsSource()->setEnabled(false);
+        m_data.lettersSource()->setEnabled(true);
+        m_letters->ToolButtonTexteClick();
         break;
     case PageLabo:
-        DataSourceCour->setEnabled(false);
-        DataSourceLabo->setEnabled(true);
-        DBMemoLaboTexte->show();
-        PanelCorrespLabo->hide();
+        m_data.lettersSource()->setEnabled(false);
+        m_data.resultsSource()->setEnabled(true);
+        m_results->ToolButtonTexteClick();
         break;
     case PageConsult:
         break;
     }
-    DataSourceCourDataChange();
-    DataSourceLaboDataChange();
+    m_letters->DataSourceDataChange();
+    m_results->DataSourceDataChange();
 }
 
 void TFichePa::ToolButtonATCDClick() { showPage(PageATCD); }
@@ -112,11 +105,11 @@ void TFichePa::TabControlPaChange(int index)
     case PageConsult: ToolButtonConsultClick(); break;
     case PageCourrier:
         ToolButtonCourrierClick();
-        DBGridCour->setFocus();
+        m_letters->focusList();
         break;
     case PageLabo:
         ToolButtonLaboClick();
-        DBGridLabo->setFocus();
+        m_results->focusList();
         break;
     case PageVaccins: ToolButtonVaccinsClick(); break;
     default: break;
@@ -126,23 +119,15 @@ void TFichePa::TabControlPaChange(int index)
 void TFichePa::prepareForShow()
 {
     const QStringList towns = m_data.towns();
-    for (QComboBox *box : {static_cast<QComboBox *>(DBComboBoxPaVille),
-                           findChild<QComboBox *>(QStringLiteral("DBComboBoxCorrespCourVille")),
-                           findChild<QComboBox *>(QStringLiteral("DBComboBoxCorrespLaboVille"))})
-        fillBox(box, towns);
-    fillBox(ComboBoxMasqCon, PrescriptionRules::maskNames(m_data.lists()->text(QStringLiteral("MASQUES"))));
-    ComboBoxMasqCon->setEditText(ComboBoxMasqCon->isEnabled() ? QString() : QStringLiteral("Masques"));
+    m_patient->fillLists(towns, m_data.professions());
+    m_consultations->fillMasks(PrescriptionRules::maskNames(m_data.lists()->text(QStringLiteral("MASQUES"))));
     setActCodes(m_data.actCodes());
-    fillBox(DBComboBoxPaProf, m_data.professions());
-    fillBox(findChild<QComboBox *>(QStringLiteral("DBComboBoxCourType")), m_data.letterTypes());
-    fillBox(findChild<QComboBox *>(QStringLiteral("DBComboBoxLaboType")), m_data.examinationTypes());
     const QString author = m_data.correspondents()->text(QStringLiteral("NOM"));
-    for (const char *name : {"DBComboBoxCourAuteur", "DBComboBoxLaboAuteur"})
-        if (auto *combo = findChild<QComboBox *>(QString::fromLatin1(name)))
-            combo->addItem(author);
-    DataSourceLabo->setEnabled(false);
-    DataSourceCour->setEnabled(true);
-    TableCour->first();
+    m_letters->fillLists(towns, m_data.letterTypes(), author);
+    m_results->fillLists(towns, m_data.examinationTypes(), author);
+    m_data.resultsSource()->setEnabled(false);
+    m_data.lettersSource()->setEnabled(true);
+    m_data.letters()->first();
 }
 
 void TFichePa::setActCodes(const QStringList &codes)
@@ -150,13 +135,7 @@ void TFichePa::setActCodes(const QStringList &codes)
     // The consultation page's act lists, once it has them.
     for (QComboBox *box : findChildren<QComboBox *>())
         if (box->objectName().startsWith(QStringLiteral("ComboBoxActe")))
-            fillBox(box, codes);
-}
-
-void TFichePa::fillBox(QComboBox *box, const QStringList &items)
-{
-    if (box)
-        replaceComboItems(box, items);
+            replaceComboItems(box, codes);
 }
 
 void TFichePa::DataSourcePaDataChange()
@@ -168,34 +147,24 @@ void TFichePa::DataSourcePaDataChange()
             TabControlPa->setTabText(page, text);
     };
     // A table being edited keeps its count until it is posted or cancelled.
-    if (!TableCon->isEditing())
-        setTab(PageConsult, PatientRules::consultationsTab(TableCon->recordCount()));
-    if (!TableCour->isEditing())
-        setTab(PageCourrier, PatientRules::courriersTab(TableCour->recordCount()));
-    if (!TableLabo->isEditing())
-        setTab(PageLabo, PatientRules::laboTab(TableLabo->recordCount()));
+    if (!m_data.consultations()->isEditing())
+        setTab(PageConsult, PatientRules::consultationsTab(m_data.consultations()->recordCount()));
+    if (!m_data.letters()->isEditing())
+        setTab(PageCourrier, PatientRules::courriersTab(m_data.letters()->recordCount()));
+    if (!m_data.results()->isEditing())
+        setTab(PageLabo, PatientRules::laboTab(m_data.results()->recordCount()));
 }
 
 void TFichePa::FormActivate()
 {
     guarded(this, [this] {
-        CheckBoxPaALDClick();
+        m_patient->CheckBoxPaALDClick();
         Cursor *list = m_data.lists();
         statusPanel(3)->setText(QStringLiteral("Date de la dernière sauvegarde des fichiers = ")
                                 + list->text(QStringLiteral("DATESAV")));
         setWindowTitle(cabinet() + QStringLiteral(" - Fiches Patients"));
-        const QString letterFont = list->text(QStringLiteral("POLICE1"));
-        const QString resultFont = list->text(QStringLiteral("POLICE2"));
-        if (!letterFont.isEmpty()) {
-            QFont font = DBMemoCourTexte->font();
-            font.setFamily(letterFont);
-            DBMemoCourTexte->setFont(font);
-        }
-        if (!resultFont.isEmpty()) {
-            QFont font = DBMemoLaboTexte->font();
-            font.setFamily(resultFont);
-            DBMemoLaboTexte->setFont(font);
-        }
+        m_letters->setTextFamily(list->text(QStringLiteral("POLICE1")));
+        m_results->setTextFamily(list->text(QStringLiteral("POLICE2")));
         // Back and forth on the same patient: a pending modification is posted or dropped,
         // and every display follows the record again.
         TablePa->prior();
@@ -233,11 +202,11 @@ void TFichePa::closeEvent(QCloseEvent *event)
     bool failed = true;
     guarded(this, [&] {
         askToSave(TablePa, QStringLiteral(" Enregistrer les données 'Patient' ?"));
-        askToSave(TableCon, QStringLiteral(" Enregistrer les données 'Consultation' ?"));
-        askToSave(TableCour, QStringLiteral(" Enregistrer les données 'Courrier' ?"));
-        askToSave(TableLabo, QStringLiteral(" Enregistrer les données 'Laboratoire' ?"));
+        askToSave(m_data.consultations(), QStringLiteral(" Enregistrer les données 'Consultation' ?"));
+        askToSave(m_data.letters(), QStringLiteral(" Enregistrer les données 'Courrier' ?"));
+        askToSave(m_data.results(), QStringLiteral(" Enregistrer les données 'Laboratoire' ?"));
         // A correspondent being typed in the editor of the letters or results page.
-        askToSave(TableCorresp, QStringLiteral(" Enregistrer les données 'Correspondant' ?"));
+        askToSave(m_data.patientCorrespondents(), QStringLiteral(" Enregistrer les données 'Correspondant' ?"));
         failed = false;
     });
     // A record that could not be written keeps the window open for correction.
@@ -251,13 +220,8 @@ void TFichePa::closeEvent(QCloseEvent *event)
 void TFichePa::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (!event->spontaneous())
+        FichePaLayout::centreOnScreen(this);
 }
 
 void TFichePa::ToolButtonPaQuitClick()
@@ -267,7 +231,7 @@ void TFichePa::ToolButtonPaQuitClick()
 
 void TFichePa::ToolButtonOrdoClick()
 {
-    if (DBComboBoxQSPCon->currentText().isEmpty()
+    if (m_consultations->qspShown().isEmpty()
         && !MessageBox::askOkCancel(this, QStringLiteral("Pas de QSP indiquée")))
         return;
     m_requests.showPrescription();
@@ -288,76 +252,71 @@ void TFichePa::ToolButtonVoirClick()
     m_requests.showNotepad();
 }
 
-// --- function keys ------------------------------------------------------------------------
+// --- the correspondent editors' cursor ----------------------------------------------------
 
-void TFichePa::MenuTablePaInsertClick()
+// A correspondent inserted through the editor of the letters or results page on show.
+void TFichePa::TableCorrespBeforeInsert()
 {
-    if (TablePa->state() != Cursor::State::Insert)
-        TablePa->insert();
+    if (TabControlPa->currentIndex() == PageCourrier)
+        m_letters->focusCorrespondentName();
+    else if (TabControlPa->currentIndex() == PageLabo)
+        m_results->focusCorrespondentName();
 }
 
-void TFichePa::MenuTablePaEditClick()
+// --- the patient capture, and what the window shows to the others -------------------------
+
+void TFichePa::ToolButtonCapturerClick()
 {
-    if (!TablePa->isEditing())
-        TablePa->edit();
+    Captures::PatientView v;
+    m_patient->addTo(v);
+    m_treatments->addTo(v, *this);
+    m_vaccines->addTo(v, *this);
+    m_requests.appendToNotepad(Captures::patient(v, m_requests.notepadIsEmpty()));
 }
 
-void TFichePa::MenuTablePaPostClick()
+PrescriptionLayout::Consultation TFichePa::shownConsultation() const
 {
-    if (TablePa->isEditing())
-        TablePa->post();
+    PrescriptionLayout::Consultation c = m_consultations->shownConsultation(m_patient->hasAld());
+    c.name = m_patient->surname();
+    c.firstName = m_patient->firstName();
+    return c;
 }
 
-void TFichePa::MenuTablePaCancelClick()
+WindowRequests::PatientShown TFichePa::patientShown() const
 {
-    if (TablePa->isEditing())
-        TablePa->cancel();
+    return {isVisible(), m_patient->surname(), m_patient->firstName(), m_patient->hasCmu()};
 }
 
-void TFichePa::MenuTableConInsertClick()
+// --- what the pages ask of the window ----------------------------------------------------
+
+bool TFichePa::patientHasAld() const
 {
-    if (TableCon->state() != Cursor::State::Insert && m_page == PageConsult)
-        TableCon->insert();
+    return m_patient->hasAld();
 }
 
-void TFichePa::MenuTableConEditClick()
+void TFichePa::addToHistory()
 {
-    if (TableCon->state() != Cursor::State::Edit && m_page == PageConsult)
-        TableCon->edit();
+    m_patient->HistoriqueAjout();
 }
 
-void TFichePa::MenuTableConPostClick()
+void TFichePa::aldChanged(bool ald)
 {
-    if (TableCon->isEditing())
-        TableCon->post();
+    // The identity panel is built before the pages: its box may already be read then.
+    if (!m_consultations)
+        return;
+    showAldLayout(ald);
+    m_consultations->enableExchange(ald);
 }
 
-void TFichePa::MenuTableConCancelClick()
+void TFichePa::showAldLayout(bool ald)
 {
-    if (TableCon->isEditing())
-        TableCon->cancel();
+    m_treatments->showAldLayout(ald);
+    m_consultations->showAldLayout(ald);
 }
 
-void TFichePa::MenuTableCourEditClick()
+QStringList TFichePa::shownLines(const DBMemo *memo, const QString &text) const
 {
-    if (TableCour->state() != Cursor::State::Edit && m_page == PageCourrier)
-        TableCour->edit();
-}
-
-void TFichePa::MenuTableCourPostClick()
-{
-    if (TableCour->isEditing())
-        TableCour->post();
-}
-
-void TFichePa::MenuTableLaboEditClick()
-{
-    if (TableLabo->state() != Cursor::State::Edit && m_page == PageLabo)
-        TableLabo->edit();
-}
-
-void TFichePa::MenuTableLaboPostClick()
-{
-    if (TableLabo->isEditing())
-        TableLabo->post();
+    // Lines broken as the memo shows them in the window as designed, so that a capture does not
+    // change with the window's size nor with the pages shown so far.
+    return MemoLines::shownLines(*memo, text, m_designedWidths ? m_designedWidths->size(memo) : memo->size());
 }

@@ -1,6 +1,7 @@
 #include "patientwindow.h"
 
 #include "data/datasource.h"
+#include "patients/fiche_pa_consultation.h"
 #include "acts/fiche_acte.h"
 #include "documents/fiche_clip.h"
 #include "widgets/dbcombobox.h"
@@ -271,8 +272,8 @@ private Q_SLOTS:
         // Viewing only: neither the disabled shortcut nor the handler does anything.
         QVERIFY(!child<QToolButton>(w, "ToolButtonEchange")->isEnabled());
         QTest::keyClick(&w, Qt::Key_I, Qt::ControlModifier);
-        w.ToolButtonEchangeClick();
-        w.ToolButtonEffaceClick();
+        child<ConsultationPage>(w, "PanelConsulte")->ToolButtonEchangeClick();
+        child<ConsultationPage>(w, "PanelConsulte")->ToolButtonEffaceClick();
         QVERIFY(MessageBox::asked().isEmpty());
         QCOMPARE(o.stored("ConBase", "TTTCON"), QStringLiteral("hors"));
         QCOMPARE(o.data().consultations()->state(), Cursor::State::Browse);
@@ -302,7 +303,7 @@ private Q_SLOTS:
         PatientWindow::add(o.data().consultations(), {{"TTTCON", QStringLiteral("hors")}, {"TTTCONALD", QStringLiteral("en ald")}});
         QTest::keyClick(&w, Qt::Key_F6);
         QVERIFY(!child<QToolButton>(w, "ToolButtonEchange")->isEnabled());
-        w.ToolButtonEchangeClick();
+        child<ConsultationPage>(w, "PanelConsulte")->ToolButtonEchangeClick();
         QVERIFY(MessageBox::asked().isEmpty());
         QCOMPARE(o.data().consultations()->text(QStringLiteral("TTTCON")), QStringLiteral("hors"));
     }

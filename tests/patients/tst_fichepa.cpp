@@ -228,7 +228,7 @@ private Q_SLOTS:
         Open o(SomePatients);
         TFichePa &w = *o.fiche;
         QVERIFY(o.goTo(QStringLiteral("DURAND"), QStringLiteral("Eve")));
-        w.MenuTablePaEditClick();
+        child<QAction>(w, "MenuTablePaEdit")->trigger();
         w.data().patients()->setText(QStringLiteral("ADRESSE"), QStringLiteral("3 rue Haute"));
         w.FormActivate();
         QCOMPARE(w.data().patients()->state(), Cursor::State::Browse);
@@ -254,10 +254,10 @@ private Q_SLOTS:
         QCOMPARE(child<DBMaskEdit>(w, "EditPaSecu")->palette().color(QPalette::Base), QColor(176, 176, 255));
         w.data().patients()->setText(QStringLiteral("NAISSANCE"), QStringLiteral("01/01/26"));
         QCOMPARE(child<QLabel>(w, "StatusBarPaPanel1")->text(), QStringLiteral("Age patient < 01 ans"));
-        w.MenuTablePaCancelClick();
+        child<QAction>(w, "MenuTablePaCancel")->trigger();
         QVERIFY(child<DBEdit>(w, "EditPaNom")->isReadOnly());
         QCOMPARE(child<QLabel>(w, "StatusBarPaPanel1")->text(), QStringLiteral("Age patient = 42 ans"));
-        w.MenuTablePaInsertClick();
+        child<QAction>(w, "MenuTablePaInsert")->trigger();
         QCOMPARE(child<QLabel>(w, "StatusBarPaPanel1")->text(), QStringLiteral("Age patient = ?? ans"));
         QCOMPARE(w.data().patients()->asDate(QStringLiteral("CREATION")), QDate(2026, 12, 12));
     }
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(!child<DBMemo>(w, "DBMemoChronALD")->isHidden() && !child<DBMemo>(w, "DBMemoChronHALD")->isHidden());
         QVERIFY(child<DBMemo>(w, "DBMemoChron")->isHidden());
         QVERIFY(!child<DBMemo>(w, "DBMemoConTTTALD")->isHidden() && child<DBMemo>(w, "DBMemoConTTT")->isHidden());
-        w.MenuTablePaEditClick();
+        child<QAction>(w, "MenuTablePaEdit")->trigger();
         child<DBCheckBox>(w, "CheckBoxPaALD")->click();
         QVERIFY(!child<DBMemo>(w, "DBMemoChron")->isHidden() && !child<QLabel>(w, "LabelChron")->isHidden());
         QVERIFY(child<DBMemo>(w, "DBMemoChronALD")->isHidden() && child<DBMemo>(w, "DBMemoChronHALD")->isHidden());
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(child<DBCheckBox>(w, "DBCheckBoxFem")->checkState(), Qt::PartiallyChecked);
         child<DBCheckBox>(w, "DBCheckBoxFem")->click(); // read mode: nothing
         QCOMPARE(child<DBCheckBox>(w, "DBCheckBoxFem")->checkState(), Qt::PartiallyChecked);
-        w.MenuTablePaEditClick();
+        child<QAction>(w, "MenuTablePaEdit")->trigger();
         child<DBCheckBox>(w, "DBCheckBoxFem")->click();
         QCOMPARE(w.data().patients()->text(QStringLiteral("SEXE")), QStringLiteral("F"));
         QCOMPARE(child<DBCheckBox>(w, "DBCheckBoxMas")->checkState(), Qt::Unchecked);
@@ -316,18 +316,18 @@ private Q_SLOTS:
         TFichePa &w = *o.fiche;
         if (QTest::currentDataTag() == QLatin1String("2C refused")) {
             // "C" is not taken at place 7; the digits that follow fill the places after it.
-            w.MenuTablePaEditClick();
+            child<QAction>(w, "MenuTablePaEdit")->trigger();
             child<DBMaskEdit>(w, "EditPaSecu")->setFocus();
             child<DBMaskEdit>(w, "EditPaSecu")->setCursorPosition(0);
             QTest::keyClicks(child<DBMaskEdit>(w, "EditPaSecu"), typed);
             QCOMPARE(child<DBMaskEdit>(w, "EditPaSecu")->maskedText().left(7), QStringLiteral("1850321"));
-            w.MenuTablePaCancelClick();
+            child<QAction>(w, "MenuTablePaCancel")->trigger();
             return;
         }
-        w.MenuTablePaEditClick();
+        child<QAction>(w, "MenuTablePaEdit")->trigger();
         child<DBMaskEdit>(w, "EditPaSecu")->setCursorPosition(0);
         QTest::keyClicks(child<DBMaskEdit>(w, "EditPaSecu"), typed);
-        w.MenuTablePaPostClick();
+        child<QAction>(w, "MenuTablePaPost")->trigger();
         QCOMPARE(w.data().patients()->state(), Cursor::State::Browse);
         QCOMPARE(w.data().patients()->text(QStringLiteral("SECU")), stored);
         QCOMPARE(child<QLabel>(w, "LabelPaSecuAlerte")->isHidden(), !warned);
@@ -340,17 +340,17 @@ private Q_SLOTS:
         Open o(SomePatients);
         TFichePa &w = *o.fiche;
         QCOMPARE(child<QComboBox>(w, "ComboBoxPa")->currentText(), QStringLiteral("Historique"));
-        w.MenuTablePaInsertClick();
+        child<QAction>(w, "MenuTablePaInsert")->trigger();
         QCOMPARE(child<QComboBox>(w, "ComboBoxPa")->count(), 0);
-        w.MenuTablePaCancelClick();
+        child<QAction>(w, "MenuTablePaCancel")->trigger();
         QVERIFY(o.goTo(QStringLiteral("DUPONT"), QStringLiteral("Jean")));
-        w.MenuTablePaEditClick();
+        child<QAction>(w, "MenuTablePaEdit")->trigger();
         QCOMPARE(child<QComboBox>(w, "ComboBoxPa")->count(), 1);
         QCOMPARE(child<QComboBox>(w, "ComboBoxPa")->currentText(), QStringLiteral("DUPONT Jean"));
-        w.MenuTablePaCancelClick();
-        w.MenuTablePaEditClick();
+        child<QAction>(w, "MenuTablePaCancel")->trigger();
+        child<QAction>(w, "MenuTablePaEdit")->trigger();
         QCOMPARE(child<QComboBox>(w, "ComboBoxPa")->count(), 1);
-        w.MenuTablePaCancelClick();
+        child<QAction>(w, "MenuTablePaCancel")->trigger();
 
         // Choosing the entry finds the patient again from elsewhere.
         w.data().patients()->first();
@@ -373,13 +373,13 @@ private Q_SLOTS:
         Open o(SomePatients);
         TFichePa &w = *o.fiche;
         QVERIFY(w.data().patients()->locate({QStringLiteral("NOM")}, {surname}));
-        w.MenuTablePaEditClick();
+        child<QAction>(w, "MenuTablePaEdit")->trigger();
         const QString first = w.data().patients()->text(QStringLiteral("PRENOM"));
-        w.MenuTablePaCancelClick();
+        child<QAction>(w, "MenuTablePaCancel")->trigger();
         // That first name is gone from the table.
-        w.MenuTablePaEditClick();
+        child<QAction>(w, "MenuTablePaEdit")->trigger();
         w.data().patients()->setText(QStringLiteral("PRENOM"), QStringLiteral("Autre"));
-        w.MenuTablePaPostClick();
+        child<QAction>(w, "MenuTablePaPost")->trigger();
         w.data().patients()->first();
         const int entry = child<QComboBox>(w, "ComboBoxPa")->findText(surname + QLatin1Char(' ') + first);
         QVERIFY(entry >= 0);
@@ -395,7 +395,7 @@ private Q_SLOTS:
         o.p->ficheMenu().SpeedButtonPaClick();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QLineEdit *prof = child<DBComboBox>(w, "DBComboBoxPaProf")->lineEdit();
-        w.MenuTablePaEditClick();
+        child<QAction>(w, "MenuTablePaEdit")->trigger();
         prof->setFocus();
         Open::type(prof, QStringLiteral("retraité"));
         child<DBEdit>(w, "EditPaNom")->setFocus();
@@ -417,7 +417,7 @@ private Q_SLOTS:
         prof->setFocus();
         child<DBEdit>(w, "EditPaNom")->setFocus();
         QCOMPARE(child<DBComboBox>(w, "DBComboBoxPaProf")->count(), count + 1);
-        w.MenuTablePaPostClick();
+        child<QAction>(w, "MenuTablePaPost")->trigger();
         QCOMPARE(w.data().patients()->text(QStringLiteral("PROF")), QStringLiteral("Retraité"));
     }
 
@@ -428,14 +428,14 @@ private Q_SLOTS:
         o.p->ficheMenu().SpeedButtonPaClick();
         TFichePa &w = *o.fiche;
         QCOMPARE(child<DBComboBox>(w, "DBComboBoxPaVille")->count(), 3);
-        w.MenuTablePaEditClick();
+        child<QAction>(w, "MenuTablePaEdit")->trigger();
         QLineEdit *town = child<DBComboBox>(w, "DBComboBoxPaVille")->lineEdit();
         QTest::keyClicks(town, QStringLiteral("lyon"));
         QCOMPARE(child<DBEdit>(w, "EditPaCP")->text(), QString());
         town->clear();
         QTest::keyClicks(town, QStringLiteral("Lyon"));
         QCOMPARE(child<DBEdit>(w, "EditPaCP")->text(), QStringLiteral("69002")); // the last line wins
-        w.MenuTablePaPostClick();
+        child<QAction>(w, "MenuTablePaPost")->trigger();
         QCOMPARE(w.data().patients()->text(QStringLiteral("VILLE")), QStringLiteral("Lyon"));
         QCOMPARE(w.data().patients()->text(QStringLiteral("CP")), QStringLiteral("69002"));
     }
@@ -452,11 +452,11 @@ private Q_SLOTS:
         QCOMPARE(child<QTabBar>(w, "TabControlPa")->tabText(3), QStringLiteral("Examens de laboratoires (0)"));
         child<QToolButton>(w, "ToolButtonConsult")->click();
         QTest::keyClick(&w, Qt::Key_F5);
-        w.MenuTableConInsertClick();
+        child<QAction>(w, "MenuTableConInsert")->trigger();
         QCOMPARE(w.data().consultations()->state(), Cursor::State::Insert);
         QCOMPARE(child<QTabBar>(w, "TabControlPa")->tabText(1), QStringLiteral("       Consultations (1)     "));
         w.data().consultations()->setText(QStringLiteral("MOTIFCON"), QStringLiteral("Angine"));
-        w.MenuTableConPostClick();
+        child<QAction>(w, "MenuTableConPost")->trigger();
         QCOMPARE(child<QTabBar>(w, "TabControlPa")->tabText(1), QStringLiteral("       Consultations (2)     "));
     }
 
@@ -529,7 +529,7 @@ private Q_SLOTS:
         TFichePa &w = *o.fiche;
         QVERIFY(QTest::qWaitForWindowActive(&w));
         if (writing)
-            w.MenuTablePaEditClick();
+            child<QAction>(w, "MenuTablePaEdit")->trigger();
         auto *target = w.findChild<QWidget *>(focus);
         QVERIFY(target);
         target->setFocus();

@@ -1,6 +1,7 @@
 #include "patientwindow.h"
 
 #include "data/datasource.h"
+#include "patients/fiche_pa_documentpage.h"
 #include "documents/fiche_clip.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbcombobox.h"
@@ -71,7 +72,7 @@ private Q_SLOTS:
         // The author's record deleted: the letter keeps its author, with the empty panel.
         QVERIFY(o.data().correspondents()->locate({QStringLiteral("NOM")}, {QStringLiteral("ZOLA")}));
         o.data().correspondents()->remove();
-        w.DataSourceCourDataChange();
+        child<DocumentPage>(w, "PanelCourrier")->DataSourceDataChange();
         QVERIFY(!child<QWidget>(w, "PanelCourAvec")->isVisible());
         QVERIFY(child<QWidget>(w, "PanelCourSans")->isVisible());
         QCOMPARE(child<DBComboBox>(w, "DBComboBoxCourAuteur")->currentText(), QStringLiteral("ZOLA"));
