@@ -1,5 +1,6 @@
 #include "datamodule.h"
 
+#include "authorship.h"
 #include "backupfolders.h"
 #include "clock.h"
 #include "cursor.h"
@@ -44,6 +45,12 @@ DataModule::DataModule(Database &db, const Clock &clock, QObject *parent)
 
     m_journal = table("TableLivre", "LivreBase", m_journalSource, "DataSourceLivre");
     m_journal->setIndexName(QStringLiteral("INDDAT"));
+
+    // The particulars changed (by the settings or any cursor of theirs): the name follows.
+    connect(&m_db, &Database::rowChanged, this, [this](const RowChange &change) {
+        if (change.table == m_practitioner->tableName())
+            nameFromParticulars();
+    });
 }
 
 DataModule::~DataModule() = default;
@@ -63,6 +70,7 @@ void DataModule::open()
                            m_medications, m_letters, m_results, m_consultations, m_patients,
                            m_patientCorrespondents, m_journal})
         cursor->open();
+    nameFromParticulars();
     m_patients->first();
 }
 
@@ -98,6 +106,25 @@ Practitioner DataModule::practitionerParticulars() const
     auto field = [this](const char *name) { return m_practitioner->text(QString::fromLatin1(name)); };
     return {field("CABINET"), field("NOM"), field("PRENOM"), field("ADRESSE"),
             field("CP"),      field("VILLE"), field("TEL1"), field("TEL2")};
+}
+
+QString DataModule::workingPractitioner() const
+{
+    return m_db.workingPractitioner();
+}
+
+void DataModule::setWorkingPractitioner(const QString &name)
+{
+    m_namedByLogin = true;
+    m_db.setWorkingPractitioner(name);
+}
+
+void DataModule::nameFromParticulars()
+{
+    if (m_namedByLogin || !m_practitioner->isOpen())
+        return;
+    const Practitioner particulars = practitionerParticulars();
+    m_db.setWorkingPractitioner(Authorship::practitionerName(particulars.firstName, particulars.surname));
 }
 
 QString DataModule::currencySymbol() const
