@@ -563,6 +563,8 @@ void Cursor::edit()
     setState(State::Edit);
     m_modified = false;
     fire(events.afterEdit);
+    // What the doctor types from here on is told apart from this, should the post be refused.
+    m_editedFrom = m_buffer;
 }
 
 void Cursor::insert()
@@ -817,9 +819,9 @@ void Cursor::refuseOverOtherVersion(const Record &stored)
     // The view is read again once the doctor has decided (cancel reads it when stale).
     m_stale = true;
     if (gone)
-        throw RowConflict(RowConflict::Kind::Deleted, this, m_buffer, Record(),
+        throw RowConflict(RowConflict::Kind::Deleted, this, m_buffer, m_editedFrom, Record(),
                           RowConflict::deletedMessage());
-    throw RowConflict(RowConflict::Kind::Changed, this, m_buffer, stored,
+    throw RowConflict(RowConflict::Kind::Changed, this, m_buffer, m_editedFrom, stored,
                       RowConflict::changedMessage(stored, m_db.clock().today()));
 }
 
@@ -838,9 +840,9 @@ void Cursor::refuseDeleteOverOtherVersion(const Record &meant, const Record &sto
     Q_EMIT viewChanged();
     afterMove();
     if (gone)
-        throw RowConflict(RowConflict::Kind::Deleted, this, meant, Record(),
+        throw RowConflict(RowConflict::Kind::Deleted, this, meant, meant, Record(),
                           QStringLiteral("Ce dossier avait déjà été supprimé sur un autre poste."));
-    throw RowConflict(RowConflict::Kind::Changed, this, meant, stored,
+    throw RowConflict(RowConflict::Kind::Changed, this, meant, meant, stored,
                       RowConflict::changedMessage(stored, m_db.clock().today())
                           + QStringLiteral(" Il n'a pas été supprimé : relisez-le avant de le supprimer."));
 }

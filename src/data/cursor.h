@@ -271,6 +271,7 @@ private:
     mutable QVariant m_loadedLink; // the master's value the loaded view was read for
     int m_insertPlace = -1;
     Record m_buffer;
+    Record m_editedFrom; // the record as it was when the current edit began
     std::vector<PendingWriter *> m_pendingWriters;
 
     Cursor *m_master = nullptr;

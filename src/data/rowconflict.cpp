@@ -2,10 +2,15 @@
 
 #include "cursor.h"
 
-RowConflict::RowConflict(Kind kind, Cursor *cursor, const Record &typed, const Record &stored,
+RowConflict::RowConflict(Kind kind, Cursor *cursor, const Record &typed, const Record &read, const Record &stored,
                          const QString &message)
-    : DataError(message), m_kind(kind), m_cursor(cursor), m_typed(typed), m_stored(stored)
+    : DataError(message), m_kind(kind), m_cursor(cursor), m_typed(typed), m_read(read), m_stored(stored)
 {
+}
+
+Cursor *RowConflict::cursor() const
+{
+    return m_cursor.data();
 }
 
 QString RowConflict::changedMessage(const Record &stored, const QDate &today)
@@ -38,15 +43,18 @@ QString RowConflict::typingText() const
         return {};
     const QStringList bookkeeping = {RowStamp::version(), RowStamp::changedBy(), RowStamp::changedAt(),
                                      RowStamp::author(), def->rowKey};
-    const bool storedKnown = m_stored.def() == def;
+    const bool readKnown = m_kind == Kind::Changed && m_read.def() == def && m_read.rowId() == m_typed.rowId();
     QStringList parts;
     for (int i = 0; i < def->fields.size(); ++i) {
         const FieldDef &f = def->fields[i];
         if (!f.foldOf.isEmpty() || bookkeeping.contains(f.name, Qt::CaseInsensitive))
             continue;
         const QString typed = Fields::displayText(f, m_typed.value(i));
-        const QString stored = storedKnown ? Fields::displayText(f, m_stored.value(i)) : QString();
-        if (typed == stored || (typed.isEmpty() && !storedKnown))
+        if (readKnown && typed == Fields::displayText(f, m_read.value(i)))
+            continue;
+        // The row gone, what he typed is the whole record: its empty fields and unticked boxes say nothing.
+        const bool blank = typed.isEmpty() || (f.type == FieldType::Bool && !m_typed.value(i).toBool());
+        if (!readKnown && blank)
             continue;
         if (f.type == FieldType::Memo || typed.contains(u'\n'))
             parts << QStringLiteral("%1 :\n%2").arg(f.name, typed);

@@ -18,11 +18,13 @@ public:
         Changed, // the row holds another version: stored
         Deleted, // the row is gone
     };
-    // While posting: typed is the record as typed. While deleting: the record he meant to delete.
-    RowConflict(Kind kind, Cursor *cursor, const Record &typed, const Record &stored, const QString &message);
+    // While posting: typed is the record as typed, read the record as it was when the edit
+    // began. While deleting: typed is the record he meant to delete.
+    RowConflict(Kind kind, Cursor *cursor, const Record &typed, const Record &read, const Record &stored,
+                const QString &message);
 
     Kind kind() const { return m_kind; }
-    Cursor *cursor() const { return m_cursor.data(); }
+    Cursor *cursor() const; // null once the cursor is gone
     const Record &typed() const { return m_typed; }
     const Record &stored() const { return m_stored; }
 
@@ -31,13 +33,15 @@ public:
     static QString changedMessage(const Record &stored, const QDate &today);
     static QString deletedMessage();
 
-    // What was typed that the stored row does not hold, field by field, for the doctor to copy
-    // ("NOM : DURAND", a memo under its name); nothing of the row's bookkeeping.
+    // What he typed, field by field, for the doctor to copy ("NOM : DURAND", a memo under its
+    // name): the fields he changed since the edit began; the row gone, every field he sees
+    // filled. Nothing of the row's bookkeeping.
     QString typingText() const;
 
 private:
     Kind m_kind;
     QPointer<Cursor> m_cursor;
     Record m_typed;
+    Record m_read;
     Record m_stored;
 };

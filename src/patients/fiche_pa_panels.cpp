@@ -2,9 +2,11 @@
 #include "patients/fiche_pa.h"
 
 #include "widgets/windowrequests.h"
+#include "data/authorship.h"
 #include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/datasource.h"
+#include "data/schema.h"
 #include "patients/fiche_pa_util.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbcombobox.h"
@@ -132,8 +134,12 @@ QWidget *TFichePa::buildPanelConsulte()
     DBGridCon = hinted(named(new DBGrid(panel), "DBGridCon"), "Choisir une consultation");
     DBGridCon->setReadOnly(true);
     DBGridCon->setDataSource(DataSourceCon);
+    // Who wrote each consultation, by his initials: the practice's doctors share the list.
     DBGridCon->setColumns({{QStringLiteral("DATECON"), QStringLiteral("Date")},
+                           {RowStamp::author(), QStringLiteral("Par"), Authorship::initials},
                            {QStringLiteral("MOTIFCON"), QStringLiteral("Motif de la consultation")}});
+    // Measured on a few wide letters, not on the rows: a long list is not read to size it.
+    DBGridCon->setColumnWidth(1, DBGridCon->fontMetrics().horizontalAdvance(QStringLiteral("MMMM")));
     DBGridCon->horizontalHeader()->setStretchLastSection(true);
     lists->addWidget(DBGridCon, 1);
     DBNavigatorCon = named(new DBNavigator(panel), "DBNavigatorCon");

@@ -171,6 +171,7 @@ private Q_SLOTS:
                              QStringLiteral("Louis")));
         const std::optional<RowConflict> conflict = refusal([&] { pa.post(); });
         QVERIFY(conflict);
+        QCOMPARE(conflict->typingText(), QStringLiteral("NOM : DUPOND")); // not the first name changed there
         pa.replaceOnNextPost(conflict->stored());
         pa.post();
         QCOMPARE(pa.state(), Cursor::State::Browse);
