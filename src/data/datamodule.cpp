@@ -10,6 +10,7 @@
 #include "enginefiles.h"
 #include "picklists.h"
 #include "restorecopy.h"
+#include "rowconflict.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -166,9 +167,29 @@ QString DataModule::postalCodeOf(const QString &town) const
 
 void DataModule::setProfessions(const QStringList &professions)
 {
-    m_lists->edit();
-    m_lists->setText(QStringLiteral("PROF"), professions.join(QLatin1Char('\n')));
-    m_lists->post();
+    setListValue(QStringLiteral("PROF"), professions.join(QLatin1Char('\n')));
+}
+
+// A change the program makes to the shared lists on its own is made over the row as stored
+// now: what another workstation wrote there meanwhile is kept. A record the doctor is editing
+// is posted with it, as it always was.
+void DataModule::setListValue(const QString &field, const QVariant &value)
+{
+    const bool ownWrite = !m_lists->isEditing();
+    for (int attempt = 0;; ++attempt) {
+        if (ownWrite)
+            m_lists->refresh();
+        m_lists->edit();
+        m_lists->setValue(field, value);
+        try {
+            m_lists->post();
+            return;
+        } catch (const RowConflict &) {
+            if (!ownWrite || attempt > 0)
+                throw;
+            m_lists->cancel(); // changed between the reading and the writing: once more
+        }
+    }
 }
 
 // --- patients ------------------------------------------------------------------------------
@@ -298,9 +319,7 @@ DataModule::CopyResult DataModule::backupTo(const QString &folder)
     if (!succeeded)
         return {CopyOutcome::Failed, {}};
     // Only a copy that checked out is the last backup the patient window tells of.
-    m_lists->edit();
-    m_lists->setDate(QStringLiteral("DATESAV"), m_clock.today());
-    m_lists->post();
+    setListValue(QStringLiteral("DATESAV"), m_clock.today());
     return {CopyOutcome::Done, {}};
 }
 

@@ -153,6 +153,7 @@ private:
     Cursor *table(const char *name, const char *file, DataSource *&source, const char *sourceName);
     QString listText(const char *field) const;
     void nameFromParticulars();
+    void setListValue(const QString &field, const QVariant &value);
 
     Database &m_db;
     const Clock &m_clock;

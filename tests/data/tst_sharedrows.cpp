@@ -311,6 +311,44 @@ private Q_SLOTS:
         QVERIFY(refusal([&] { med.post(); }));
     }
 
+    // A patient added here while another workstation adds one: each gets his own number, the
+    // store's, and neither is lost.
+    void insertsAtOnceNeverShareANumber()
+    {
+        Cursor pa(m_set->db, QStringLiteral("PaBase"));
+        pa.open();
+        addRecord(pa, QStringLiteral("NOM"), QStringLiteral("ALBERT"));
+        pa.append();
+        pa.setText(QStringLiteral("NOM"), QStringLiteral("BERNARD"));
+        OtherWorkstation other(m_set->db.filePath());
+        QVERIFY(other.run(QStringLiteral("INSERT INTO PaBase (NOM, VERSION) VALUES ('CLAUDE', 1)")));
+        pa.post();
+        const qint64 mine = pa.asInt(QStringLiteral("NUMPATIENT"));
+        QCOMPARE(mine, 3);
+        QCOMPARE(other.value(QStringLiteral("PaBase"), QStringLiteral("NUMPATIENT"), 2, QStringLiteral("NOM")).toString(),
+                 QStringLiteral("CLAUDE"));
+        QCOMPARE(other.value(QStringLiteral("PaBase"), QStringLiteral("NUMPATIENT"), mine, QStringLiteral("NOM")).toString(),
+                 QStringLiteral("BERNARD"));
+    }
+
+    // The program's own writes to the shared lists (a profession learned, the date of the last
+    // backup) keep what another workstation wrote there meanwhile.
+    void programWritesKeepTheOtherLists()
+    {
+        DataModule data(m_set->db, m_set->clock);
+        data.open();
+        OtherWorkstation other(m_set->db.filePath());
+        QVERIFY(other.change(QStringLiteral("ListBase"), QStringLiteral("ID"), data.lists()->record().rowId(),
+                             QStringLiteral("MASQUES"), QStringLiteral("Otite$Otite moyenne aiguë.")));
+        data.setProfessions({QStringLiteral("Retraité(e)")});
+        QCOMPARE(data.professions(), QStringList{QStringLiteral("Retraité(e)")});
+        QCOMPARE(data.masks(), QStringList{QStringLiteral("Otite")});
+        QCOMPARE(other.value(QStringLiteral("ListBase"), QStringLiteral("ID"), data.lists()->record().rowId(),
+                             QStringLiteral("MASQUES")).toString(),
+                 QStringLiteral("Otite$Otite moyenne aiguë."));
+        data.close();
+    }
+
     // Who is working: the practitioner of the particulars at the single desk, following their
     // changes; a login names him for the whole run.
     void workingPractitioner()
