@@ -4,6 +4,7 @@
 #include "dataerror.h"
 #include "database.h"
 #include "engineerror.h"
+#include "rowconflict.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -562,6 +563,8 @@ void Cursor::edit()
     setState(State::Edit);
     m_modified = false;
     fire(events.afterEdit);
+    // What the doctor types from here on is told apart from this, should the post be refused.
+    m_editedFrom = m_buffer;
 }
 
 void Cursor::insert()
@@ -615,14 +618,17 @@ void Cursor::post()
     qint64 rowId = m_buffer.rowId();
     // The folded keys always follow their names, whoever set the names.
     updateFoldedKeys();
+    // A shared row goes out with its next version and who wrote it; the buffer keeps the
+    // version it was read with until the row is written.
+    const Record written = m_def.isVersioned() ? stamped(m_buffer, inserting) : m_buffer;
     QStringList columns;
     QVariantList values;
     for (int i = 0; i < m_def.fields.size(); ++i) {
         const FieldDef &f = m_def.fields[i];
-        if (f.name == m_def.rowKey && (!inserting || !m_buffer.value(i).isValid()))
+        if (f.name == m_def.rowKey && (!inserting || !written.value(i).isValid()))
             continue; // the record number is the store's
         columns << f.name;
-        values << Fields::toSql(f, m_buffer.value(i));
+        values << Fields::toSql(f, written.value(i));
     }
     QString sql;
     if (inserting) {
@@ -638,6 +644,9 @@ void Cursor::post()
             sets << c + QStringLiteral(" = ?");
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(m_def.name, sets.join(u", "), m_def.rowKey);
         values << rowId;
+        // Only over the version that was read: a row changed elsewhere since is left alone.
+        if (m_def.isVersioned())
+            sql += versionCondition(m_buffer, values);
     }
     // The other cursors find the row in their views by its former key.
     RowChange change;
@@ -647,9 +656,10 @@ void Cursor::post()
     if (!inserting) {
         change.before = readRow(rowId);
         // Removed by another cursor meanwhile: the changes would be lost without a word.
-        if (change.before.rowId() != rowId)
+        if (change.before.rowId() != rowId && m_deletedHere)
             throw DataError(QStringLiteral("L'enregistrement a été supprimé entre-temps : les modifications ne "
                                            "peuvent pas être enregistrées (%1)").arg(m_def.name));
+        refuseOverOtherVersion(change.before);
     }
     {
         QSqlQuery &q = prepared(sql);
@@ -659,6 +669,8 @@ void Cursor::post()
         Database::exec(q); // on failure the state, buffer and modified flag stay as they were
         if (inserting)
             rowId = q.lastInsertId().toLongLong();
+        else if (m_def.isVersioned() && q.numRowsAffected() == 0)
+            refuseOverOtherVersion(readRow(rowId)); // changed between the read above and the write
     }
 
     // Place the record in the view at its place in the current order.
@@ -689,6 +701,7 @@ void Cursor::post()
     }
     m_bof = m_eof = false;
     m_modified = false;
+    m_deletedHere = false;
     m_insertPlace = -1;
     change.rowId = rowId;
     change.after = m_buffer;
@@ -711,6 +724,7 @@ void Cursor::cancel()
     fire(events.beforeCancel);
     const bool wasInsert = m_state == State::Insert;
     m_insertPlace = -1;
+    m_deletedHere = false;
     m_state = State::Browse;
     if (wasInsert && m_place >= int(m_view.size()))
         m_place = int(m_view.size()) - 1;
@@ -743,11 +757,19 @@ void Cursor::remove()
     change.kind = RowChange::Kind::Deleted;
     change.rowId = m_view[size_t(m_place)].rowId;
     change.before = m_buffer.rowId() == change.rowId ? m_buffer : readRow(change.rowId);
+    if (m_def.isVersioned())
+        refuseDeleteOverOtherVersion(change.before, readRow(change.rowId));
     {
-        QSqlQuery &q = prepared(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_def.name, m_def.rowKey));
+        QVariantList values{change.rowId};
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_def.name, m_def.rowKey)
+                            + (m_def.isVersioned() ? versionCondition(change.before, values) : QString());
+        QSqlQuery &q = prepared(sql);
         const Finished finished{q};
-        q.bindValue(0, change.rowId);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
         Database::exec(q);
+        if (m_def.isVersioned() && q.numRowsAffected() == 0)
+            refuseDeleteOverOtherVersion(change.before, readRow(change.rowId));
     }
     m_view.erase(m_view.begin() + m_place);
     setPlace(std::min(m_place, int(m_view.size()) - 1));
@@ -755,6 +777,82 @@ void Cursor::remove()
     m_db.notifyChanged(change);
     afterMove();
     fire(events.afterDelete);
+}
+
+// --- versions of shared rows ----------------------------------------------------------------
+
+Record Cursor::stamped(const Record &record, bool inserting) const
+{
+    Record out = record;
+    const QVariant read = record.value(RowStamp::version());
+    out.setValue(out.indexOf(RowStamp::version()), inserting || !read.isValid() ? 1 : read.toLongLong() + 1);
+    out.setValue(out.indexOf(RowStamp::changedBy()), m_db.workingPractitioner());
+    out.setValue(out.indexOf(RowStamp::changedAt()), RowStamp::timeText(m_db.clock().now()));
+    if (inserting && m_def.keepsAuthor() && record.text(RowStamp::author()).isEmpty())
+        out.setValue(out.indexOf(RowStamp::author()), m_db.workingPractitioner());
+    return out;
+}
+
+QString Cursor::versionCondition(const Record &read, QVariantList &values) const
+{
+    // A row written before versions were kept has none until its first post.
+    const QVariant version = read.value(RowStamp::version());
+    if (!version.isValid())
+        return QStringLiteral(" AND %1 IS NULL").arg(RowStamp::version());
+    values << version.toLongLong();
+    return QStringLiteral(" AND %1 = ?").arg(RowStamp::version());
+}
+
+bool Cursor::sameVersion(const Record &a, const Record &b)
+{
+    const QVariant x = a.value(RowStamp::version()), y = b.value(RowStamp::version());
+    return x.isValid() == y.isValid() && (!x.isValid() || x.toLongLong() == y.toLongLong());
+}
+
+void Cursor::refuseOverOtherVersion(const Record &stored)
+{
+    if (!m_def.isVersioned())
+        return;
+    const bool gone = stored.rowId() != m_buffer.rowId();
+    if (!gone && sameVersion(stored, m_buffer))
+        return;
+    // The view is read again once the doctor has decided (cancel reads it when stale).
+    m_stale = true;
+    if (gone)
+        throw RowConflict(RowConflict::Kind::Deleted, this, m_buffer, m_editedFrom, Record(),
+                          RowConflict::deletedMessage());
+    throw RowConflict(RowConflict::Kind::Changed, this, m_buffer, m_editedFrom, stored,
+                      RowConflict::changedMessage(stored, m_db.clock().today()));
+}
+
+void Cursor::refuseDeleteOverOtherVersion(const Record &meant, const Record &stored)
+{
+    if (stored.rowId() == meant.rowId() && sameVersion(stored, meant))
+        return;
+    const bool gone = stored.rowId() != meant.rowId();
+    // Either way the view shows what the table holds now: the row gone, or its other version.
+    if (gone && m_place >= 0 && m_place < int(m_view.size()) && m_view[size_t(m_place)].rowId == meant.rowId()) {
+        m_view.erase(m_view.begin() + m_place);
+        setPlace(std::min(m_place, int(m_view.size()) - 1));
+    } else {
+        loadCurrent();
+    }
+    Q_EMIT viewChanged();
+    afterMove();
+    if (gone)
+        throw RowConflict(RowConflict::Kind::Deleted, this, meant, meant, Record(),
+                          QStringLiteral("Ce dossier avait déjà été supprimé sur un autre poste."));
+    throw RowConflict(RowConflict::Kind::Changed, this, meant, meant, stored,
+                      RowConflict::changedMessage(stored, m_db.clock().today())
+                          + QStringLiteral(" Il n'a pas été supprimé : relisez-le avant de le supprimer."));
+}
+
+void Cursor::replaceOnNextPost(const Record &stored)
+{
+    if (m_state != State::Edit || stored.rowId() != m_buffer.rowId() || !m_def.isVersioned())
+        return;
+    for (const QString &field : {RowStamp::version(), RowStamp::changedBy(), RowStamp::changedAt()})
+        m_buffer.setValue(m_buffer.indexOf(field), stored.value(field));
 }
 
 // --- order, search, filter, links ----------------------------------------------------------
@@ -982,6 +1080,15 @@ void Cursor::rowChanged(const RowChange &change)
     m_unreadCount = -1;
     if (isEditing()) {
         m_stale = true; // placed when this cursor posts or cancels
+        if (m_state == State::Edit && change.rowId == m_buffer.rowId()) {
+            // Cursors of one program never refuse each other's posts: the record being edited
+            // takes the version another cursor has just written.
+            if (change.kind == RowChange::Kind::Updated && m_def.isVersioned() && change.after.def())
+                for (const QString &field : {RowStamp::version(), RowStamp::changedBy(), RowStamp::changedAt()})
+                    m_buffer.setValue(m_buffer.indexOf(field), change.after.value(field));
+            else if (change.kind == RowChange::Kind::Deleted)
+                m_deletedHere = true;
+        }
         return;
     }
     if (change.kind == RowChange::Kind::Wholesale)

@@ -123,6 +123,11 @@ public:
     void remove();
     // Before a move: posts a changed record, cancels an unchanged one.
     void checkBrowseMode();
+    // A shared row (Schema's versioned tables) is written only over the version this cursor
+    // read: post and remove throw RowConflict, the record kept as it was (in edit with what
+    // was typed), when the row was changed or deleted on another workstation since.
+    // The doctor chose to go on editing over the version stored now: his next post replaces it.
+    void replaceOnNextPost(const Record &stored);
 
     // Order: a named index, or a list of fields; an empty name is the primary order.
     void setIndexName(const QString &name);
@@ -236,6 +241,14 @@ private:
     void tableRewritten();
     void placeChangedRow(const RowChange &change);
     void fire(const Event &event) { event(*this); }
+    // The record as a post writes a shared row: its next version, who wrote it and when.
+    Record stamped(const Record &record, bool inserting) const;
+    // " AND VERSION = ?" (its value added) for the version a record was read with.
+    QString versionCondition(const Record &read, QVariantList &values) const;
+    static bool sameVersion(const Record &a, const Record &b);
+    // Throws RowConflict when the row as stored now is not the version the buffer was read with.
+    void refuseOverOtherVersion(const Record &stored);
+    void refuseDeleteOverOtherVersion(const Record &meant, const Record &stored);
     // The pending writers hand over what was typed.
     void writePending();
 
@@ -244,6 +257,7 @@ private:
     State m_state = State::Inactive;
     bool m_modified = false;
     bool m_inNewRecord = false;
+    bool m_deletedHere = false; // the record in edit was deleted by another cursor of the program
     bool m_bof = true, m_eof = true;
     QString m_indexName;
     QStringList m_orderFields;
@@ -257,6 +271,7 @@ private:
     mutable QVariant m_loadedLink; // the master's value the loaded view was read for
     int m_insertPlace = -1;
     Record m_buffer;
+    Record m_editedFrom; // the record as it was when the current edit began
     std::vector<PendingWriter *> m_pendingWriters;
 
     Cursor *m_master = nullptr;

@@ -844,6 +844,9 @@ void Database::upgrade(int fromVersion, int toVersion)
         for (int v = fromVersion; v < toVersion; ++v) {
             if (v == 1)
                 addFoldedNameKeys();
+            // Rows written before a version was kept have none: their first post gives them 1.
+            for (const QString &sql : Schema::columnsAddedAt(v + 1))
+                exec(sql);
             for (const QString &sql : Schema::indexesAddedAt(v + 1))
                 exec(sql);
             if (m_options.upgradeStep)

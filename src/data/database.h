@@ -50,6 +50,10 @@ public:
     QString filePath() const;
     QSqlDatabase connection() const;
     const Clock &clock() const { return m_clock; }
+    // Who is working on this connection ("Dr MARTIN"), named in every shared row he writes;
+    // the data module sets it (see DataModule::workingPractitioner).
+    void setWorkingPractitioner(const QString &name) { m_workingPractitioner = name; }
+    QString workingPractitioner() const { return m_workingPractitioner; }
 
     // A prepared query on this connection; throws DataError if the SQL does not prepare.
     QSqlQuery prepare(const QString &sql) const;
@@ -133,4 +137,5 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     mutable std::future<QString> m_pageCheck; // the background reading of every page
     mutable QString m_pageProblem;
+    QString m_workingPractitioner;
 };

@@ -1,5 +1,6 @@
 #include "datamodule.h"
 
+#include "authorship.h"
 #include "backupfolders.h"
 #include "clock.h"
 #include "cursor.h"
@@ -9,6 +10,7 @@
 #include "enginefiles.h"
 #include "picklists.h"
 #include "restorecopy.h"
+#include "rowconflict.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,6 +46,12 @@ DataModule::DataModule(Database &db, const Clock &clock, QObject *parent)
 
     m_journal = table("TableLivre", "LivreBase", m_journalSource, "DataSourceLivre");
     m_journal->setIndexName(QStringLiteral("INDDAT"));
+
+    // The particulars changed (by the settings or any cursor of theirs): the name follows.
+    connect(&m_db, &Database::rowChanged, this, [this](const RowChange &change) {
+        if (change.table == m_practitioner->tableName())
+            nameFromParticulars();
+    });
 }
 
 DataModule::~DataModule() = default;
@@ -63,6 +71,7 @@ void DataModule::open()
                            m_medications, m_letters, m_results, m_consultations, m_patients,
                            m_patientCorrespondents, m_journal})
         cursor->open();
+    nameFromParticulars();
     m_patients->first();
 }
 
@@ -98,6 +107,25 @@ Practitioner DataModule::practitionerParticulars() const
     auto field = [this](const char *name) { return m_practitioner->text(QString::fromLatin1(name)); };
     return {field("CABINET"), field("NOM"), field("PRENOM"), field("ADRESSE"),
             field("CP"),      field("VILLE"), field("TEL1"), field("TEL2")};
+}
+
+QString DataModule::workingPractitioner() const
+{
+    return m_db.workingPractitioner();
+}
+
+void DataModule::setWorkingPractitioner(const QString &name)
+{
+    m_namedByLogin = true;
+    m_db.setWorkingPractitioner(name);
+}
+
+void DataModule::nameFromParticulars()
+{
+    if (m_namedByLogin || !m_practitioner->isOpen())
+        return;
+    const Practitioner particulars = practitionerParticulars();
+    m_db.setWorkingPractitioner(Authorship::practitionerName(particulars.firstName, particulars.surname));
 }
 
 QString DataModule::currencySymbol() const
@@ -139,9 +167,29 @@ QString DataModule::postalCodeOf(const QString &town) const
 
 void DataModule::setProfessions(const QStringList &professions)
 {
-    m_lists->edit();
-    m_lists->setText(QStringLiteral("PROF"), professions.join(QLatin1Char('\n')));
-    m_lists->post();
+    setListValue(QStringLiteral("PROF"), professions.join(QLatin1Char('\n')));
+}
+
+// A change the program makes to the shared lists on its own is made over the row as stored
+// now: what another workstation wrote there meanwhile is kept. A record the doctor is editing
+// is posted with it, as it always was.
+void DataModule::setListValue(const QString &field, const QVariant &value)
+{
+    const bool ownWrite = !m_lists->isEditing();
+    for (int attempt = 0;; ++attempt) {
+        if (ownWrite)
+            m_lists->refresh();
+        m_lists->edit();
+        m_lists->setValue(field, value);
+        try {
+            m_lists->post();
+            return;
+        } catch (const RowConflict &) {
+            if (!ownWrite || attempt > 0)
+                throw;
+            m_lists->cancel(); // changed between the reading and the writing: once more
+        }
+    }
 }
 
 // --- patients ------------------------------------------------------------------------------
@@ -271,9 +319,7 @@ DataModule::CopyResult DataModule::backupTo(const QString &folder)
     if (!succeeded)
         return {CopyOutcome::Failed, {}};
     // Only a copy that checked out is the last backup the patient window tells of.
-    m_lists->edit();
-    m_lists->setDate(QStringLiteral("DATESAV"), m_clock.today());
-    m_lists->post();
+    setListValue(QStringLiteral("DATESAV"), m_clock.today());
     return {CopyOutcome::Done, {}};
 }
 

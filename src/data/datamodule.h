@@ -76,6 +76,12 @@ public:
 
     // Values that several windows read.
     Practitioner practitionerParticulars() const;
+    // Who is working ("Dr Jean MARTIN"): named in every shared row he writes (who wrote a
+    // consultation, who changed a patient file last) and in what other workstations tell of
+    // it. At the single desk, the practitioner of the particulars, following their changes;
+    // a login names him instead, for the whole run.
+    QString workingPractitioner() const;
+    void setWorkingPractitioner(const QString &name);
     QString currencySymbol() const;
     // The acts of the list, "code$amount" a line, and the amount of one code (none: not found).
     QString actList() const;
@@ -146,9 +152,12 @@ public:
 private:
     Cursor *table(const char *name, const char *file, DataSource *&source, const char *sourceName);
     QString listText(const char *field) const;
+    void nameFromParticulars();
+    void setListValue(const QString &field, const QVariant &value);
 
     Database &m_db;
     const Clock &m_clock;
+    bool m_namedByLogin = false;
 
     Cursor *m_practitioner = nullptr;
     Cursor *m_lists = nullptr;

@@ -20,11 +20,56 @@ const IndexDef *TableDef::index(const QString &indexName) const
     return nullptr;
 }
 
+bool TableDef::isVersioned() const
+{
+    return fieldIndex(RowStamp::version()) >= 0;
+}
+
+bool TableDef::keepsAuthor() const
+{
+    return fieldIndex(RowStamp::author()) >= 0;
+}
+
+namespace RowStamp {
+
+QString timeText(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+QDateTime timeOf(const QString &text)
+{
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+} // namespace RowStamp
+
 namespace Schema {
 
 namespace {
 
 using F = FieldType;
+
+// --- Version 4: the shared rows' versions and authors ----------------------------------------
+// The rows every practitioner of a practice reads and writes carry a version, which each post
+// raises, with who made that change and when; consultations, letters and results also keep
+// who wrote them. The practitioner's own tables (PratBase, ImpBase, LivreBase) have none.
+void addRowStamps(QList<TableDef> &tables)
+{
+    const QStringList shared = {QStringLiteral("ListBase"), QStringLiteral("OrdoBase"),   QStringLiteral("MedBase"),
+                                QStringLiteral("CorrespBase"), QStringLiteral("PaBase"), QStringLiteral("ConBase"),
+                                QStringLiteral("LaboBase"), QStringLiteral("CourBase")};
+    const QStringList written = {QStringLiteral("ConBase"), QStringLiteral("LaboBase"), QStringLiteral("CourBase")};
+    for (TableDef &t : tables) {
+        if (!shared.contains(t.name))
+            continue;
+        if (written.contains(t.name))
+            t.fields << FieldDef{RowStamp::author(), F::Text, 0};
+        t.fields << FieldDef{RowStamp::version(), F::Integer, 0} << FieldDef{RowStamp::changedBy(), F::Text, 0}
+                 << FieldDef{RowStamp::changedAt(), F::Text, 0};
+    }
+}
+// --- end of version 4's shared rows ------------------------------------------------------------
 
 QList<TableDef> buildTables(int version)
 {
@@ -113,6 +158,8 @@ QList<TableDef> buildTables(int version)
                                     {QStringLiteral("DAT"), QStringLiteral("ID"), QStringLiteral("NOM"),
                                      QStringLiteral("MOYREG"), QStringLiteral("TARIF"), QStringLiteral("NBR")}});
     }
+    if (version >= 4)
+        addRowStamps(list);
     return list;
 }
 
@@ -158,6 +205,21 @@ QString indexStatement(const TableDef &table, const IndexDef &index)
     if (!columns.contains(table.rowKey, Qt::CaseInsensitive))
         columns << table.rowKey;
     return QStringLiteral("CREATE INDEX %1_%2 ON %1 (%3)").arg(table.name, index.name, columns.join(QStringLiteral(", ")));
+}
+
+QStringList columnsAddedAt(int version)
+{
+    if (version < 4 || version > Version)
+        return {};
+    const QList<TableDef> before = buildTables(version - 1);
+    QStringList sql;
+    for (const TableDef &t : buildTables(version)) {
+        const auto old = std::find_if(before.begin(), before.end(), [&](const TableDef &b) { return b.name == t.name; });
+        for (const FieldDef &f : t.fields)
+            if (old != before.end() && old->fieldIndex(f.name) < 0)
+                sql << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(t.name, f.name, sqlType(f.type));
+    }
+    return sql;
 }
 
 QStringList indexesAddedAt(int version)

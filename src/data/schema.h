@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,13 +43,30 @@ struct TableDef
 
     int fieldIndex(const QString &field) const;
     const IndexDef *index(const QString &name) const;
+    // Rows shared by the practitioners of a practice carry a version (see RowStamp).
+    bool isVersioned() const;
+    bool keepsAuthor() const;
 };
+
+// What the cursor writes into a shared row at every post, so that a post over a row changed
+// elsewhere since it was read can be refused and its writer named.
+namespace RowStamp {
+inline QString version() { return QStringLiteral("VERSION"); }     // 1 at the insert, + 1 at each post
+inline QString changedBy() { return QStringLiteral("MODIFPAR"); }  // "Dr MARTIN"
+inline QString changedAt() { return QStringLiteral("MODIFLE"); }   // "2026-12-13T10:42:00", local time
+inline QString author() { return QStringLiteral("SAISIPAR"); }     // who wrote it, set at the insert
+// The stored form of a time of change, and back (an invalid time for a null or bad text).
+QString timeText(const QDateTime &time);
+QDateTime timeOf(const QString &text);
+} // namespace RowStamp
 
 namespace Schema {
 
 // 1: the first; 2: the name sort keys of patients and correspondents, and their indexes;
-// 3: the journal's covering indexes, for its totals and its views by name.
-constexpr int Version = 3;
+// 3: the journal's covering indexes, for its totals and its views by name;
+// 4: on every row the practitioners of a practice share, its version and who last changed it
+// and when; on consultations, letters and results, who wrote them.
+constexpr int Version = 4;
 // The oldest version of a data set that opening can still bring up to Version.
 constexpr int OldestUpgradable = 1;
 
@@ -59,6 +77,10 @@ const TableDef &table(const QString &name); // throws DataError for an unknown n
 // The statement that creates one index of a table (its fields, then the record number unless
 // it is among them).
 QString indexStatement(const TableDef &table, const IndexDef &index);
+
+// The statements that add the columns a data set gets when it goes from version - 1 to
+// version (version 4 onwards), last in their tables, as the create statements place them.
+QStringList columnsAddedAt(int version);
 
 // The statements that create the indexes a data set gets when it goes from version - 1 to
 // version, where that step adds indexes and nothing else (version 3 onwards).

@@ -2,11 +2,13 @@
 // medications, masks and the habitual treatment, the exchange and erasure of its parts.
 #include "patients/fiche_pa_consultation.h"
 
+#include "data/authorship.h"
 #include "data/clock.h"
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "data/datasource.h"
 #include "data/dates.h"
+#include "data/schema.h"
 #include "patients/fiche_pa_util.h"
 #include "patients/patientpagehost.h"
 #include "rules/captures.h"
@@ -119,8 +121,12 @@ void ConsultationPage::build()
     DBGridCon = hinted(named(new DBGrid(this), "DBGridCon"), "Choisir une consultation");
     DBGridCon->setReadOnly(true);
     DBGridCon->setDataSource(DataSourceCon);
+    // Who wrote each consultation, by his initials: the practice's doctors share the list.
     DBGridCon->setColumns({{QStringLiteral("DATECON"), QStringLiteral("Date")},
+                           {RowStamp::author(), QStringLiteral("Par"), Authorship::initials},
                            {QStringLiteral("MOTIFCON"), QStringLiteral("Motif de la consultation")}});
+    // Measured on a few wide letters, not on the rows: a long list is not read to size it.
+    DBGridCon->setColumnWidth(1, DBGridCon->fontMetrics().horizontalAdvance(QStringLiteral("MMMM")));
     DBGridCon->horizontalHeader()->setStretchLastSection(true);
     lists->addWidget(DBGridCon, 1);
     DBNavigatorCon = named(new DBNavigator(this), "DBNavigatorCon");

@@ -137,7 +137,9 @@ QVariant CursorTableModel::data(const QModelIndex &index, int role) const
     const Record r = recordAt(index.row());
     if (!r.def() || r.def()->fieldIndex(m_columns[index.column()].field) < 0)
         return QVariant();
-    return r.text(m_columns[index.column()].field);
+    const Column &column = m_columns[index.column()];
+    const QString text = r.text(column.field);
+    return column.shown ? column.shown(text) : text;
 }
 
 QVariant CursorTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
+#include <functional>
 
 // The view of a cursor as a table: one row per record of the view (with the record being
 // inserted at its place), one column per chosen field. Only the rows asked for are read, and
@@ -19,6 +20,8 @@ public:
     {
         QString field;
         QString title;
+        // What the column shows of the field's text, when not the text itself (initials of a name).
+        std::function<QString(const QString &)> shown = {};
     };
 
     explicit CursorTableModel(QObject *parent = nullptr);

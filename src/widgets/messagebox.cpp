@@ -51,6 +51,38 @@ QMessageBox::StandardButton MessageBox::show(QWidget *parent, QMessageBox::Icon 
     return QMessageBox::StandardButton(box.exec());
 }
 
+bool MessageBox::askChoice(QWidget *parent, const QString &caption, const QString &text, const QString &first,
+                           const QString &second)
+{
+    const QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    Script &s = script();
+    if (s.on)
+        return show(parent, QMessageBox::Warning, caption, text, buttons, QMessageBox::Yes) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Warning, caption, text, buttons, parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.button(QMessageBox::Yes)->setText(first);
+    box.button(QMessageBox::No)->setText(second);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void MessageBox::showCopyable(QWidget *parent, const QString &caption, const QString &text, const QString &copyable)
+{
+    Script &s = script();
+    if (s.on) {
+        show(parent, QMessageBox::Information, caption, text, QMessageBox::Ok, QMessageBox::Ok, copyable);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setDetailedText(copyable);
+    // The details open at once: the text is what the box is for.
+    for (QAbstractButton *button : box.buttons())
+        if (box.buttonRole(button) == QMessageBox::ActionRole)
+            button->click();
+    box.exec();
+}
+
 bool MessageBox::askYesNo(QWidget *parent, const QString &text, const QString &caption)
 {
     return show(parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)

@@ -19,6 +19,13 @@ public:
     // Yes, No or Cancel.
     static QMessageBox::StandardButton askYesNoCancel(QWidget *parent, const QString &text,
                                                       const QString &caption = QStringLiteral("Confirmation"));
+    // A choice between two answers named by the program ("Voir l'autre version", "Continuer
+    // ma saisie"), asked as Yes (the first, by default) or No: true for the first. A test
+    // answers Yes or No.
+    static bool askChoice(QWidget *parent, const QString &caption, const QString &text, const QString &first,
+                          const QString &second);
+    // A message with a text to copy, shown open in a read-only box under it.
+    static void showCopyable(QWidget *parent, const QString &caption, const QString &text, const QString &copyable);
     // An error or warning with one OK button ("SAISIE INCORRECTE", "Tavolix", ...).
     static void error(QWidget *parent, const QString &caption, const QString &text);
     // The same with a details section (an engine's own words), hidden until asked for.

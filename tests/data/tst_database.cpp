@@ -905,6 +905,70 @@ private Q_SLOTS:
         QVERIFY2(Database::checkSchema(path).contains(words), qPrintable(Database::checkSchema(path)));
     }
 
+    // A data set of the third version gets the shared rows' versions and authors, last in
+    // their tables, its rows kept without a version until their next post; its structure is
+    // then exactly the current one.
+    void thirdVersionGetsTheRowVersions()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + u'/' + Database::fileName();
+        withConnection(path, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            for (const QString &sql : Schema::createStatements(3))
+                QVERIFY2(q.exec(sql), qPrintable(sql));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version=3")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO PaBase (NOM, CLENOM) VALUES ('DUPONT', 'DUPONT')")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO ConBase (NUMPATIENT, MOTIFCON) VALUES (1, 'Toux')")));
+        });
+        QCOMPARE(Database::checkSchema(path), QString());
+        FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(10, 0))};
+        {
+            Database db(clock);
+            db.open(dir.path());
+            db.setWorkingPractitioner(QStringLiteral("Dr MARTIN"));
+            Cursor con(db, QStringLiteral("ConBase"));
+            con.open();
+            QCOMPARE(con.text(QStringLiteral("MOTIFCON")), QStringLiteral("Toux"));
+            QVERIFY(con.isNull(RowStamp::version()));
+            con.edit();
+            con.setText(QStringLiteral("MOTIFCON"), QStringLiteral("Toux sèche"));
+            con.post();
+            QCOMPARE(con.asInt(RowStamp::version()), 1);
+            QCOMPARE(con.text(RowStamp::changedBy()), QStringLiteral("Dr MARTIN"));
+            QVERIFY(con.isNull(RowStamp::author())); // written before authors were kept
+        }
+        QCOMPARE(Database::checkSchema(path), QString());
+        withConnection(path, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+            QCOMPARE(q.value(0).toInt(), Schema::Version);
+            QVERIFY(q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ConBase'")) && q.next());
+            QVERIFY2(q.value(0).toString().endsWith(
+                         QStringLiteral("QSPCON TEXT, SAISIPAR TEXT, VERSION INTEGER, MODIFPAR TEXT, MODIFLE TEXT)")),
+                     qPrintable(q.value(0).toString()));
+            QVERIFY(q.exec(QStringLiteral("SELECT NOM, VERSION FROM PaBase")) && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("DUPONT"));
+            QVERIFY(q.value(1).isNull());
+        });
+    }
+
+    // A file of the third version that already holds a column of the fourth is not what
+    // either version made: it is refused.
+    void thirdVersionIsCheckedExactly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + u'/' + Database::fileName();
+        withConnection(path, [&](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            for (const QString &sql : Schema::createStatements(3))
+                QVERIFY2(q.exec(sql), qPrintable(sql));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version=3")));
+            QVERIFY(q.exec(QStringLiteral("ALTER TABLE PaBase ADD COLUMN VERSION INTEGER")));
+        });
+        QVERIFY2(Database::checkSchema(path).contains(QStringLiteral("la table « PaBase » n'a pas la forme attendue")),
+                 qPrintable(Database::checkSchema(path)));
+    }
+
     // Rows written by another tool carry no key: they get it at the next opening.
     void rowsWithoutKeysGetThemAtOpening()
     {
