@@ -356,6 +356,8 @@ Database::~Database()
 
 QString Database::filePath() const
 {
+    if (m_server)
+        return m_server->description();
     return m_folder + u'/' + fileName();
 }
 
@@ -782,6 +784,17 @@ void Database::close()
         QSqlDatabase::removeDatabase(m_connectionName);
     }
     m_lock.reset();
+    m_server.reset();
+}
+
+QString Database::ascending(const QString &column) const
+{
+    return isServer() ? column + QStringLiteral(" NULLS FIRST") : column;
+}
+
+QString Database::planStatement(const QString &sql) const
+{
+    return (isServer() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql;
 }
 
 QSqlQuery Database::prepare(const QString &sql) const
@@ -802,6 +815,14 @@ void Database::exec(QSqlQuery &query)
 
 void Database::exec(const QString &sql) const
 {
+    if (isServer()) {
+        // The server's driver prepares a statement by naming it, which changes of structure and
+        // settings cannot be: they run as they are.
+        QSqlQuery query(connection());
+        if (!query.exec(sql))
+            throw EngineError::fromQuery(query, sql);
+        return;
+    }
     QSqlQuery query = prepare(sql);
     if (!query.exec())
         throw EngineError::fromQuery(query, sql);
@@ -845,11 +866,23 @@ void Database::notifyChanged(const RowChange &change)
 void Database::create()
 {
     transaction([this] {
-        for (const QString &sql : Schema::createStatements())
+        for (const QString &sql : Schema::createStatements(engine()))
             exec(sql);
         seed();
-        exec(Sqlite::userVersionWrite(Schema::Version));
+        writeVersion(Schema::Version);
     });
+}
+
+void Database::writeVersion(int version)
+{
+    if (!isServer()) {
+        exec(Sqlite::userVersionWrite(version));
+        return;
+    }
+    // The server keeps it in a table of one line, made with the first data set.
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TavolixVersion (VERSION INTEGER NOT NULL)"));
+    exec(QStringLiteral("DELETE FROM TavolixVersion"));
+    exec(QStringLiteral("INSERT INTO TavolixVersion (VERSION) VALUES (%1)").arg(version));
 }
 
 void Database::upgrade(int fromVersion, int toVersion)
@@ -859,12 +892,12 @@ void Database::upgrade(int fromVersion, int toVersion)
         for (int v = fromVersion; v < toVersion; ++v) {
             if (v == 1)
                 addFoldedNameKeys();
-            for (const QString &sql : Schema::indexesAddedAt(v + 1))
+            for (const QString &sql : Schema::indexesAddedAt(v + 1, engine()))
                 exec(sql);
             if (testUpgradeStep)
                 testUpgradeStep(*this, v);
         }
-        exec(Sqlite::userVersionWrite(toVersion));
+        writeVersion(toVersion);
     });
 }
 
@@ -877,14 +910,15 @@ void Database::addFoldedNameKeys()
         for (const FieldDef &f : table.fields) {
             if (f.foldOf.isEmpty())
                 continue;
-            exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(table.name, f.name));
+            exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                     .arg(table.name, f.name, Schema::columnType(f.type, engine())));
             folded = true;
         }
         if (!folded)
             continue;
         for (const IndexDef &index : table.indexes) {
             exec(QStringLiteral("DROP INDEX IF EXISTS %1_%2").arg(table.name, index.name));
-            exec(Schema::indexStatement(table, index));
+            exec(Schema::indexStatement(table, index, engine()));
         }
     }
 }

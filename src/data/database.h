@@ -1,6 +1,8 @@
 #pragma once
 
 #include "rowchange.h"
+#include "schema.h"
+#include "serverconnection.h"
 
 #include <QLockFile>
 #include <QObject>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 class Clock;
 
@@ -41,11 +44,23 @@ public:
     // for meanwhile waits for it (see checkWaitStarted), and once it has found damage every
     // write is refused with that message.
     QString integrityProblem();
+    // Opens the data set of a practice's server instead (serverdatabase.cpp): creates its tables
+    // the first time, checks their structure exactly, brings an older version up. Throws
+    // DataError, in French, when the server cannot be reached, refuses the user or his password,
+    // or holds what the program did not make. Nothing is written before these checks.
+    void open(const ServerConnection &server);
+    bool isServer() const { return m_server.has_value(); }
+    Schema::Engine engine() const { return isServer() ? Schema::Engine::Postgres : Schema::Engine::Sqlite; }
+    // A column of an ORDER BY, ascending with the empty values first on either engine.
+    QString ascending(const QString &column) const;
+    // The statement that reads how the engine would run a query, and the column of its steps.
+    QString planStatement(const QString &sql) const;
+    int planColumn() const { return isServer() ? 0 : 3; }
     void close();
     bool isOpen() const;
 
-    QString folder() const { return m_folder; }   // with no trailing separator
-    QString filePath() const;
+    QString folder() const { return m_folder; }   // with no trailing separator; empty on a server
+    QString filePath() const;                      // on a server, the base and where it is, in French
     QSqlDatabase connection() const;
     const Clock &clock() const { return m_clock; }
 
@@ -128,6 +143,11 @@ private:
     void recoverJournal(const QString &path);
     void create();
     void upgrade(int fromVersion, int toVersion);
+    void writeVersion(int version);
+    // The server's particulars (serverdatabase.cpp).
+    int serverVersion() const;               // 0 when the base holds no data set yet
+    QString serverSchemaDifference(int version) const;
+    void checkServerStructure(int version) const;
     void seed();
     void addFoldedNameKeys();
     bool hasMissingFoldedKeys() const;
@@ -137,6 +157,7 @@ private:
     QString m_folder;
     QString m_connectionName;
     std::unique_ptr<QLockFile> m_lock;
+    std::optional<ServerConnection> m_server;
     mutable std::future<QString> m_pageCheck; // the background reading of every page
     mutable QString m_pageProblem;
 };

@@ -146,6 +146,7 @@ public:
 private:
     Cursor *table(const char *name, const char *file, DataSource *&source, const char *sourceName);
     QString listText(const char *field) const;
+    QString serverCopyProblem() const;
 
     Database &m_db;
     const Clock &m_clock;

@@ -46,6 +46,9 @@ struct TableDef
 
 namespace Schema {
 
+// The two engines that hold a data set: the file of one desk, or a practice's server.
+enum class Engine { Sqlite, Postgres };
+
 // 1: the first; 2: the name sort keys of patients and correspondents, and their indexes;
 // 3: the journal's covering indexes, for its totals and its views by name.
 constexpr int Version = 3;
@@ -58,16 +61,21 @@ const TableDef &table(const QString &name); // throws DataError for an unknown n
 
 // The statement that creates one index of a table (its fields, then the record number unless
 // it is among them).
-QString indexStatement(const TableDef &table, const IndexDef &index);
+QString indexStatement(const TableDef &table, const IndexDef &index, Engine engine = Engine::Sqlite);
+// The column type of a field on an engine: money and whole numbers as exact integers on both,
+// texts compared byte by byte on both.
+QString columnType(FieldType type, Engine engine = Engine::Sqlite);
 
 // The statements that create the indexes a data set gets when it goes from version - 1 to
 // version, where that step adds indexes and nothing else (version 3 onwards).
-QStringList indexesAddedAt(int version);
+QStringList indexesAddedAt(int version, Engine engine = Engine::Sqlite);
 
 // SQL that creates the tables and indexes of the current version.
-QStringList createStatements();
+QStringList createStatements(Engine engine = Engine::Sqlite);
 // The same for a version from OldestUpgradable to Version: what a data set of that version
 // holds, exactly. Empty for any other version.
-QStringList createStatements(int version);
+QStringList createStatements(int version, Engine engine = Engine::Sqlite);
+// The tables of a version, as createStatements(version) makes them.
+QList<TableDef> tablesAt(int version);
 
 } // namespace Schema
