@@ -894,6 +894,8 @@ void Database::upgrade(int fromVersion, int toVersion)
                 addFoldedNameKeys();
             for (const QString &sql : Schema::indexesAddedAt(v + 1, engine()))
                 exec(sql);
+            for (const QString &sql : Schema::ownersAddedAt(v + 1, engine()))
+                exec(sql);
             if (testUpgradeStep)
                 testUpgradeStep(*this, v);
         }

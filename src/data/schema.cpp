@@ -113,7 +113,22 @@ QList<TableDef> buildTables(int version)
                                     {QStringLiteral("DAT"), QStringLiteral("ID"), QStringLiteral("NOM"),
                                      QStringLiteral("MOYREG"), QStringLiteral("TARIF"), QStringLiteral("NBR")}});
     }
+    // Version 4, the practitioners' own rows: each his particulars, print positions and journal.
+    if (version >= 4) {
+        for (TableDef &t : list)
+            if (t.name == QStringLiteral("PratBase") || t.name == QStringLiteral("ImpBase")
+                || t.name == QStringLiteral("LivreBase"))
+                t.ownerColumn = QStringLiteral("PROPRIETAIRE");
+    }
     return list;
+}
+
+// On a server, the doctor's own database user fills it by itself: the cursors never write it.
+QString ownerColumnStatement(const TableDef &t, Engine engine)
+{
+    return engine == Engine::Postgres
+               ? QStringLiteral("%1 TEXT COLLATE \"C\" NOT NULL DEFAULT CURRENT_USER").arg(t.ownerColumn)
+               : QStringLiteral("%1 TEXT").arg(t.ownerColumn);
 }
 
 QStringList statementsFor(const QList<TableDef> &tables, Engine engine)
@@ -129,9 +144,12 @@ QStringList statementsFor(const QList<TableDef> &tables, Engine engine)
         for (const FieldDef &f : t.fields)
             if (f.name != t.rowKey)
                 columns << QStringLiteral("%1 %2").arg(f.name, columnType(f.type, engine));
+        if (!t.ownerColumn.isEmpty())
+            columns << ownerColumnStatement(t, engine);
         sql << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", ")));
         for (const IndexDef &i : t.indexes)
             sql << indexStatement(t, i, engine);
+        sql << ownRowsOnly(t, engine);
     }
     return sql;
 }
@@ -181,6 +199,30 @@ QStringList indexesAddedAt(int version, Engine engine)
         for (const IndexDef &i : t.indexes)
             if (old == before.end() || !old->index(i.name))
                 sql << indexStatement(t, i, engine);
+    }
+    return sql;
+}
+
+QStringList ownRowsOnly(const TableDef &table, Engine engine)
+{
+    if (engine != Engine::Postgres || table.ownerColumn.isEmpty())
+        return {};
+    // The table's owner (the practice's administrator) is not bound by it: he sets doctors up.
+    return {QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(table.name),
+            QStringLiteral("CREATE POLICY %1_proprietaire ON %1 USING (%2 = CURRENT_USER) WITH CHECK (%2 = CURRENT_USER)")
+                .arg(table.name, table.ownerColumn)};
+}
+
+QStringList ownersAddedAt(int version, Engine engine)
+{
+    if (version != 4)
+        return {};
+    QStringList sql;
+    for (const TableDef &t : buildTables(version)) {
+        if (t.ownerColumn.isEmpty())
+            continue;
+        sql << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, ownerColumnStatement(t, engine));
+        sql << ownRowsOnly(t, engine);
     }
     return sql;
 }

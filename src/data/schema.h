@@ -39,6 +39,10 @@ struct TableDef
     QString rowKey;            // column holding the record number
     QList<FieldDef> fields;    // the visible fields, in order (rowKey among them when visible)
     QList<IndexDef> indexes;   // named indexes
+    // The column naming the practitioner a row belongs to (version 4 onwards), empty for the
+    // tables the practice shares. Hidden from the cursors: the engine fills it (on a server,
+    // with the doctor's own database user) and, on a server, shows each doctor his own rows only.
+    QString ownerColumn = {};
 
     int fieldIndex(const QString &field) const;
     const IndexDef *index(const QString &name) const;
@@ -50,8 +54,9 @@ namespace Schema {
 enum class Engine { Sqlite, Postgres };
 
 // 1: the first; 2: the name sort keys of patients and correspondents, and their indexes;
-// 3: the journal's covering indexes, for its totals and its views by name.
-constexpr int Version = 3;
+// 3: the journal's covering indexes, for its totals and its views by name;
+// 4: the practitioner each particulars, print positions and journal line belongs to.
+constexpr int Version = 4;
 // The oldest version of a data set that opening can still bring up to Version.
 constexpr int OldestUpgradable = 1;
 
@@ -69,6 +74,12 @@ QString columnType(FieldType type, Engine engine = Engine::Sqlite);
 // The statements that create the indexes a data set gets when it goes from version - 1 to
 // version, where that step adds indexes and nothing else (version 3 onwards).
 QStringList indexesAddedAt(int version, Engine engine = Engine::Sqlite);
+
+// The statements that give the tables of a practitioner's own rows their owner when a data set
+// goes from version - 1 to version (4), with, on a server, the rule that shows each doctor his own.
+QStringList ownersAddedAt(int version, Engine engine = Engine::Sqlite);
+// On a server: the rule of a table of a practitioner's own rows (nothing for a shared table).
+QStringList ownRowsOnly(const TableDef &table, Engine engine);
 
 // SQL that creates the tables and indexes of the current version.
 QStringList createStatements(Engine engine = Engine::Sqlite);

@@ -39,6 +39,8 @@ struct Structure
     QStringList columns;
     QSet<QString> indexes;
     QSet<QString> tables;
+    QStringList policies;   // "table policy kind command using check"
+    QSet<QString> ownRows;  // the tables that show each doctor his own rows only
 };
 
 QString typeSeenByServer(FieldType type)
@@ -65,6 +67,12 @@ Structure expectedStructure(int version)
         for (const FieldDef &f : t.fields)
             if (f.name != t.rowKey)
                 s.columns << QStringLiteral("%1 %2 %3").arg(table, f.name.toLower(), typeSeenByServer(f.type));
+        if (!t.ownerColumn.isEmpty()) {
+            s.columns << QStringLiteral("%1 %2 text C").arg(table, t.ownerColumn.toLower());
+            s.policies << QStringLiteral("%1 %1_proprietaire PERMISSIVE ALL (%2 = CURRENT_USER) (%2 = CURRENT_USER)")
+                              .arg(table, t.ownerColumn.toLower());
+            s.ownRows.insert(table);
+        }
         s.indexes.insert(QStringLiteral("%1_pkey %1 %2").arg(table, t.rowKey.toLower()));
         for (const IndexDef &i : t.indexes) {
             QStringList columns = i.fields;
@@ -227,6 +235,30 @@ QString Database::serverSchemaDifference(int version) const
     for (const QString &i : expected.indexes)
         if (!indexes.contains(i))
             return QStringLiteral("l'index « %1 » manque").arg(i.section(u' ', 0, 0));
+    // Each doctor's own rows: exactly the program's rules, neither one less nor one more.
+    const QStringList secured = readLines(
+        q, QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = %1 AND relkind = 'r' "
+                          "AND relrowsecurity").arg(here), 1);
+    for (const QString &t : expected.ownRows)
+        if (!secured.contains(t))
+            return QStringLiteral("la table « %1 » montre à chacun les lignes des autres praticiens").arg(t);
+    for (const QString &t : secured)
+        if (!expected.ownRows.contains(t))
+            return QStringLiteral("la table « %1 » n'a pas la forme attendue (lignes réservées)").arg(t);
+    QStringList policies = readLines(
+        q, QStringLiteral("SELECT tablename, policyname, permissive, cmd, COALESCE(qual, '-'), "
+                          "COALESCE(with_check, '-') FROM pg_policies WHERE schemaname = current_schema() "
+                          "ORDER BY tablename, policyname"), 6);
+    QStringList wantedPolicies = expected.policies;
+    wantedPolicies.sort();
+    if (policies != wantedPolicies) {
+        for (const QString &p : policies)
+            if (!wantedPolicies.contains(p))
+                return QStringLiteral("la règle d'accès « %1 » ne vient pas de Tavolix").arg(p.section(u' ', 1, 1));
+        for (const QString &p : wantedPolicies)
+            if (!policies.contains(p))
+                return QStringLiteral("une règle d'accès de la table « %1 » manque").arg(p.section(u' ', 0, 0));
+    }
     // A trigger or a rule would run on the program's own writes.
     const QStringList triggers = readLines(
         q, QStringLiteral("SELECT g.tgname FROM pg_trigger g JOIN pg_class c ON c.oid = g.tgrelid "

@@ -84,6 +84,15 @@ private Q_SLOTS:
         QTest::newRow("names compared by the language")
             << QStringList{QStringLiteral("ALTER TABLE PaBase ALTER COLUMN NOM TYPE TEXT COLLATE \"POSIX\"")}
             << QStringLiteral("colonne nom");
+        QTest::newRow("journal open to every doctor")
+            << QStringList{QStringLiteral("ALTER TABLE LivreBase DISABLE ROW LEVEL SECURITY")}
+            << QStringLiteral("« livrebase » montre à chacun les lignes des autres praticiens");
+        QTest::newRow("a rule that opens every line")
+            << QStringList{QStringLiteral("CREATE POLICY tous ON LivreBase USING (true)")}
+            << QStringLiteral("règle d'accès « tous »");
+        QTest::newRow("a doctor's rule dropped")
+            << QStringList{QStringLiteral("DROP POLICY LivreBase_proprietaire ON LivreBase")}
+            << QStringLiteral("règle d'accès de la table « livrebase » manque");
         QTest::newRow("newer version") << QStringList{QStringLiteral("UPDATE TavolixVersion SET VERSION = %1").arg(Schema::Version + 1)}
                                        << QStringLiteral("version plus récente");
     }
