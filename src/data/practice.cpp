@@ -56,9 +56,12 @@ void copyOwnRow(Database &db, const QString &tableName, const QString &user, con
 
 } // namespace
 
-QString doctorsGroup()
+QString doctorsGroup(const QString &database)
 {
-    return QStringLiteral("tavolix_medecins");
+    // Quoted: the base's name is the practice's choice.
+    QString name = database + QStringLiteral("_medecins");
+    name.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + name + u'"';
 }
 
 bool isUserName(const QString &user)
@@ -76,7 +79,7 @@ void addDoctor(Database &administrator, const QString &user, const QString &pass
                             .arg(user));
     if (password.size() < 8)
         throw DataError(QStringLiteral("Le mot de passe de %1 doit avoir au moins 8 caractères.").arg(user));
-    const QString group = doctorsGroup();
+    const QString group = doctorsGroup(administrator.connection().databaseName());
     const QString name = QStringLiteral("Dr %1 %2").arg(surname.toUpper(), firstName).trimmed();
     administrator.transaction([&] {
         // The group may have been made by another practice of the same server at this instant.
@@ -115,8 +118,8 @@ QList<Doctor> doctors(const ServerConnection &server, QString *problem)
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("SELECT r.rolname, COALESCE(shobj_description(r.oid, 'pg_authid'), r.rolname) "
                                       "FROM pg_roles r JOIN pg_auth_members m ON m.member = r.oid "
-                                      "JOIN pg_roles g ON g.oid = m.roleid WHERE g.rolname = '%1' AND r.rolcanlogin "
-                                      "ORDER BY 2").arg(doctorsGroup()))) {
+                                      "JOIN pg_roles g ON g.oid = m.roleid WHERE g.rolname = current_database() || "
+                                      "'_medecins' AND r.rolcanlogin ORDER BY 2"))) {
                 while (q.next())
                     found.append({q.value(0).toString(), q.value(1).toString()});
             } else if (problem) {

@@ -8,7 +8,7 @@
 class Database;
 
 // The doctors of a practice on its server. Each one is a user of the database server, member
-// of the group "tavolix_medecins"; the server checks his password itself (SCRAM) and shows him
+// of the practice's group ("<base>_medecins": a server may hold several practices); the server checks his password itself (SCRAM) and shows him
 // his own particulars, print positions and journal lines only. Patients and their records,
 // correspondents, lists, standard prescriptions and medications are the practice's, shared.
 namespace Practice {
@@ -19,7 +19,8 @@ struct Doctor
     QString name; // as the list shows it: « Dr MARTIN Paul »
 };
 
-QString doctorsGroup();
+// The group of the doctors of the practice whose base is named database.
+QString doctorsGroup(const QString &database);
 
 // True for a user name the server takes as it is: lower-case letters, digits and "_", a
 // letter first, at most 63 characters.

@@ -66,6 +66,17 @@ private Q_SLOTS:
         for (const Practice::Doctor &d : doctors)
             users << d.user;
         QVERIFY(users.contains(martin) && users.contains(durand));
+        // Another practice on the same server has its own doctors, not listed here.
+        const QString otherBase = TestServer::baseName() + QStringLiteral("_autre");
+        TestServer::runAsAdministrator(QStringLiteral("postgres"), {QStringLiteral("CREATE DATABASE %1").arg(otherBase)});
+        {
+            Database other(practice.clock);
+            other.open(TestServer::administrator(otherBase));
+            Practice::addDoctor(other, doctorUser("ailleurs"), QStringLiteral("secret-ailleurs"), QStringLiteral("Loin"),
+                                QStringLiteral("Marc"));
+        }
+        for (const Practice::Doctor &d : Practice::doctors(TestServer::administrator(TestServer::baseName())))
+            QVERIFY2(d.user != doctorUser("ailleurs"), qPrintable(d.user));
 
         // Dr MARTIN on his workstation: his own particulars, one journal line, one patient.
         Database martinDb(practice.clock);
