@@ -856,11 +856,15 @@ void Database::notifyWritten(const QString &table, const QObject *writer)
     change.writer = writer;
     change.kind = RowChange::Kind::Wholesale;
     Q_EMIT rowChanged(change);
+    if (isServer())
+        tellOtherWorkstations(change);
 }
 
 void Database::notifyChanged(const RowChange &change)
 {
     Q_EMIT rowChanged(change);
+    if (isServer())
+        tellOtherWorkstations(change);
 }
 
 void Database::create()

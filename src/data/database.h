@@ -109,6 +109,8 @@ public:
     // receives the file's version when it can be read.
     static QString schemaDifference(const QString &filePath, int *version = nullptr);
 
+    // On a server, both also reach the other workstations (the server's notifications): their
+    // cursors place, move or drop the row as for a write of this program.
     // The table was written outside the cursors; its cursors read their views again.
     void notifyWritten(const QString &table, const QObject *writer);
     // A cursor wrote one row; the other cursors of that table update their views in place.
@@ -148,6 +150,9 @@ private:
     int serverVersion() const;               // 0 when the base holds no data set yet
     QString serverSchemaDifference(int version) const;
     void checkServerStructure(int version) const;
+    void listenToOtherWorkstations();
+    void tellOtherWorkstations(const RowChange &change) const;
+    void otherWorkstationWrote(const QString &payload);
     void seed();
     void addFoldedNameKeys();
     bool hasMissingFoldedKeys() const;

@@ -80,8 +80,8 @@ QString serverMessage(const QString &state, const QString &where)
                               "Faites libérer de la place sur le serveur, puis recommencez.").arg(where);
     if (klass == QStringLiteral("08") || klass == QStringLiteral("57"))
         return QStringLiteral("La liaison avec le serveur du cabinet est coupée (%1). "
-                              "L'opération n'a pas été faite.\n\n"
-                              "Vérifiez le réseau et que le serveur est allumé, puis recommencez.").arg(where);
+                              "L'opération n'a pas été faite ; ce qui est tapé reste à l'écran.\n\n"
+                              "Vérifiez le réseau et que le serveur est allumé, puis relancez Tavolix.").arg(where);
     if (state == QStringLiteral("42501"))
         return QStringLiteral("Le serveur du cabinet refuse cette opération à votre compte (%1) : ces données "
                               "appartiennent à un autre praticien, ou votre compte n'en a pas le droit. "
@@ -161,10 +161,14 @@ DataError fromQuery(const QSqlQuery &query, const QString &statement)
         const QSqlError error = query.lastError();
         QString details = error.databaseText().isEmpty() ? error.text() : error.databaseText();
         details += QStringLiteral("\n(%1)").arg(statement.isEmpty() ? query.lastQuery() : statement);
-        // A connection lost has no code of its own in the driver.
-        const QString state = error.nativeErrorCode().isEmpty() && error.type() == QSqlError::ConnectionError
-                                  ? QStringLiteral("08006")
-                                  : error.nativeErrorCode();
+        // A connection lost has no code of its own in the driver: told by its words.
+        const bool lost = error.nativeErrorCode().isEmpty()
+                          && (error.type() == QSqlError::ConnectionError
+                              || details.contains(QStringLiteral("no connection to the server"))
+                              || details.contains(QStringLiteral("server closed the connection"))
+                              || details.contains(QStringLiteral("could not send data"))
+                              || details.contains(QStringLiteral("could not receive data")));
+        const QString state = lost ? QStringLiteral("08006") : error.nativeErrorCode();
         return DataError(serverMessage(state, QStringLiteral("serveur du cabinet")), details);
     }
     return fromError(query.lastError(), fileOf(query), statement.isEmpty() ? query.lastQuery() : statement);

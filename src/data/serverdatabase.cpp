@@ -3,10 +3,12 @@
 #include "database.h"
 
 #include "dataerror.h"
+#include "record.h"
 #include "engineerror.h"
 #include "schema.h"
 
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -16,6 +18,24 @@ const char *serverDriver() { return "QPSQL"; }
 
 // The version table, beside the tables of the Schema.
 const QString versionTable = QStringLiteral("tavolixversion");
+
+// The channel on which the workstations tell each other what they wrote: "kind table record".
+const QString writesChannel = QStringLiteral("tavolix_ecritures");
+
+QString kindLetter(RowChange::Kind kind)
+{
+    switch (kind) {
+    case RowChange::Kind::Inserted:
+        return QStringLiteral("I");
+    case RowChange::Kind::Updated:
+        return QStringLiteral("U");
+    case RowChange::Kind::Deleted:
+        return QStringLiteral("D");
+    case RowChange::Kind::Wholesale:
+        break;
+    }
+    return QStringLiteral("W");
+}
 
 QStringList readLines(QSqlQuery &q, const QString &sql, int columns)
 {
@@ -159,6 +179,7 @@ void Database::open(const ServerConnection &server)
         }
         if (hasMissingFoldedKeys())
             transaction([this] { fillFoldedKeys(); });
+        listenToOtherWorkstations();
     } catch (...) {
         close();
         throw;
@@ -280,4 +301,75 @@ void Database::checkServerStructure(int version) const
                                        "(%2). Elle n'a pas été modifiée.\n\n"
                                        "Faites appel à la personne qui s'occupe du serveur du cabinet.")
                             .arg(filePath(), differs));
+}
+
+void Database::listenToOtherWorkstations()
+{
+    QSqlDriver *driver = connection().driver();
+    if (!driver->subscribeToNotification(writesChannel))
+        throw EngineError::fromError(driver->lastError(), filePath());
+    connect(driver, &QSqlDriver::notification, this,
+            [this](const QString &channel, QSqlDriver::NotificationSource source, const QVariant &payload) {
+                if (channel == writesChannel && source == QSqlDriver::OtherSource)
+                    otherWorkstationWrote(payload.toString());
+            });
+}
+
+void Database::tellOtherWorkstations(const RowChange &change) const
+{
+    // Sent with the write's transaction, if any: the others hear of it once it is committed.
+    QSqlQuery q = prepare(QStringLiteral("SELECT pg_notify(?, ?)"));
+    q.addBindValue(writesChannel);
+    q.addBindValue(QStringLiteral("%1 %2 %3").arg(kindLetter(change.kind), change.table).arg(change.rowId));
+    exec(q);
+}
+
+// Another workstation wrote a row: it is read here (as this doctor may see it) and placed in
+// the views as a write of this program would be. Unknown tables and texts are let pass.
+void Database::otherWorkstationWrote(const QString &payload)
+{
+    const QStringList parts = payload.split(u' ');
+    if (parts.size() != 3 || !isOpen())
+        return;
+    const auto known = std::find_if(Schema::tables().begin(), Schema::tables().end(),
+                                    [&](const TableDef &t) { return t.name == parts[1]; });
+    if (known == Schema::tables().end())
+        return;
+    const TableDef &table = *known;
+    RowChange change;
+    change.table = table.name;
+    change.rowId = parts[2].toLongLong();
+    const QString kind = parts[0];
+    if (kind == QStringLiteral("W") || change.rowId <= 0) {
+        change.kind = RowChange::Kind::Wholesale;
+        Q_EMIT rowChanged(change);
+        return;
+    }
+    change.kind = kind == QStringLiteral("I")   ? RowChange::Kind::Inserted
+                  : kind == QStringLiteral("U") ? RowChange::Kind::Updated
+                                                : RowChange::Kind::Deleted;
+    if (change.kind != RowChange::Kind::Deleted) {
+        QStringList columns;
+        for (const FieldDef &f : table.fields)
+            columns << f.name;
+        try {
+            QSqlQuery q = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                      .arg(columns.join(u", "), table.name, table.rowKey));
+            q.addBindValue(change.rowId);
+            exec(q);
+            if (q.next()) {
+                Record after(&table);
+                for (int i = 0; i < table.fields.size(); ++i)
+                    after.setValue(i, Fields::fromSql(table.fields[i], q.value(i)));
+                after.setRowId(change.rowId);
+                change.after = after;
+            } else {
+                change.kind = RowChange::Kind::Deleted; // gone since, or not this doctor's
+            }
+        } catch (const DataError &) {
+            change.kind = RowChange::Kind::Wholesale; // read again when it can be
+        }
+    }
+    // The row's former place is found by its number (no former key from elsewhere).
+    Q_EMIT rowChanged(change);
 }

@@ -169,6 +169,80 @@ private Q_SLOTS:
         QCOMPARE(here.recordCount(), 2);
     }
 
+    // A patient added, renamed, then removed on one workstation: the other's list, open by
+    // name, places, moves and drops the row where it stands, its own current record kept.
+    void anotherWorkstationsWritesReachTheViews()
+    {
+        TempDataSet first;
+        Cursor here(first.db, QStringLiteral("PaBase"));
+        here.setIndexName(QStringLiteral("INDNOM"));
+        here.open();
+        addPatient(here, QStringLiteral("ABEL"));
+        addPatient(here, QStringLiteral("DUPONT"));
+        here.first();
+        here.next(); // on DUPONT
+        auto names = [&] {
+            QStringList list;
+            for (int i = 0; i < here.recordCount(); ++i)
+                list << here.recordAt(i).text(QStringLiteral("NOM"));
+            return list;
+        };
+        QCOMPARE(names(), (QStringList{QStringLiteral("ABEL"), QStringLiteral("DUPONT")}));
+
+        Database second(first.clock);
+        second.open(TestServer::administrator(TestServer::baseName()));
+        Cursor there(second, QStringLiteral("PaBase"));
+        there.setIndexName(QStringLiteral("INDNOM"));
+        there.open();
+        addPatient(there, QStringLiteral("BERNARD"));
+        QTRY_COMPARE(names(), (QStringList{QStringLiteral("ABEL"), QStringLiteral("BERNARD"), QStringLiteral("DUPONT")}));
+        QCOMPARE(here.text(QStringLiteral("NOM")), QStringLiteral("DUPONT"));
+
+        there.edit();
+        there.setText(QStringLiteral("NOM"), QStringLiteral("ZOLA"));
+        there.post();
+        QTRY_COMPARE(names(), (QStringList{QStringLiteral("ABEL"), QStringLiteral("DUPONT"), QStringLiteral("ZOLA")}));
+        QCOMPARE(here.text(QStringLiteral("NOM")), QStringLiteral("DUPONT"));
+
+        there.remove();
+        QTRY_COMPARE(names(), (QStringList{QStringLiteral("ABEL"), QStringLiteral("DUPONT")}));
+        QCOMPARE(here.text(QStringLiteral("NOM")), QStringLiteral("DUPONT"));
+    }
+
+    // The server ends this workstation's session (restarted, network cut): the post is refused
+    // with a French message, and what was typed stays in the record.
+    void aDroppedConnectionIsToldAndKeepsTheTyping()
+    {
+        TempDataSet data;
+        Cursor pa(data.db, QStringLiteral("PaBase"));
+        pa.open();
+        addPatient(pa, QStringLiteral("DUPONT"));
+        QSqlQuery pid(data.db.connection());
+        QVERIFY(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+        const qint64 backend = pid.value(0).toLongLong();
+        pid.finish();
+        pa.edit();
+        pa.setText(QStringLiteral("NOM"), QStringLiteral("DUPONT-MARTIN"));
+        onServer({QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend)});
+        try {
+            pa.post();
+            QFAIL("posted");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("La liaison avec le serveur du cabinet est coupée")),
+                     qPrintable(e.message() + u'\n' + e.details()));
+        }
+        QCOMPARE(pa.state(), Cursor::State::Edit);
+        QCOMPARE(pa.text(QStringLiteral("NOM")), QStringLiteral("DUPONT-MARTIN"));
+        // Any further read says the same.
+        try {
+            pa.cancel();
+            QFAIL("read");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("La liaison avec le serveur du cabinet est coupée")),
+                     qPrintable(e.message() + u'\n' + e.details()));
+        }
+    }
+
     void moneyStaysExact()
     {
         TempDataSet data;
