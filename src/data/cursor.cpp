@@ -47,6 +47,11 @@ Cursor::Cursor(Database &db, const QString &table, QObject *parent)
     : QObject(parent), m_db(db), m_def(Schema::table(table)), m_buffer(&m_def)
 {
     connect(&m_db, &Database::rowChanged, this, &Cursor::rowChanged);
+    // A connection opened again knows none of the statements prepared on the lost one.
+    connect(&m_db, &Database::reconnected, this, [this] {
+        m_prepared.clear();
+        m_readQuery.reset();
+    });
     setIndexName(QString());
 }
 

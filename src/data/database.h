@@ -125,8 +125,15 @@ public:
     // Tests: the background reading of the pages starts only after this delay.
     static void setPageCheckDelayForTests(int milliseconds);
 
+public Q_SLOTS:
+    // On a server, after the connection was lost: opens it again with the same doctor, then
+    // every view is read again. Called by itself once the failed action has been told.
+    bool reconnect();
+
 Q_SIGNALS:
     void rowChanged(const RowChange &change);
+    // The connection to the server was opened again: statements prepared before are gone.
+    void reconnected();
     // A write (or the access code) waits for the background reading of the pages: started,
     // then about ten times a second while it lasts, then finished. The windows show it.
     void checkWaitStarted() const;
@@ -151,6 +158,7 @@ private:
     QString serverSchemaDifference(int version) const;
     void checkServerStructure(int version) const;
     void listenToOtherWorkstations();
+    void openServerConnection(const ServerConnection &server);
     void tellOtherWorkstations(const RowChange &change) const;
     void otherWorkstationWrote(const QString &payload);
     void seed();

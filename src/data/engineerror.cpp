@@ -4,6 +4,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVariant>
 
 #include <sqlite3.h>
 
@@ -81,7 +82,8 @@ QString serverMessage(const QString &state, const QString &where)
     if (klass == QStringLiteral("08") || klass == QStringLiteral("57"))
         return QStringLiteral("La liaison avec le serveur du cabinet est coupée (%1). "
                               "L'opération n'a pas été faite ; ce qui est tapé reste à l'écran.\n\n"
-                              "Vérifiez le réseau et que le serveur est allumé, puis relancez Tavolix.").arg(where);
+                              "Tavolix rétablit la liaison dès que possible : recommencez dans un instant. "
+                              "Si elle reste coupée, vérifiez le réseau et que le serveur est allumé.").arg(where);
     if (state == QStringLiteral("42501"))
         return QStringLiteral("Le serveur du cabinet refuse cette opération à votre compte (%1) : ces données "
                               "appartiennent à un autre praticien, ou votre compte n'en a pas le droit. "
@@ -162,13 +164,19 @@ DataError fromQuery(const QSqlQuery &query, const QString &statement)
         QString details = error.databaseText().isEmpty() ? error.text() : error.databaseText();
         details += QStringLiteral("\n(%1)").arg(statement.isEmpty() ? query.lastQuery() : statement);
         // A connection lost has no code of its own in the driver: told by its words.
-        const bool lost = error.nativeErrorCode().isEmpty()
-                          && (error.type() == QSqlError::ConnectionError
+        const QString code = error.nativeErrorCode();
+        const bool lost = code.startsWith(QStringLiteral("08")) || code.startsWith(QStringLiteral("57P"))
+                          || (code.isEmpty() && (error.type() == QSqlError::ConnectionError
                               || details.contains(QStringLiteral("no connection to the server"))
                               || details.contains(QStringLiteral("server closed the connection"))
                               || details.contains(QStringLiteral("could not send data"))
-                              || details.contains(QStringLiteral("could not receive data")));
+                              || details.contains(QStringLiteral("could not receive data"))));
         const QString state = lost ? QStringLiteral("08006") : error.nativeErrorCode();
+        if (lost) {
+            // The data set opens its connection again once this action has been told.
+            if (QObject *database = qvariant_cast<QObject *>(driver->property("tavolixDatabase")))
+                QMetaObject::invokeMethod(database, "reconnect", Qt::QueuedConnection);
+        }
         return DataError(serverMessage(state, QStringLiteral("serveur du cabinet")), details);
     }
     return fromError(query.lastError(), fileOf(query), statement.isEmpty() ? query.lastQuery() : statement);

@@ -108,9 +108,8 @@ Structure expectedStructure(int version)
 
 } // namespace
 
-void Database::open(const ServerConnection &server)
+void Database::openServerConnection(const ServerConnection &server)
 {
-    close();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(serverDriver()), m_connectionName);
         db.setHostName(server.host);
@@ -128,7 +127,15 @@ void Database::open(const ServerConnection &server)
             QSqlDatabase::removeDatabase(m_connectionName);
             throw EngineError::fromConnection(why, server.description(), server.user);
         }
+        // A statement that meets a lost connection finds its way back here (EngineError).
+        db.driver()->setProperty("tavolixDatabase", QVariant::fromValue(static_cast<QObject *>(this)));
     }
+}
+
+void Database::open(const ServerConnection &server)
+{
+    close();
+    openServerConnection(server);
     m_server = server;
     try {
         // Every statement of the program is read in UTF-8, whatever the server's default.
@@ -372,4 +379,31 @@ void Database::otherWorkstationWrote(const QString &payload)
     }
     // The row's former place is found by its number (no former key from elsewhere).
     Q_EMIT rowChanged(change);
+}
+
+bool Database::reconnect()
+{
+    if (!m_server)
+        return false;
+    const ServerConnection server = *m_server;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    try {
+        openServerConnection(server);
+        exec(QStringLiteral("SET client_encoding = 'UTF8'"));
+        listenToOtherWorkstations();
+    } catch (const DataError &) {
+        return false; // still out of reach: the next action says so again, and tries again
+    }
+    Q_EMIT reconnected();
+    // What the other workstations wrote meanwhile was not heard: every view is read again.
+    for (const TableDef &t : Schema::tables()) {
+        RowChange change;
+        change.table = t.name;
+        Q_EMIT rowChanged(change);
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "tempdataset.h"
 #include "testserver.h"
 
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -233,14 +234,13 @@ private Q_SLOTS:
         }
         QCOMPARE(pa.state(), Cursor::State::Edit);
         QCOMPARE(pa.text(QStringLiteral("NOM")), QStringLiteral("DUPONT-MARTIN"));
-        // Any further read says the same.
-        try {
-            pa.cancel();
-            QFAIL("read");
-        } catch (const DataError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("La liaison avec le serveur du cabinet est coupée")),
-                     qPrintable(e.message() + u'\n' + e.details()));
-        }
+        // The connection comes back by itself; the doctor posts again and nothing was lost.
+        QSignalSpy back(&data.db, &Database::reconnected);
+        QTRY_COMPARE(back.size(), 1);
+        pa.post();
+        Cursor check(data.db, QStringLiteral("PaBase"));
+        check.open();
+        QCOMPARE(check.text(QStringLiteral("NOM")), QStringLiteral("DUPONT-MARTIN"));
     }
 
     void moneyStaysExact()
