@@ -15,7 +15,10 @@ bin=${PG_BIN:-}
 if [[ -z $bin ]]; then
   for candidate in /usr/lib/postgresql/*/bin; do bin=$candidate; done
 fi
-[[ -x $bin/pg_ctl ]] || { echo "test-server: PostgreSQL n'est pas installé (paquet postgresql)" >&2; exit 1; }
+if [[ $action == start && ! -x $bin/pg_ctl ]]; then
+  echo "test-server: PostgreSQL n'est pas installé (paquet postgresql)" >&2
+  exit 1
+fi
 
 # The server refuses to run as root: it then runs as the system's postgres user, who owns its folder.
 as_server=()
@@ -51,7 +54,7 @@ start)
   echo "test-server: started on $folder (port $port, socket only)"
   ;;
 stop)
-  if [[ -d $folder/cluster ]]; then
+  if [[ -d $folder/cluster && -x $bin/pg_ctl ]]; then
     "${as_server[@]}" "$bin/pg_ctl" -D "$folder/cluster" -m immediate -w stop >/dev/null 2>&1 || true
   fi
   rm -rf "$folder"
