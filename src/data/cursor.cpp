@@ -669,6 +669,8 @@ void Cursor::post()
         Database::exec(q); // on failure the state, buffer and modified flag stay as they were
         if (inserting)
             rowId = q.next() ? q.value(0).toLongLong() : 0;
+        if (inserting && columns.contains(m_def.rowKey))
+            m_db.numberTaken(m_def, rowId); // given, not drawn: the counter goes past it
     }
 
     // Place the record in the view at its place in the current order.

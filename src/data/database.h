@@ -111,6 +111,11 @@ public:
 
     // On a server, both also reach the other workstations (the server's notifications): their
     // cursors place, move or drop the row as for a write of this program.
+    // A record was written with its number given rather than drawn: the engine's counter goes
+    // past it, so that the next new record never collides with it (the file's engine does so
+    // by itself; a server's sequence is moved on).
+    void numberTaken(const TableDef &table, qint64 number);
+
     // The table was written outside the cursors; its cursors read their views again.
     void notifyWritten(const QString &table, const QObject *writer);
     // A cursor wrote one row; the other cursors of that table update their views in place.

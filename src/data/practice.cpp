@@ -88,7 +88,7 @@ void addDoctor(Database &administrator, const QString &user, const QString &pass
         administrator.exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(group));
         administrator.exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(group));
         administrator.exec(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON TavolixVersion FROM %1").arg(group));
-        administrator.exec(QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(group));
+        administrator.exec(QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(group));
         // The server keeps a salted SCRAM digest of the password, never the password itself.
         administrator.exec(QStringLiteral("SET LOCAL password_encryption = 'scram-sha-256'"));
         administrator.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2 IN ROLE %3")

@@ -407,3 +407,18 @@ bool Database::reconnect()
     }
     return true;
 }
+
+void Database::numberTaken(const TableDef &table, qint64 number)
+{
+    if (!isServer())
+        return;
+    // Only ever forward: another workstation may have drawn numbers meanwhile.
+    QSqlQuery q = prepare(QStringLiteral(
+        "SELECT setval(s.name, ?) FROM (SELECT pg_get_serial_sequence(?, ?) AS name) s "
+        "WHERE ? > (SELECT COALESCE(last_value, 0) FROM pg_sequences WHERE schemaname || '.' || sequencename = s.name)"));
+    q.addBindValue(number);
+    q.addBindValue(table.name.toLower());
+    q.addBindValue(table.rowKey.toLower());
+    q.addBindValue(number);
+    exec(q);
+}

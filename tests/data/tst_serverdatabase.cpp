@@ -243,6 +243,23 @@ private Q_SLOTS:
         QCOMPARE(check.text(QStringLiteral("NOM")), QStringLiteral("DUPONT-MARTIN"));
     }
 
+    // A record written with its number (as an import does) takes that number off the server's
+    // counter: the next new record never collides with it.
+    void aNumberGivenIsNeverGivenAgain()
+    {
+        TempDataSet data;
+        Cursor pa(data.db, QStringLiteral("PaBase"));
+        pa.open();
+        addPatient(pa, QStringLiteral("DUPONT"));
+        const qint64 first = pa.value(QStringLiteral("NUMPATIENT")).toLongLong();
+        pa.append();
+        pa.setValue(QStringLiteral("NUMPATIENT"), first + 1);
+        pa.setText(QStringLiteral("NOM"), QStringLiteral("IMPORTÉ"));
+        pa.post();
+        addPatient(pa, QStringLiteral("MARTIN"));
+        QCOMPARE(pa.value(QStringLiteral("NUMPATIENT")).toLongLong(), first + 2);
+    }
+
     void moneyStaysExact()
     {
         TempDataSet data;
