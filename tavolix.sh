@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-translations-l10n
-          libgl-dev fontconfig fonts-dejavu-core fonts-liberation2)
+          libgl-dev fontconfig fonts-dejavu-core fonts-liberation2 postgresql libqt6sql6-psql)
 # What the package is made and checked with.
 packaging=(dpkg-dev file lintian desktop-file-utils appstream man-db)
 
@@ -47,6 +47,8 @@ package() {
 case "${1:-}" in
   run)     install_missing "${packages[@]}"; build; exec build/tavolix ;;
   test)    install_missing "${packages[@]}" "${packaging[@]}"; build
+           # The private server of the tests goes away even when ctest is cut short.
+           trap 'scripts/test-server.sh stop build/test-server' EXIT
            (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
            package
            packaging/check-package.sh tavolix_*.deb ;;

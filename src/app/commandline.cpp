@@ -33,8 +33,12 @@ Parsed parse(const QStringList &arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
     const QCommandLineOption showVersion({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    const QCommandLineOption server(QStringLiteral("serveur"), QString(), QStringLiteral("réglages"));
+    const QCommandLineOption keepServer(QStringLiteral("garder-serveur"), QString());
     parser.addOption(help);
     parser.addOption(showVersion);
+    parser.addOption(server);
+    parser.addOption(keepServer);
     parser.addPositionalArgument(QStringLiteral("fichier"), QString());
     const bool known = parser.parse(arguments);
 
@@ -47,6 +51,8 @@ Parsed parse(const QStringList &arguments)
         parsed.action = Parsed::Action::Refuse;
     for (const QString &name : parser.unknownOptionNames())
         parsed.unknownOptions.append(asTyped(name, arguments));
+    parsed.server = parser.value(server);
+    parsed.keepServer = parser.isSet(keepServer);
     const QStringList positional = parser.positionalArguments();
     if (!positional.isEmpty())
         parsed.file = positional.first();
@@ -76,9 +82,15 @@ QString helpText()
         "Options :\n"
         "  -h, --help      affiche cette aide et quitte\n"
         "  -v, --version   affiche la version et quitte\n"
+        "  --serveur=\"host=… port=… dbname=… user=…\"\n"
+        "                  ouvre les données du cabinet sur son serveur PostgreSQL\n"
+        "                  (aussi sslrootcert=… : le certificat du cabinet, exigé pour\n"
+        "                  un serveur qui n'est pas ce poste) ; le mot de passe n'est\n"
+        "                  jamais écrit ici : ~/.pgpass, ou Tavolix le demande\n"
+        "  --garder-serveur  garde ces réglages pour ce poste (~/.config/Tavolix/serveur.conf)\n"
         "\n"
         "Dossier des données : la variable d'environnement TAVOLIX_DATA, sinon\n"
-        "~/.local/share/Tavolix/DATA.\n");
+        "~/.local/share/Tavolix/DATA ; le serveur du cabinet quand ce poste en a un.\n");
 }
 
 QString refusalText(const Parsed &parsed)

@@ -12,6 +12,10 @@ struct Parsed
     Action action = Action::Run;
     // The rich-text file that the prescription editor loads when it is shown; empty when none.
     QString file;
+    // The practice's server for this run ("host=... dbname=... user=..."), empty when none is
+    // given; keepServer: kept as this workstation's server for the next runs.
+    QString server;
+    bool keepServer = false;
     // The options the program does not know, as typed ("--foo", "-x").
     QStringList unknownOptions;
 };

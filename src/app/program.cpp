@@ -59,7 +59,10 @@ void Program::start()
     connect(m_database.get(), &Database::checkWaitProgress, this, &Program::keepCheckWaitAlive);
     connect(m_database.get(), &Database::checkWaitFinished, this, &Program::hideCheckWait);
     // The pages of a large file are read while the doctor types the access code.
-    m_database->open(m_folder, Database::Check::StructureFirst);
+    if (m_server)
+        m_database->open(*m_server);
+    else
+        m_database->open(m_folder, Database::Check::StructureFirst);
     m_data = std::make_unique<DataModule>(*m_database, m_clock);
     m_data->open();
 

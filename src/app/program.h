@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/databaseoptions.h"
+#include "data/serverconnection.h"
 #include "widgets/windowrequests.h"
 
 #include <QDate>
@@ -9,6 +10,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Clock;
 namespace PrescriptionLayout {
@@ -41,6 +43,9 @@ public:
     // The data folder used when none is named: Tavolix/DATA under the user's data folder,
     // or the folder named by TAVOLIX_DATA.
     static QString defaultDataFolder();
+
+    // The data set is the practice's server's instead of the data folder's (before start()).
+    void useServer(const ServerConnection &server) { m_server = server; }
 
     // Opens the data set, creates the windows and shows the main window.
     // Throws DataError when the data set cannot be used; nothing is then created.
@@ -93,6 +98,7 @@ private:
     const Clock &m_clock;
     QString m_folder;
     DatabaseOptions m_databaseOptions;
+    std::optional<ServerConnection> m_server;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<DataModule> m_data;
     std::unique_ptr<TFicheMenu> m_ficheMenu;

@@ -152,10 +152,10 @@ CompiledCondition::CompiledCondition(const Condition &condition, const TableDef 
                     alternatives << emptyTest(f);
                 if (!kept.isEmpty())
                     alternatives << list;
-                sql = alternatives.isEmpty() ? QStringLiteral("0") : alternatives.join(QStringLiteral(" OR "));
+                sql = alternatives.isEmpty() ? QStringLiteral("1 = 0") : alternatives.join(QStringLiteral(" OR "));
             } else {
                 // SQL's NOT IN alone rejects a null field; an empty field is in none of the values.
-                sql = kept.isEmpty() ? QStringLiteral("1") : QStringLiteral("%1 IS NULL OR %2").arg(f.name, list);
+                sql = kept.isEmpty() ? QStringLiteral("1 = 1") : QStringLiteral("%1 IS NULL OR %2").arg(f.name, list);
             }
             if (withEmpty && given.op == Op::In)
                 term.values.prepend(QVariant()); // remembered for admits()

@@ -48,6 +48,11 @@ Cursor::Cursor(Database &db, const QString &table, QObject *parent)
     : QObject(parent), m_db(db), m_def(Schema::table(table)), m_buffer(&m_def)
 {
     connect(&m_db, &Database::rowChanged, this, &Cursor::rowChanged);
+    // A connection opened again knows none of the statements prepared on the lost one.
+    connect(&m_db, &Database::reconnected, this, [this] {
+        m_prepared.clear();
+        m_readQuery.reset();
+    });
     setIndexName(QString());
 }
 
@@ -206,13 +211,13 @@ QString Cursor::viewSelect(QVariantList &values) const
 
 QStringList Cursor::planOf(const QString &sql, const QVariantList &values) const
 {
-    QSqlQuery q = m_db.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    QSqlQuery q = m_db.prepare(m_db.planStatement(sql));
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
     Database::exec(q);
     QStringList steps;
     while (q.next())
-        steps << q.value(3).toString();
+        steps << q.value(m_db.planColumn()).toString();
     return steps;
 }
 
@@ -227,7 +232,10 @@ QStringList Cursor::viewPlan() const
 QString Cursor::orderList() const
 {
     // The record number last, so that equal keys keep one order.
-    return (m_orderFields + QStringList{m_def.rowKey}).join(u", ");
+    QStringList terms;
+    for (const QString &field : m_orderFields)
+        terms << m_db.ascending(field);
+    return (terms + QStringList{m_def.rowKey}).join(u", ");
 }
 
 QVariantList Cursor::keyOf(const Record &r) const
@@ -638,6 +646,8 @@ void Cursor::post()
         sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_def.name)
                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(m_def.name, columns.join(u", "), marks.join(u", "));
+        // The record number the engine gave, read back by the same statement.
+        sql += QStringLiteral(" RETURNING ") + m_def.rowKey;
     } else {
         QStringList sets;
         for (const QString &c : columns)
@@ -668,9 +678,11 @@ void Cursor::post()
             q.bindValue(i, values[i]);
         Database::exec(q); // on failure the state, buffer and modified flag stay as they were
         if (inserting)
-            rowId = q.lastInsertId().toLongLong();
+            rowId = q.next() ? q.value(0).toLongLong() : 0;
         else if (m_def.isVersioned() && q.numRowsAffected() == 0)
             refuseOverOtherVersion(readRow(rowId)); // changed between the read above and the write
+        if (inserting && columns.contains(m_def.rowKey))
+            m_db.numberTaken(m_def, rowId); // given, not drawn: the counter goes past it
     }
 
     // Place the record in the view at its place in the current order.
@@ -1080,7 +1092,8 @@ void Cursor::rowChanged(const RowChange &change)
     m_unreadCount = -1;
     if (isEditing()) {
         m_stale = true; // placed when this cursor posts or cancels
-        if (m_state == State::Edit && change.rowId == m_buffer.rowId()) {
+        // A write heard from another workstation is left to the post, which refuses it.
+        if (m_state == State::Edit && change.rowId == m_buffer.rowId() && !change.elsewhere) {
             // Cursors of one program never refuse each other's posts: the record being edited
             // takes the version another cursor has just written.
             if (change.kind == RowChange::Kind::Updated && m_def.isVersioned() && change.after.def())
@@ -1189,6 +1202,17 @@ qint64 joinedSum(qint64 billions, qint64 rest)
     return Money::saturatedAdd(scaled, rest);
 }
 
+// A sum as the engine gives it. The server sums exactly in decimals and never fails: a sum
+// beyond the count is held at the largest (or smallest) count, as the split sums are.
+qint64 heldSum(const QVariant &sum)
+{
+    bool exact = false;
+    const qint64 n = sum.toLongLong(&exact);
+    if (exact || sum.isNull())
+        return n;
+    return sum.toString().startsWith(u'-') ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+}
+
 } // namespace
 
 int Cursor::sqlSumColumn(const QString &field) const
@@ -1266,7 +1290,7 @@ std::vector<Cursor::GroupTotal> Cursor::totalsBy(const QString &groupField, cons
             t.count = q.value(0).toLongLong();
             for (int k = 0; k < sumColumns.size(); ++k) {
                 t.sums[size_t(k)] = split ? joinedSum(q.value(2 * k + 1).toLongLong(), q.value(2 * k + 2).toLongLong())
-                                          : q.value(2 * k + 1).toLongLong();
+                                          : heldSum(q.value(2 * k + 1));
             }
             if (grouped) {
                 t.key = Fields::fromSql(m_def.fields[groupColumn], q.value(2 * int(sumColumns.size()) + 1));
@@ -1293,7 +1317,7 @@ QString Cursor::totalsSelect(const QString &groupField, const QList<int> &sumCol
     // Two columns a sum: the plain sum and 0, or the sums of the value's billions and of its rest.
     QStringList columns{QStringLiteral("COUNT(*)")};
     for (int c : sumColumns) {
-        const QString value = QStringLiteral("CAST(%1 AS INTEGER)").arg(m_def.fields[c].name);
+        const QString value = QStringLiteral("CAST(%1 AS BIGINT)").arg(m_def.fields[c].name);
         if (split)
             columns << QStringLiteral("COALESCE(SUM(%1 / %2), 0)").arg(value).arg(sumSplit)
                     << QStringLiteral("COALESCE(SUM(%1 % %2), 0)").arg(value).arg(sumSplit);
@@ -1304,7 +1328,7 @@ QString Cursor::totalsSelect(const QString &groupField, const QList<int> &sumCol
         columns << groupField;
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), m_def.name) + whereClause(values);
     if (!groupField.isEmpty())
-        sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(groupField);
+        sql += QStringLiteral(" GROUP BY %1 ORDER BY %2").arg(groupField, m_db.ascending(groupField));
     return sql;
 }
 

@@ -352,6 +352,8 @@ Database::~Database()
 
 QString Database::filePath() const
 {
+    if (m_server)
+        return m_server->description();
     return m_folder + u'/' + fileName();
 }
 
@@ -767,6 +769,17 @@ void Database::close()
         QSqlDatabase::removeDatabase(m_connectionName);
     }
     m_lock.reset();
+    m_server.reset();
+}
+
+QString Database::ascending(const QString &column) const
+{
+    return isServer() ? column + QStringLiteral(" NULLS FIRST") : column;
+}
+
+QString Database::planStatement(const QString &sql) const
+{
+    return (isServer() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql;
 }
 
 QSqlQuery Database::prepare(const QString &sql) const
@@ -787,6 +800,14 @@ void Database::exec(QSqlQuery &query)
 
 void Database::exec(const QString &sql) const
 {
+    if (isServer()) {
+        // The server's driver prepares a statement by naming it, which changes of structure and
+        // settings cannot be: they run as they are.
+        QSqlQuery query(connection());
+        if (!query.exec(sql))
+            throw EngineError::fromQuery(query, sql);
+        return;
+    }
     QSqlQuery query = prepare(sql);
     if (!query.exec())
         throw EngineError::fromQuery(query, sql);
@@ -820,21 +841,37 @@ void Database::notifyWritten(const QString &table, const QObject *writer)
     change.writer = writer;
     change.kind = RowChange::Kind::Wholesale;
     Q_EMIT rowChanged(change);
+    if (isServer())
+        tellOtherWorkstations(change);
 }
 
 void Database::notifyChanged(const RowChange &change)
 {
     Q_EMIT rowChanged(change);
+    if (isServer())
+        tellOtherWorkstations(change);
 }
 
 void Database::create()
 {
     transaction([this] {
-        for (const QString &sql : Schema::createStatements())
+        for (const QString &sql : Schema::createStatements(engine()))
             exec(sql);
         seed();
-        exec(Sqlite::userVersionWrite(Schema::Version));
+        writeVersion(Schema::Version);
     });
+}
+
+void Database::writeVersion(int version)
+{
+    if (!isServer()) {
+        exec(Sqlite::userVersionWrite(version));
+        return;
+    }
+    // The server keeps it in a table of one line, made with the first data set.
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TavolixVersion (VERSION INTEGER NOT NULL)"));
+    exec(QStringLiteral("DELETE FROM TavolixVersion"));
+    exec(QStringLiteral("INSERT INTO TavolixVersion (VERSION) VALUES (%1)").arg(version));
 }
 
 void Database::upgrade(int fromVersion, int toVersion)
@@ -845,14 +882,16 @@ void Database::upgrade(int fromVersion, int toVersion)
             if (v == 1)
                 addFoldedNameKeys();
             // Rows written before a version was kept have none: their first post gives them 1.
-            for (const QString &sql : Schema::columnsAddedAt(v + 1))
+            for (const QString &sql : Schema::columnsAddedAt(v + 1, engine()))
                 exec(sql);
-            for (const QString &sql : Schema::indexesAddedAt(v + 1))
+            for (const QString &sql : Schema::indexesAddedAt(v + 1, engine()))
+                exec(sql);
+            for (const QString &sql : Schema::ownersAddedAt(v + 1, engine()))
                 exec(sql);
             if (m_options.upgradeStep)
                 m_options.upgradeStep(*this, v);
         }
-        exec(Sqlite::userVersionWrite(toVersion));
+        writeVersion(toVersion);
     });
 }
 
@@ -865,14 +904,15 @@ void Database::addFoldedNameKeys()
         for (const FieldDef &f : table.fields) {
             if (f.foldOf.isEmpty())
                 continue;
-            exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(table.name, f.name));
+            exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                     .arg(table.name, f.name, Schema::columnType(f.type, engine())));
             folded = true;
         }
         if (!folded)
             continue;
         for (const IndexDef &index : table.indexes) {
             exec(QStringLiteral("DROP INDEX IF EXISTS %1_%2").arg(table.name, index.name));
-            exec(Schema::indexStatement(table, index));
+            exec(Schema::indexStatement(table, index, engine()));
         }
     }
 }

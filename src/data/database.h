@@ -2,6 +2,8 @@
 
 #include "databaseoptions.h"
 #include "rowchange.h"
+#include "schema.h"
+#include "serverconnection.h"
 
 #include <QLockFile>
 #include <QObject>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 class Clock;
 
@@ -43,11 +46,23 @@ public:
     // for meanwhile waits for it (see checkWaitStarted), and once it has found damage every
     // write is refused with that message.
     QString integrityProblem();
+    // Opens the data set of a practice's server instead (serverdatabase.cpp): creates its tables
+    // the first time, checks their structure exactly, brings an older version up. Throws
+    // DataError, in French, when the server cannot be reached, refuses the user or his password,
+    // or holds what the program did not make. Nothing is written before these checks.
+    void open(const ServerConnection &server);
+    bool isServer() const { return m_server.has_value(); }
+    Schema::Engine engine() const { return isServer() ? Schema::Engine::Postgres : Schema::Engine::Sqlite; }
+    // A column of an ORDER BY, ascending with the empty values first on either engine.
+    QString ascending(const QString &column) const;
+    // The statement that reads how the engine would run a query, and the column of its steps.
+    QString planStatement(const QString &sql) const;
+    int planColumn() const { return isServer() ? 0 : 3; }
     void close();
     bool isOpen() const;
 
-    QString folder() const { return m_folder; }   // with no trailing separator
-    QString filePath() const;
+    QString folder() const { return m_folder; }   // with no trailing separator; empty on a server
+    QString filePath() const;                      // on a server, the base and where it is, in French
     QSqlDatabase connection() const;
     const Clock &clock() const { return m_clock; }
     // Who is working on this connection ("Dr MARTIN"), named in every shared row he writes;
@@ -100,13 +115,27 @@ public:
     // receives the file's version when it can be read.
     static QString schemaDifference(const QString &filePath, int *version = nullptr);
 
+    // On a server, both also reach the other workstations (the server's notifications): their
+    // cursors place, move or drop the row as for a write of this program.
+    // A record was written with its number given rather than drawn: the engine's counter goes
+    // past it, so that the next new record never collides with it (the file's engine does so
+    // by itself; a server's sequence is moved on).
+    void numberTaken(const TableDef &table, qint64 number);
+
     // The table was written outside the cursors; its cursors read their views again.
     void notifyWritten(const QString &table, const QObject *writer);
     // A cursor wrote one row; the other cursors of that table update their views in place.
     void notifyChanged(const RowChange &change);
 
+public Q_SLOTS:
+    // On a server, after the connection was lost: opens it again with the same doctor, then
+    // every view is read again. Called by itself once the failed action has been told.
+    bool reconnect();
+
 Q_SIGNALS:
     void rowChanged(const RowChange &change);
+    // The connection to the server was opened again: statements prepared before are gone.
+    void reconnected();
     // A write (or the access code) waits for the background reading of the pages: started,
     // then about ten times a second while it lasts, then finished. The windows show it.
     void checkWaitStarted() const;
@@ -125,6 +154,15 @@ private:
     void recoverJournal(const QString &path);
     void create();
     void upgrade(int fromVersion, int toVersion);
+    void writeVersion(int version);
+    // The server's particulars (serverdatabase.cpp).
+    int serverVersion() const;               // 0 when the base holds no data set yet
+    QString serverSchemaDifference(int version) const;
+    void checkServerStructure(int version) const;
+    void listenToOtherWorkstations();
+    void openServerConnection(const ServerConnection &server);
+    void tellOtherWorkstations(const RowChange &change) const;
+    void otherWorkstationWrote(const QString &payload);
     void seed();
     void addFoldedNameKeys();
     bool hasMissingFoldedKeys() const;
@@ -135,6 +173,7 @@ private:
     QString m_folder;
     QString m_connectionName;
     std::unique_ptr<QLockFile> m_lock;
+    std::optional<ServerConnection> m_server;
     mutable std::future<QString> m_pageCheck; // the background reading of every page
     mutable QString m_pageProblem;
     QString m_workingPractitioner;

@@ -270,6 +270,15 @@ bool DataModule::canRestoreFrom(const QString &folder) const
     return !BackupFolders::isInside(folder, m_db.folder()) && !BackupFolders::sameFolder(folder, restoreFolder());
 }
 
+// The data of a practice's server are copied on the server, by the one who keeps it: a
+// workstation holds none of them.
+QString DataModule::serverCopyProblem() const
+{
+    return QStringLiteral("Les données du cabinet sont sur son serveur (%1) : elles se sauvegardent et se "
+                          "restaurent sur le serveur lui-même (pg_dump, pg_restore), pas depuis un poste.\n\n"
+                          "Faites appel à la personne qui s'occupe du serveur du cabinet.").arg(m_db.filePath());
+}
+
 bool DataModule::replacesFullerBackup(const Database::Holdings &kept, const Database::Holdings &fresh)
 {
     if (!kept.known() || !fresh.known() || kept.patients == 0)
@@ -299,6 +308,8 @@ QString DataModule::shrinkingBackupQuestion(const QString &folder) const
 
 DataModule::CopyResult DataModule::backupTo(const QString &folder)
 {
+    if (m_db.isServer())
+        return {CopyOutcome::Failed, serverCopyProblem()};
     if (!canBackupTo(folder))
         return {CopyOutcome::InsideDataFolder, {}};
     const QString target = BackupFolders::withSeparator(folder);
@@ -325,6 +336,8 @@ DataModule::CopyResult DataModule::backupTo(const QString &folder)
 
 DataModule::CopyResult DataModule::restoreFrom(const QString &folder)
 {
+    if (m_db.isServer())
+        return {CopyOutcome::Failed, serverCopyProblem(), {}};
     if (!canRestoreFrom(folder))
         return {CopyOutcome::InsideDataFolder, {}, {}};
     const QString source = BackupFolders::withSeparator(folder);

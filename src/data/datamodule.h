@@ -154,6 +154,7 @@ private:
     QString listText(const char *field) const;
     void nameFromParticulars();
     void setListValue(const QString &field, const QVariant &value);
+    QString serverCopyProblem() const;
 
     Database &m_db;
     const Clock &m_clock;

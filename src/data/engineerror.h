@@ -19,4 +19,9 @@ QString message(int code, const QString &filePath);
 DataError fromQuery(const QSqlQuery &query, const QString &statement = {});
 DataError fromError(const QSqlError &error, const QString &filePath, const QString &statement = {});
 
+// A practice's server: the French message for its error code (SQLSTATE) met on the base
+// described by where, and the error of a connection that could not be opened.
+QString serverMessage(const QString &state, const QString &where);
+DataError fromConnection(const QSqlError &error, const QString &where, const QString &user);
+
 } // namespace EngineError

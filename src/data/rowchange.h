@@ -18,6 +18,7 @@ struct RowChange
     };
     QString table;
     const QObject *writer = nullptr; // the cursor that wrote, which has placed the row already
+    bool elsewhere = false;          // written by another workstation, heard from the server
     Kind kind = Kind::Wholesale;
     qint64 rowId = 0;
     Record before; // the row as it was (updated, deleted); no definition when unknown

@@ -84,8 +84,19 @@ private Q_SLOTS:
         QCOMPARE(CommandLine::versionText(), QStringLiteral("Tavolix ") + CommandLine::version());
         const QString help = CommandLine::helpText();
         QVERIFY(help.startsWith(QStringLiteral("Utilisation : tavolix [options] [fichier.rtf]\n")));
-        for (const char *option : {"-h, --help", "-v, --version", "fichier.rtf", "TAVOLIX_DATA"})
+        for (const char *option : {"-h, --help", "-v, --version", "fichier.rtf", "TAVOLIX_DATA", "--serveur", "--garder-serveur"})
             QVERIFY2(help.contains(QString::fromLatin1(option)), option);
+    }
+
+    void serverIsGivenOnTheCommandLine()
+    {
+        const CommandLine::Parsed parsed = CommandLine::parse(
+            {QStringLiteral("tavolix"), QStringLiteral("--serveur=host=srv dbname=cabinet user=dr_martin"),
+             QStringLiteral("--garder-serveur")});
+        QCOMPARE(parsed.action, CommandLine::Parsed::Action::Run);
+        QCOMPARE(parsed.server, QStringLiteral("host=srv dbname=cabinet user=dr_martin"));
+        QVERIFY(parsed.keepServer);
+        QVERIFY(CommandLine::parse({QStringLiteral("tavolix")}).server.isEmpty());
     }
 
     void refusalNamesEveryUnknownOption()

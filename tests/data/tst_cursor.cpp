@@ -282,8 +282,7 @@ private Q_SLOTS:
         addPatient(pa, QStringLiteral("A"));
         addPatient(pa, QStringLiteral("B"));
         pa.first();
-        data.db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ConBase "
-                                    "BEGIN SELECT RAISE(ABORT, 'refusé'); END"));
+        refuseWrites(data.db, QStringLiteral("ConBase"), QStringLiteral("INSERT"));
         con.insert();
         con.setText(QStringLiteral("MOTIFCON"), QStringLiteral("toux"));
         QVERIFY_THROWS_EXCEPTION(DataError, pa.next());
@@ -771,6 +770,7 @@ private Q_SLOTS:
 
     void postIsOnDiskAtOnce()
     {
+        FILE_ENGINE_ONLY();
         TempDataSet data;
         Cursor c(data.db, QStringLiteral("CorrespBase"));
         c.open();
@@ -810,10 +810,8 @@ private Q_SLOTS:
         Cursor c(data.db, QStringLiteral("CorrespBase"));
         c.open();
         fill(c, QStringLiteral("NOM"), {QStringLiteral("A")});
-        data.db.exec(QStringLiteral("CREATE TRIGGER refuse_i BEFORE INSERT ON CorrespBase "
-                                    "BEGIN SELECT RAISE(ABORT, 'refusé'); END"));
-        data.db.exec(QStringLiteral("CREATE TRIGGER refuse_u BEFORE UPDATE ON CorrespBase "
-                                    "BEGIN SELECT RAISE(ABORT, 'refusé'); END"));
+        refuseWrites(data.db, QStringLiteral("CorrespBase"), QStringLiteral("INSERT"));
+        refuseWrites(data.db, QStringLiteral("CorrespBase"), QStringLiteral("UPDATE"));
         if (inserting)
             c.insert();
         else
@@ -829,8 +827,8 @@ private Q_SLOTS:
         QCOMPARE(c.state(), state);
         QVERIFY(c.isModified());
         QCOMPARE(c.text(QStringLiteral("NOM")), QStringLiteral("B"));
-        data.db.exec(QStringLiteral("DROP TRIGGER refuse_i"));
-        data.db.exec(QStringLiteral("DROP TRIGGER refuse_u"));
+        allowWrites(data.db, QStringLiteral("CorrespBase"), QStringLiteral("INSERT"));
+        allowWrites(data.db, QStringLiteral("CorrespBase"), QStringLiteral("UPDATE"));
         c.post();
         QCOMPARE(c.recordCount(), inserting ? 2 : 1);
         QCOMPARE(c.text(QStringLiteral("NOM")), QStringLiteral("B"));

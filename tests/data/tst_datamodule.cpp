@@ -311,6 +311,7 @@ private Q_SLOTS:
 
     void backupCopiesTheDataSetAndItsFilesAndDatesIt()
     {
+        FILE_ENGINE_ONLY(); // the copies of a data folder
         OpenModule m;
         QTemporaryDir target;
         const QString data = m.set.db.folder();
@@ -330,6 +331,7 @@ private Q_SLOTS:
 
     void noBackupInsideTheDataFolder()
     {
+        FILE_ENGINE_ONLY(); // the copies of a data folder
         OpenModule m;
         const QString inside = m.set.db.folder() + QStringLiteral("/copies");
         QVERIFY(QDir().mkpath(inside));
@@ -343,6 +345,7 @@ private Q_SLOTS:
 
     void restoreFillsTheFolderBesideTheData()
     {
+        FILE_ENGINE_ONLY(); // the copies of a data folder
         OpenModule m;
         addPatient(m.data, QStringLiteral("DUPONT"), 0, 0, 0);
         QTemporaryDir backup;
@@ -380,6 +383,7 @@ private Q_SLOTS:
     }
     void restoreRefusesWhatIsNoBackup()
     {
+        FILE_ENGINE_ONLY(); // the copies of a data folder
         QFETCH(QByteArray, content);
         OpenModule m;
         QTemporaryDir backup;
@@ -406,6 +410,7 @@ private Q_SLOTS:
     }
     void restoreNeverWritesIntoTheLiveData()
     {
+        FILE_ENGINE_ONLY(); // the copies of a data folder
         QFETCH(QString, layout);
         FolderPair f;
         const QString elsewhere = f.root.path() + QStringLiteral("/elsewhere");
@@ -477,6 +482,7 @@ private Q_SLOTS:
     }
     void restoreRefusesWhatTheProgramDidNotMake()
     {
+        FILE_ENGINE_ONLY(); // the copies of a data folder
         QFETCH(QStringList, statements);
         QFETCH(bool, foreign);
         OpenModule m;
@@ -508,6 +514,7 @@ private Q_SLOTS:
     }
     void failedRestoreRemovesWhatItCreated()
     {
+        FILE_ENGINE_ONLY(); // the copies of a data folder
         QFETCH(bool, earlierRestore);
         OpenModule m;
         QTemporaryDir backup;
@@ -547,6 +554,7 @@ private Q_SLOTS:
 
     void restoreNeitherReadsTheDataFolderNorItsOwnFolder()
     {
+        FILE_ENGINE_ONLY(); // the copies of a data folder
         OpenModule m;
         QVERIFY(!m.data.canRestoreFrom(m.set.db.folder()));
         QVERIFY(QDir().mkpath(m.data.restoreFolder()));

@@ -150,6 +150,7 @@ private Q_SLOTS:
     }
     void viewsAndTotalsReadTheirIndex()
     {
+        FILE_ENGINE_ONLY(); // the file engine's words for its plan
         QFETCH(Condition, view);
         QFETCH(QString, viewRead);
         QFETCH(QString, totalsRead);
