@@ -373,6 +373,9 @@ void TFicheMenu::FormCreate()
 
 void TFicheMenu::FormShow()
 {
+    // On a practice's server the doctor is known already: the server has checked his password.
+    if (m_data.database().isServer())
+        unlock();
     // Counting the patients reads the whole name index: the count comes once the window is on
     // screen, so that a large practice opens as fast as an empty one.
     QWindow *window = windowHandle();
@@ -575,8 +578,12 @@ void TFicheMenu::MenuEmailClick()
 
 void TFicheMenu::EditSecretChange()
 {
-    if (EditSecret->text() != PanelPrat->clearCode())
-        return;
+    if (EditSecret->text() == PanelPrat->clearCode())
+        unlock();
+}
+
+void TFicheMenu::unlock()
+{
     // Nothing is written before every page of the data file has read back sound.
     const QString problem = m_data.database().integrityProblem();
     if (!problem.isEmpty()) {

@@ -63,6 +63,7 @@ private:
     void MenuSiteInternetClick();
     void MenuEmailClick();
     void EditSecretChange();
+    void unlock();
     void EditSecretMouseMove();
 
     void showPatientCount();

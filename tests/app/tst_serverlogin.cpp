@@ -1,5 +1,6 @@
 // A workstation of a group practice: the doctor picks his name in the practice's list, types
 // his password, which the server checks, and the program opens on his own data.
+#include "app/fiche_menu.h"
 #include "app/program.h"
 #include "app/serverlogin.h"
 #include "data/database.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -90,6 +92,10 @@ private Q_SLOTS:
         QCOMPARE(refusals.size(), 1);
         QVERIFY(program.database().isServer());
         QCOMPARE(program.data().practitionerParticulars().surname, QStringLiteral("DURAND"));
+        // No access code on top of the server's password: the main window is open to him.
+        TFicheMenu &menu = program.ficheMenu();
+        QVERIFY(child<QToolButton>(menu, "SpeedButtonPa")->isEnabled());
+        QVERIFY(child<QLineEdit>(menu, "EditSecret")->isHidden());
     }
 };
 
