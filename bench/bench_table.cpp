@@ -5,11 +5,13 @@
 // Medians over at least 21 repetitions, on the clock and of the thread's processor time (the
 // other programs of a shared machine inflate the first, hardly the second).
 #include "benchsupport.h"
+#include "richtextsample.h"
 
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "data/database.h"
 #include "documents/fiche_clip.h"
+#include "documents/fiche_ord.h"
 #include "journal/fiche_livre.h"
 #include "patients/fiche_pa.h"
 #include "widgets/messagebox.h"
@@ -25,7 +27,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <sqlite3.h>
 
@@ -241,6 +245,61 @@ void patientRows(Program &p, const BareSql &bare, double &postMs)
     QCoreApplication::processEvents();
 }
 
+// The prescription editor opening a rich-text file of 200 KB (1,000 paragraphs of four runs
+// each, bullets, indents, colours): until the handler returns, and until the first page is
+// painted; beside the bare read of the file's bytes.
+void documentRows(Program &p, const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/ordonnance.rtf");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(richTextSample(200 * 1024)) < 0)
+            throw DataError(QStringLiteral("sample file not written"));
+    }
+    TFicheOrd &ord = p.ficheOrd();
+    ord.show();
+    waitUntil([&] { return exposed(ord); }, "prescription editor never shown");
+    QCoreApplication::processEvents();
+    ord.loadFile(path); // warm-up: fonts and caches
+    QCoreApplication::processEvents();
+    const Timing read = times(21, [&](int) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            (void)file.readAll();
+    });
+    const Timing opening = times(21, [&](int) {
+        ord.loadFile(path);
+        QCoreApplication::processEvents(); // the first page laid out and painted
+    });
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < 21; ++i) {
+        const double c0 = threadCpuMs();
+        QElapsedTimer t;
+        t.start();
+        ord.loadFile(path);
+        wall.push_back(msSince(t));
+        cpu.push_back(threadCpuMs() - c0);
+        QCoreApplication::processEvents(); // painted, untimed
+    }
+    const int paragraphs = control<QTextEdit>(ord, "Editor")->document()->blockCount();
+    row(QStringLiteral("opening a 200 KB RTF prescription (%1 paragraphs), until the handler returns").arg(paragraphs),
+        {median(wall), median(cpu)}, QStringLiteral("the file read"), read, QStringLiteral("≤ 10 ms"));
+    row(QStringLiteral("(the same, and its first page painted)"), opening, QStringLiteral("the file read"), read,
+        QStringLiteral("—"));
+    if (qEnvironmentVariable("BENCH_PART") == QStringLiteral("document")) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        const Timing codec = times(21, [&](int) {
+            QTextDocument document;
+            Rtf::read(bytes, document);
+        });
+        out << "of which the codec's read into a document of its own: " << ms(codec) << Qt::endl;
+    }
+    ord.hide();
+    QFile::remove(path);
+}
+
 // One autocommitted UPDATE of one row on a scratch file with the data set's durability.
 double bareCommitMs(const QString &folder)
 {
@@ -341,7 +400,8 @@ int run(const QString &large)
     std::vector<double> largeWall, largeCpu, emptyWall, emptyCpu;
     Timing startLarge, startEmpty;
     const bool onePart = qEnvironmentVariable("BENCH_PART") == QStringLiteral("journal")
-                         || qEnvironmentVariable("BENCH_PART") == QStringLiteral("patients");
+                         || qEnvironmentVariable("BENCH_PART") == QStringLiteral("patients")
+                         || qEnvironmentVariable("BENCH_PART") == QStringLiteral("document");
     for (int i = 0; i < (onePart ? 0 : 21); ++i) {
         startEmpty = startups(empty, 1, emptyWall, emptyCpu);
         startLarge = startups(large, 1, largeWall, largeCpu);
@@ -354,7 +414,7 @@ int run(const QString &large)
     {
         Database::setPageCheckDelayForTests(3000);
         std::vector<double> lw, lc, ew, ec;
-        for (int i = 0; i < (part == QStringLiteral("journal") || part == QStringLiteral("patients") ? 0 : 11); ++i) {
+        for (int i = 0; i < (onePart ? 0 : 11); ++i) {
             heldEmpty = startups(empty, 1, ew, ec);
             heldLarge = startups(large, 1, lw, lc);
         }
@@ -372,10 +432,12 @@ int run(const QString &large)
         auto program = startProgram(large);
         program->database().integrityProblem();
         const BareSql bare(program->database().filePath());
-        if (part != QStringLiteral("patients"))
+        if (part.isEmpty() || part == QStringLiteral("journal"))
             journalRows(*program, bare);
-        if (part != QStringLiteral("journal"))
+        if (part != QStringLiteral("journal") && part != QStringLiteral("document"))
             patientRows(*program, bare, postMs);
+        if (part.isEmpty() || part == QStringLiteral("document"))
+            documentRows(*program, scratch.path());
         stopProgram(program);
     }
     if (onePart)
