@@ -149,6 +149,7 @@ void DBLookupComboBox::reloadList()
 {
     const QScopedValueRollback<bool> showing(m_showing, true);
     clear();
+    m_places.clear();
     if (m_listSource && m_listSource->isActive() && !m_listField.isEmpty()) {
         const Cursor *list = m_listSource->cursor();
         if (list->pendingInsertPlace() >= 0) {
@@ -163,6 +164,9 @@ void DBLookupComboBox::reloadList()
             for (const Record &r : list->records())
                 addItem(r.text(m_listField), r.text(keyField()));
         }
+        // Each key's first place, so that a move finds it without walking the list.
+        for (int i = count() - 1; i >= 0; --i)
+            m_places.insert(itemData(i).toString(), i);
     }
     showKey();
 }
@@ -172,7 +176,7 @@ void DBLookupComboBox::showKey()
     const QScopedValueRollback<bool> showing(m_showing, true);
     // Keys are compared as texts, so that a list keyed on another type still matches.
     const QString key = m_link->text();
-    setCurrentIndex(key.isEmpty() ? -1 : findData(key));
+    setCurrentIndex(key.isEmpty() ? -1 : m_places.value(key, -1));
     // Follow the current record with the list cursor (not through a disabled data source).
     if (!key.isEmpty() && m_link->isActive() && m_listSource && m_listSource->isActive() && !keyField().isEmpty()) {
         Cursor *list = m_listSource->cursor();

@@ -5,6 +5,7 @@
 #include "fieldbound.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QPointer>
 
 // An editable combo box bound to a field: the program sets its items; a choice or what is
@@ -61,5 +62,6 @@ private:
     QPointer<DataSource> m_listSource;
     QMetaObject::Connection m_listConnection;
     QString m_listField, m_keyField;
+    QHash<QString, int> m_places; // the list's keys and their item numbers
     bool m_showing = false;
 };

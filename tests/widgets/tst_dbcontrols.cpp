@@ -508,6 +508,40 @@ private Q_SLOTS:
                                             QStringLiteral("ouvrier"), QStringLiteral("Retraité")}));
     }
 
+    // A memo on a page not shown follows the moves like one in sight: once shown, it holds the
+    // record's text with the caret at its start, no undo leads back to another patient's text,
+    // and typing into it edits the record.
+    void aMemoOutOfSightFollowsTheRecord()
+    {
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        f.pa.edit();
+        f.pa.setText(QStringLiteral("ATCDMED"), QStringLiteral("asthme\nappendicectomie"));
+        f.pa.post();
+        f.addPatient(QStringLiteral("MARTIN"));
+        f.pa.edit();
+        f.pa.setText(QStringLiteral("ATCDMED"), QStringLiteral("diabète"));
+        f.pa.post();
+        auto *memo = f.add(new DBMemo(&f.source, QStringLiteral("ATCDMED")));
+        memo->hide();
+        f.show();
+        f.pa.first();
+        QCOMPARE(memo->toPlainText(), QStringLiteral("asthme\nappendicectomie"));
+        f.pa.next();
+        QCOMPARE(memo->toPlainText(), QStringLiteral("diabète"));
+        QCOMPARE(f.pa.state(), Cursor::State::Browse);
+
+        memo->show();
+        QCOMPARE(memo->textCursor().position(), 0);
+        QVERIFY(!memo->document()->isUndoAvailable());
+        QCOMPARE(memo->document()->blockCount(), 1);
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("type 2, "));
+        QCOMPARE(f.pa.state(), Cursor::State::Edit);
+        f.pa.post();
+        QCOMPARE(f.stored(QStringLiteral("ATCDMED")).toString(), QStringLiteral("type 2, diabète"));
+    }
+
     void lookupComboLocatesTheListCursor()
     {
         TempDataSet data;
