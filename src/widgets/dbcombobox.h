@@ -55,7 +55,12 @@ public:
     // Re-reads the list's values.
     void reloadList();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    bool waitsForItsWindow();
+    void stopWaiting();
     void showKey();
     void choose(int index);
 
@@ -64,4 +69,7 @@ private:
     QString m_listField, m_keyField;
     QHash<QString, int> m_places; // the list's keys and their item numbers
     bool m_showing = false;
+    bool m_waiting = false; // the list and the record wait for the window to show
+    bool m_windowShown = false;
+    QPointer<QWidget> m_watched; // the window waited for
 };

@@ -542,6 +542,46 @@ private Q_SLOTS:
         QCOMPARE(f.stored(QStringLiteral("ATCDMED")).toString(), QStringLiteral("type 2, diabète"));
     }
 
+    // In a window not shown yet, the box reads its list and moves the list cursor only once
+    // the window shows; then it follows the record as usual.
+    void lookupComboInAWindowNotShownWaitsForIt()
+    {
+        TempDataSet data;
+        Cursor corresp(data.db, QStringLiteral("CorrespBase"));
+        corresp.setIndexName(QStringLiteral("INDNOM"));
+        corresp.open();
+        for (const char *nom : {"BERNARD", "LEROY"}) {
+            corresp.insert();
+            corresp.setText(QStringLiteral("NOM"), QString::fromLatin1(nom));
+            corresp.post();
+        }
+        corresp.first();
+        Cursor cour(data.db, QStringLiteral("CourBase"));
+        cour.open();
+        cour.insert();
+        cour.setText(QStringLiteral("AUTEURCOUR"), QStringLiteral("LEROY"));
+        cour.post();
+        DataSource courSource(&cour), correspSource(&corresp);
+        QWidget window;
+        auto *lookup = new DBLookupComboBox(&window);
+        lookup->setListField(QStringLiteral("NOM"));
+        lookup->setListSource(&correspSource);
+        lookup->setDataField(QStringLiteral("AUTEURCOUR"));
+        lookup->setDataSource(&courSource);
+        QCOMPARE(lookup->count(), 0);
+        QCOMPARE(corresp.text(QStringLiteral("NOM")), QStringLiteral("BERNARD"));
+
+        window.show();
+        QCOMPARE(lookup->count(), 2);
+        QCOMPARE(lookup->currentText(), QStringLiteral("LEROY"));
+        QCOMPARE(corresp.text(QStringLiteral("NOM")), QStringLiteral("LEROY"));
+        cour.edit();
+        cour.setText(QStringLiteral("AUTEURCOUR"), QStringLiteral("BERNARD"));
+        cour.post();
+        QCOMPARE(lookup->currentText(), QStringLiteral("BERNARD"));
+        QCOMPARE(corresp.text(QStringLiteral("NOM")), QStringLiteral("BERNARD"));
+    }
+
     void lookupComboLocatesTheListCursor()
     {
         TempDataSet data;
