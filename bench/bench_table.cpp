@@ -178,6 +178,38 @@ void journalRows(Program &p, const BareSql &bare)
     QCoreApplication::processEvents();
 }
 
+// One autocommitted UPDATE of one row on a scratch file beside the data set (same disk) with
+// the data set's durability: the bare commit a post is compared with.
+class BareCommit
+{
+public:
+    explicit BareCommit(const QString &folder) : m_path(folder + QStringLiteral("/scratch.db"))
+    {
+        QFile::remove(m_path);
+        sqlite3_open(QFile::encodeName(m_path).constData(), &m_db);
+        for (const char *sql : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=EXTRA",
+                                "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)", "INSERT INTO t VALUES (1, '')"})
+            sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    }
+    ~BareCommit()
+    {
+        sqlite3_close(m_db);
+        QFile::remove(m_path);
+    }
+    BareCommit(const BareCommit &) = delete;
+    BareCommit &operator=(const BareCommit &) = delete;
+
+    void commit(int i)
+    {
+        const QByteArray sql = "UPDATE t SET v = 'valeur " + QByteArray::number(i) + "' WHERE id = 1";
+        sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
+    }
+
+private:
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+};
+
 // A key typed into a line edit as the window gets it: press and release.
 void typeKey(QWidget *editor, QChar c)
 {
@@ -189,7 +221,7 @@ void typeKey(QWidget *editor, QChar c)
 }
 
 // The patient window: a keystroke in the search box, the next patient, one post.
-void patientRows(Program &p, const BareSql &bare, double &postMs)
+void patientRows(Program &p, const BareSql &bare, const QString &scratchFolder, double &postMs, double &commitMs)
 {
     p.ficheMenu().findChild<QLineEdit *>(QStringLiteral("EditSecret"))->setText(QStringLiteral("quimbe"));
     p.ficheMenu().SpeedButtonPaClick();
@@ -233,14 +265,24 @@ void patientRows(Program &p, const BareSql &bare, double &postMs)
     row(QStringLiteral("next patient, every bound control refreshed"), next, QStringLiteral("one row"), rowSql,
         QStringLiteral("≤ 1 ms"));
 
-    // One post through the window's cursor, two values in turn, ending on the record's own.
+    // One post through the window's cursor, two values in turn, ending on the record's own,
+    // and one bare commit, in turn: the disk's moods fall on both alike. Medians of 62 each.
     const QString own = patients.text(QStringLiteral("PROF"));
     const QString other = own == QStringLiteral("Cadre") ? QStringLiteral("Artisan") : QStringLiteral("Cadre");
-    postMs = times(30, [&](int i) {
-                 patients.edit();
-                 patients.setText(QStringLiteral("PROF"), i % 2 ? own : other);
-                 patients.post();
-             }).wall;
+    BareCommit bareCommit(scratchFolder);
+    std::vector<double> posts, commits;
+    for (int i = 0; i < 62; ++i) {
+        t.start();
+        patients.edit();
+        patients.setText(QStringLiteral("PROF"), i % 2 ? own : other);
+        patients.post();
+        posts.push_back(msSince(t));
+        t.start();
+        bareCommit.commit(i);
+        commits.push_back(msSince(t));
+    }
+    postMs = median(posts);
+    commitMs = median(commits);
     pa.hide();
     QCoreApplication::processEvents();
 }
@@ -298,25 +340,6 @@ void documentRows(Program &p, const QString &folder)
     }
     ord.hide();
     QFile::remove(path);
-}
-
-// One autocommitted UPDATE of one row on a scratch file with the data set's durability.
-double bareCommitMs(const QString &folder)
-{
-    const QString path = folder + QStringLiteral("/scratch.db");
-    QFile::remove(path);
-    sqlite3 *db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    for (const char *sql : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=EXTRA",
-                            "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)", "INSERT INTO t VALUES (1, '')"})
-        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    const double ms = times(30, [&](int i) {
-                          const QByteArray sql = "UPDATE t SET v = 'valeur " + QByteArray::number(i) + "' WHERE id = 1";
-                          sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-                      }).wall;
-    sqlite3_close(db);
-    QFile::remove(path);
-    return ms;
 }
 
 qint64 statusKb(const char *field)
@@ -427,7 +450,7 @@ int run(const QString &large)
     }
 
     header();
-    double postMs = 0;
+    double postMs = 0, commitMs = 1;
     {
         auto program = startProgram(large);
         program->database().integrityProblem();
@@ -435,14 +458,13 @@ int run(const QString &large)
         if (part.isEmpty() || part == QStringLiteral("journal"))
             journalRows(*program, bare);
         if (part != QStringLiteral("journal") && part != QStringLiteral("document"))
-            patientRows(*program, bare, postMs);
+            patientRows(*program, bare, scratch.path(), postMs, commitMs);
         if (part.isEmpty() || part == QStringLiteral("document"))
             documentRows(*program, scratch.path());
         stopProgram(program);
     }
     if (onePart)
         return 0;
-    const double commitMs = bareCommitMs(scratch.path());
     out << "| start-up to the main window, large ÷ empty | " << ms(startLarge) << " | empty set: " << ms(startEmpty)
         << " | " << QString::number(startLarge.cpu / startEmpty.cpu, 'f', 3) << " (clock: "
         << QString::number(startLarge.wall / startEmpty.wall, 'f', 3) << ") | ≤ 1.05 × |" << Qt::endl;
