@@ -4,6 +4,7 @@
 // the largest file the editor opens and the refusal of a larger one.
 // Usage: bench_documents   (headless; nothing is written to disk). Each figure is a median.
 #include "benchsupport.h"
+#include "richtextsample.h"
 
 #include "data/cursor.h"
 #include "data/datamodule.h"
@@ -34,6 +35,7 @@
 namespace {
 
 using Bench::median;
+using Bench::fillBigDocument;
 
 QTextStream out(stdout);
 
@@ -71,36 +73,6 @@ PrescriptionLayout::Settings settings()
     s.ag = QStringLiteral("0");
     s.ae = QStringLiteral("30");
     return s;
-}
-
-// A letter-like document with every format the codec knows, grown to the wanted size.
-void fillBigDocument(QTextDocument &document, qsizetype bytes)
-{
-    QTextCursor cursor(&document);
-    QTextCharFormat plain;
-    plain.setFontFamilies({QStringLiteral("Arial")});
-    plain.setFontPointSize(12);
-    QTextCharFormat bold = plain;
-    bold.setFontWeight(QFont::Bold);
-    QTextCharFormat italic = plain;
-    italic.setFontItalic(true);
-    italic.setForeground(QColor(0, 0, 160));
-    QTextBlockFormat indented;
-    indented.setTextIndent(38.67);
-    indented.setLeftMargin(20);
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    for (int paragraph = 0; Rtf::write(document).size() < bytes; ++paragraph) {
-        for (int i = 0; i < 100; ++i) {
-            cursor.insertBlock(i % 7 == 0 ? centred : indented);
-            if (i % 11 == 0)
-                cursor.createList(QTextListFormat::ListDisc);
-            cursor.insertText(QStringLiteral("Paragraphe %1 : ").arg(paragraph * 100 + i), bold);
-            cursor.insertText(QStringLiteral("le patient présente une fièvre à 39 °C depuis trois jours, "), plain);
-            cursor.insertText(QStringLiteral("œdème — traitement symptomatique\t"), italic);
-            cursor.insertText(QStringLiteral("Ω ≤ 1 g/j"), plain);
-        }
-    }
 }
 
 // The editor window of a running program becoming active over a consultation of 36 lines:

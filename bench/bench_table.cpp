@@ -5,11 +5,13 @@
 // Medians over at least 21 repetitions, on the clock and of the thread's processor time (the
 // other programs of a shared machine inflate the first, hardly the second).
 #include "benchsupport.h"
+#include "richtextsample.h"
 
 #include "data/cursor.h"
 #include "data/datamodule.h"
 #include "data/database.h"
 #include "documents/fiche_clip.h"
+#include "documents/fiche_ord.h"
 #include "journal/fiche_livre.h"
 #include "patients/fiche_pa.h"
 #include "widgets/messagebox.h"
@@ -25,7 +27,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <sqlite3.h>
 
@@ -174,6 +178,38 @@ void journalRows(Program &p, const BareSql &bare)
     QCoreApplication::processEvents();
 }
 
+// One autocommitted UPDATE of one row on a scratch file beside the data set (same disk) with
+// the data set's durability: the bare commit a post is compared with.
+class BareCommit
+{
+public:
+    explicit BareCommit(const QString &folder) : m_path(folder + QStringLiteral("/scratch.db"))
+    {
+        QFile::remove(m_path);
+        sqlite3_open(QFile::encodeName(m_path).constData(), &m_db);
+        for (const char *sql : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=EXTRA",
+                                "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)", "INSERT INTO t VALUES (1, '')"})
+            sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    }
+    ~BareCommit()
+    {
+        sqlite3_close(m_db);
+        QFile::remove(m_path);
+    }
+    BareCommit(const BareCommit &) = delete;
+    BareCommit &operator=(const BareCommit &) = delete;
+
+    void commit(int i)
+    {
+        const QByteArray sql = "UPDATE t SET v = 'valeur " + QByteArray::number(i) + "' WHERE id = 1";
+        sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
+    }
+
+private:
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+};
+
 // A key typed into a line edit as the window gets it: press and release.
 void typeKey(QWidget *editor, QChar c)
 {
@@ -185,7 +221,7 @@ void typeKey(QWidget *editor, QChar c)
 }
 
 // The patient window: a keystroke in the search box, the next patient, one post.
-void patientRows(Program &p, const BareSql &bare, double &postMs)
+void patientRows(Program &p, const BareSql &bare, const QString &scratchFolder, double &postMs, double &commitMs)
 {
     p.ficheMenu().findChild<QLineEdit *>(QStringLiteral("EditSecret"))->setText(QStringLiteral("quimbe"));
     p.ficheMenu().SpeedButtonPaClick();
@@ -229,35 +265,81 @@ void patientRows(Program &p, const BareSql &bare, double &postMs)
     row(QStringLiteral("next patient, every bound control refreshed"), next, QStringLiteral("one row"), rowSql,
         QStringLiteral("≤ 1 ms"));
 
-    // One post through the window's cursor, two values in turn, ending on the record's own.
+    // One post through the window's cursor, two values in turn, ending on the record's own,
+    // and one bare commit, in turn: the disk's moods fall on both alike. Medians of 62 each.
     const QString own = patients.text(QStringLiteral("PROF"));
     const QString other = own == QStringLiteral("Cadre") ? QStringLiteral("Artisan") : QStringLiteral("Cadre");
-    postMs = times(30, [&](int i) {
-                 patients.edit();
-                 patients.setText(QStringLiteral("PROF"), i % 2 ? own : other);
-                 patients.post();
-             }).wall;
+    BareCommit bareCommit(scratchFolder);
+    std::vector<double> posts, commits;
+    for (int i = 0; i < 62; ++i) {
+        t.start();
+        patients.edit();
+        patients.setText(QStringLiteral("PROF"), i % 2 ? own : other);
+        patients.post();
+        posts.push_back(msSince(t));
+        t.start();
+        bareCommit.commit(i);
+        commits.push_back(msSince(t));
+    }
+    postMs = median(posts);
+    commitMs = median(commits);
     pa.hide();
     QCoreApplication::processEvents();
 }
 
-// One autocommitted UPDATE of one row on a scratch file with the data set's durability.
-double bareCommitMs(const QString &folder)
+// The prescription editor opening a rich-text file of 200 KB (1,000 paragraphs of four runs
+// each, bullets, indents, colours): until the handler returns, and until the first page is
+// painted; beside the bare read of the file's bytes.
+void documentRows(Program &p, const QString &folder)
 {
-    const QString path = folder + QStringLiteral("/scratch.db");
+    const QString path = folder + QStringLiteral("/ordonnance.rtf");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(richTextSample(200 * 1024)) < 0)
+            throw DataError(QStringLiteral("sample file not written"));
+    }
+    TFicheOrd &ord = p.ficheOrd();
+    ord.show();
+    waitUntil([&] { return exposed(ord); }, "prescription editor never shown");
+    QCoreApplication::processEvents();
+    ord.loadFile(path); // warm-up: fonts and caches
+    QCoreApplication::processEvents();
+    const Timing read = times(21, [&](int) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            (void)file.readAll();
+    });
+    const Timing opening = times(21, [&](int) {
+        ord.loadFile(path);
+        QCoreApplication::processEvents(); // the first page laid out and painted
+    });
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < 21; ++i) {
+        const double c0 = threadCpuMs();
+        QElapsedTimer t;
+        t.start();
+        ord.loadFile(path);
+        wall.push_back(msSince(t));
+        cpu.push_back(threadCpuMs() - c0);
+        QCoreApplication::processEvents(); // painted, untimed
+    }
+    const int paragraphs = control<QTextEdit>(ord, "Editor")->document()->blockCount();
+    row(QStringLiteral("opening a 200 KB RTF prescription (%1 paragraphs), until the handler returns").arg(paragraphs),
+        {median(wall), median(cpu)}, QStringLiteral("the file read"), read, QStringLiteral("≤ 10 ms"));
+    row(QStringLiteral("(the same, and its first page painted)"), opening, QStringLiteral("the file read"), read,
+        QStringLiteral("—"));
+    if (qEnvironmentVariable("BENCH_PART") == QStringLiteral("document")) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        const Timing codec = times(21, [&](int) {
+            QTextDocument document;
+            Rtf::read(bytes, document);
+        });
+        out << "of which the codec's read into a document of its own: " << ms(codec) << Qt::endl;
+    }
+    ord.hide();
     QFile::remove(path);
-    sqlite3 *db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    for (const char *sql : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=EXTRA",
-                            "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)", "INSERT INTO t VALUES (1, '')"})
-        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    const double ms = times(30, [&](int i) {
-                          const QByteArray sql = "UPDATE t SET v = 'valeur " + QByteArray::number(i) + "' WHERE id = 1";
-                          sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-                      }).wall;
-    sqlite3_close(db);
-    QFile::remove(path);
-    return ms;
 }
 
 qint64 statusKb(const char *field)
@@ -342,7 +424,8 @@ int run(const QString &large)
     std::vector<double> largeWall, largeCpu, emptyWall, emptyCpu;
     Timing startLarge, startEmpty;
     const bool onePart = qEnvironmentVariable("BENCH_PART") == QStringLiteral("journal")
-                         || qEnvironmentVariable("BENCH_PART") == QStringLiteral("patients");
+                         || qEnvironmentVariable("BENCH_PART") == QStringLiteral("patients")
+                         || qEnvironmentVariable("BENCH_PART") == QStringLiteral("document");
     for (int i = 0; i < (onePart ? 0 : 21); ++i) {
         startEmpty = startups(empty, 1, emptyWall, emptyCpu);
         startLarge = startups(large, 1, largeWall, largeCpu);
@@ -356,7 +439,7 @@ int run(const QString &large)
         DatabaseOptions heldBack;
         heldBack.pageCheckDelay = std::chrono::milliseconds(3000);
         std::vector<double> lw, lc, ew, ec;
-        for (int i = 0; i < (part == QStringLiteral("journal") || part == QStringLiteral("patients") ? 0 : 11); ++i) {
+        for (int i = 0; i < (onePart ? 0 : 11); ++i) {
             heldEmpty = startups(empty, 1, ew, ec, heldBack);
             heldLarge = startups(large, 1, lw, lc, heldBack);
         }
@@ -368,20 +451,21 @@ int run(const QString &large)
     }
 
     header();
-    double postMs = 0;
+    double postMs = 0, commitMs = 1;
     {
         auto program = startProgram(large);
         program->database().integrityProblem();
         const BareSql bare(program->database().filePath());
-        if (part != QStringLiteral("patients"))
+        if (part.isEmpty() || part == QStringLiteral("journal"))
             journalRows(*program, bare);
-        if (part != QStringLiteral("journal"))
-            patientRows(*program, bare, postMs);
+        if (part != QStringLiteral("journal") && part != QStringLiteral("document"))
+            patientRows(*program, bare, scratch.path(), postMs, commitMs);
+        if (part.isEmpty() || part == QStringLiteral("document"))
+            documentRows(*program, scratch.path());
         stopProgram(program);
     }
     if (onePart)
         return 0;
-    const double commitMs = bareCommitMs(scratch.path());
     out << "| start-up to the main window, large ÷ empty | " << ms(startLarge) << " | empty set: " << ms(startEmpty)
         << " | " << QString::number(startLarge.cpu / startEmpty.cpu, 'f', 3) << " (clock: "
         << QString::number(startLarge.wall / startEmpty.wall, 'f', 3) << ") | ≤ 1.05 × |" << Qt::endl;

@@ -327,12 +327,39 @@ Record Cursor::readRow(qint64 rowId) const
 
 std::vector<Record> Cursor::records() const
 {
-    requireOpen();
     std::vector<Record> out;
+    forEachRecord([&out](const Record &r) { out.push_back(r); });
+    return out;
+}
+
+void Cursor::forEachRecord(const std::function<void(const Record &)> &each) const
+{
+    requireOpen();
+    readEach(m_compiled, each);
+}
+
+void Cursor::forEachRecord(const Condition &condition, const std::function<void(const Record &)> &each) const
+{
+    requireOpen();
+    readEach(CompiledCondition(condition, m_def, m_db.clock().today()), each);
+}
+
+void Cursor::readEach(const CompiledCondition &compiled, const std::function<void(const Record &)> &each) const
+{
     if (m_master && !linkValue().isValid())
-        return out;
+        return;
+    QStringList parts;
     QVariantList values;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList(m_def), m_def.name) + whereClause(values)
+    if (m_master) {
+        parts << QStringLiteral("%1 = ?").arg(m_detailField);
+        values << Fields::toSql(m_def.fields[m_def.fieldIndex(m_detailField)], linkValue());
+    }
+    if (!compiled.isEmpty()) {
+        parts << compiled.whereSql();
+        values << compiled.values();
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList(m_def), m_def.name)
+                        + (parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND ")))
                         + QStringLiteral(" ORDER BY ") + orderList();
     QSqlQuery &q = prepared(sql);
     const Finished finished{q};
@@ -342,14 +369,13 @@ std::vector<Record> Cursor::records() const
     const int rowCol =
         m_def.fieldIndex(m_def.rowKey) >= 0 ? m_def.fieldIndex(m_def.rowKey) : int(m_def.fields.size());
     const bool filtering = m_filtered && m_filter;
+    Record r(&m_def);
     while (q.next()) {
-        Record r(&m_def);
         readFields(m_def, q, r);
         r.setRowId(q.value(rowCol).toLongLong());
         if (!filtering || m_filter(r))
-            out.push_back(std::move(r));
+            each(r);
     }
-    return out;
 }
 
 Record Cursor::recordAt(int place) const

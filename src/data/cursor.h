@@ -181,6 +181,12 @@ public:
     // The records of the view as written (range, condition and filter), in its order, read in
     // one query without moving: for a printout or an export of what the view shows.
     std::vector<Record> records() const;
+    // The same records handed over one by one as they are read (the record given is reused
+    // from one call to the next): a printout built in one pass over the rows.
+    void forEachRecord(const std::function<void(const Record &)> &each) const;
+    // The records another condition admits (with this cursor's range and filter), in the
+    // view's order, read in one query: the view and the place stay as they are.
+    void forEachRecord(const Condition &condition, const std::function<void(const Record &)> &each) const;
 
     // Reads the record at a place of the view without moving (for grids).
     Record recordAt(int place) const;
@@ -227,6 +233,7 @@ private:
     bool hasRestriction() const { return m_master || m_filtered || !m_compiled.isEmpty(); }
     // " WHERE ..." of the view as the database reads it (range and condition), its values added.
     QString whereClause(QVariantList &values) const;
+    void readEach(const CompiledCondition &compiled, const std::function<void(const Record &)> &each) const;
     // Place of a row that the view holds, found by its key when the record is known.
     int findEntry(const Record &known, qint64 rowId) const;
     int sqlSumColumn(const QString &field) const;

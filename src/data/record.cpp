@@ -309,8 +309,12 @@ int Record::indexOf(const QString &field) const
 
 QString Record::text(const QString &field) const
 {
-    const int i = indexOf(field);
-    return Fields::displayText(m_def->fields[i], m_values[i]);
+    return text(indexOf(field));
+}
+
+QString Record::text(int index) const
+{
+    return Fields::displayText(m_def->fields[index], m_values[index]);
 }
 
 qint64 Record::asInt(const QString &field) const
@@ -321,7 +325,11 @@ qint64 Record::asInt(const QString &field) const
 
 Money Record::asMoney(const QString &field) const
 {
-    const int i = indexOf(field);
+    return asMoney(indexOf(field));
+}
+
+Money Record::asMoney(int i) const
+{
     const QVariant v = m_values[i];
     if (!v.isValid())
         return Money();

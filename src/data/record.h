@@ -53,8 +53,10 @@ public:
     void setValue(int index, const QVariant &v) { m_values[index] = v; }
 
     QString text(const QString &field) const;
+    QString text(int index) const; // by the field's place, found once with indexOf()
     qint64 asInt(const QString &field) const;
     Money asMoney(const QString &field) const;
+    Money asMoney(int index) const;
     QDate asDate(const QString &field) const;
     bool asBool(const QString &field) const;
     bool isNull(const QString &field) const { return !value(field).isValid(); }

@@ -132,6 +132,9 @@ bool TFicheOrd::loadFile(const QString &path)
     document->setDefaultFont(Editor->document()->defaultFont());
     document->setDocumentMargin(Editor->document()->documentMargin());
     document->setDefaultTextOption(Editor->document()->defaultTextOption());
+    // At the editor's width from the start: the editor lays out the first page once when it
+    // takes the document, not first at no width and then again at its own.
+    document->setPageSize(Editor->document()->pageSize());
     QProgressDialog progress(QStringLiteral("Ouverture de %1…").arg(QFileInfo(path).fileName()),
                              QStringLiteral("Annuler"), 0, 1000, this);
     progress.setObjectName(QStringLiteral("ProgressDialogOrd"));

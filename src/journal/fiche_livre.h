@@ -84,6 +84,7 @@ private:
     void installDayView();
     // The view as plain lines, in the grid's order.
     QList<Journal::Line> shownLines() const;
+    void forEachShownLine(const std::function<void(const Journal::Line &)> &each) const;
     Journal::Currency currency() const;
     Journal::Totals computeTotals() const;
     void showTotals(const Journal::Totals &totals);

@@ -25,19 +25,45 @@
 
 namespace {
 
-Journal::Line lineOf(const Record &r)
+// A journal record as a printout's line; the columns are found once for a whole read.
+class LineReader
 {
-    Journal::Line line;
-    line.date = r.asDate(QStringLiteral("DAT"));
-    line.nom = r.text(QStringLiteral("NOM"));
-    if (!r.isNull(QStringLiteral("NBR")))
-        line.nbr = int(r.asInt(QStringLiteral("NBR")));
-    line.acte = r.text(QStringLiteral("ACTE"));
-    if (!r.isNull(QStringLiteral("TARIF")))
-        line.tarif = r.asMoney(QStringLiteral("TARIF"));
-    line.moyReg = r.text(QStringLiteral("MOYREG"));
-    line.point = r.text(QStringLiteral("POINT"));
-    return line;
+public:
+    explicit LineReader(const Record &r)
+        : m_dat(r.indexOf(QStringLiteral("DAT"))), m_nom(r.indexOf(QStringLiteral("NOM"))),
+          m_nbr(r.indexOf(QStringLiteral("NBR"))), m_acte(r.indexOf(QStringLiteral("ACTE"))),
+          m_tarif(r.indexOf(QStringLiteral("TARIF"))), m_moyReg(r.indexOf(QStringLiteral("MOYREG"))),
+          m_point(r.indexOf(QStringLiteral("POINT")))
+    {
+    }
+
+    Journal::Line lineOf(const Record &r) const
+    {
+        Journal::Line line;
+        line.date = r.value(m_dat).toDate();
+        line.nom = r.text(m_nom);
+        if (const QVariant nbr = r.value(m_nbr); nbr.isValid())
+            line.nbr = int(nbr.toLongLong());
+        line.acte = r.text(m_acte);
+        if (r.value(m_tarif).isValid())
+            line.tarif = r.asMoney(m_tarif);
+        line.moyReg = r.text(m_moyReg);
+        line.point = r.text(m_point);
+        return line;
+    }
+
+private:
+    int m_dat, m_nom, m_nbr, m_acte, m_tarif, m_moyReg, m_point;
+};
+
+// Each record read as a line, by a reader made at the first.
+auto asLines(const std::function<void(const Journal::Line &)> &each)
+{
+    return [&each, reader = std::optional<LineReader>()](const Record &r) mutable {
+        if (!reader)
+            reader.emplace(r);
+        each(reader->lineOf(r));
+    };
 }
 
 } // namespace
@@ -45,12 +71,14 @@ Journal::Line lineOf(const Record &r)
 QList<Journal::Line> TFicheLivre::shownLines() const
 {
     // One read of the whole view: a month holds a few thousand lines.
-    const std::vector<Record> records = TableLivre->records();
     QList<Journal::Line> lines;
-    lines.reserve(qsizetype(records.size()));
-    for (const Record &r : records)
-        lines.append(lineOf(r));
+    forEachShownLine([&lines](const Journal::Line &line) { lines.append(line); });
     return lines;
+}
+
+void TFicheLivre::forEachShownLine(const std::function<void(const Journal::Line &)> &each) const
+{
+    TableLivre->forEachRecord(asLines(each));
 }
 
 Journal::Currency TFicheLivre::currency() const
@@ -184,18 +212,17 @@ void TFicheLivre::toNotepad(const QStringList &lines)
 void TFicheLivre::ToolButtonLivreImpSelecClick()
 {
     TableLivre->checkBrowseMode();
-    const QStringList text = Journal::selectionPrintout(shownLines(), currency());
+    // Built as the view's rows are read: one query, one pass.
+    Journal::SelectionPrintout printout(currency());
+    forEachShownLine([&printout](const Journal::Line &line) { printout.add(line); });
     TableLivre->first();
-    toNotepad(text);
+    toNotepad(printout.take());
 }
 
 void TFicheLivre::ToolButtonLivreImpBanqClick()
 {
     ComboBoxLivreReg->setCurrentText(QStringLiteral("CHQ"));
     BitBtnLivreAfficherClick();
-    const Journal::Totals totals = computeTotals();
-    showTotals(totals);
-    TableLivre->first();
 
     const Record &prat = m_data.practitioner()->record();
     auto field = [&prat](const char *name) { return prat.text(QString::fromLatin1(name)); };
@@ -214,8 +241,12 @@ void TFicheLivre::ToolButtonLivreImpBanqClick()
     particulars.compte = field("COMPTE");
     particulars.cle = field("CLE");
 
-    const Journal::Printout form =
-        Journal::depositForm(particulars, m_data.clock().today(), shownLines(), totals, currency());
+    // The cheques and their totals from one read of the view's rows.
+    Journal::DepositForm builder(particulars, m_data.clock().today(), currency());
+    forEachShownLine([&builder](const Journal::Line &line) { builder.add(line); });
+    showTotals(builder.totals());
+    TableLivre->first();
+    const Journal::Printout form = builder.finish();
     if (!form.ok())
         throw DataError(form.error);
     toNotepad(form.lines);
@@ -244,15 +275,23 @@ void TFicheLivre::ToolButtonLivreImpJourClick()
 
     const QString yearText = SpinEditLivreAnnee->text();
     setRangeTexts(DatePanel::monthStartText(month, yearText), DatePanel::monthEndText(month, yearText));
-    BitBtnLivreAfficherClick();
-    const Journal::Printout printout = Journal::monthlyJournal(year, month, shownLines(), currency());
+    // The month's lines read once, in date order, and printed as they come; the window then
+    // shows the month's first day, so the month is not installed as a view on the way.
+    const QDate first(year, month, 1);
+    JournalViews::Criteria wholeMonth;
+    wholeMonth.from = first;
+    wholeMonth.to = first.addMonths(1).addDays(-1);
+    TableLivre->checkBrowseMode();
+    Journal::MonthlyJournal builder(year, month, currency());
+    TableLivre->forEachRecord(JournalViews::multipleSelection(wholeMonth),
+                              asLines([&builder](const Journal::Line &line) { builder.add(line); }));
+    const Journal::Printout printout = builder.finish();
     if (!printout.ok())
         throw DataError(printout.error);
     // The month's totals, summed while its lines were printed: the lines are read once.
     showTotals(printout.totals);
 
     // The window ends on the month's first day, as a single-day view.
-    const QDate first(year, month, 1);
     if (CalendarLivre->selectedDate() == first)
         CalendarLivrChange();
     else

@@ -3,6 +3,8 @@
 #include "data/dates.h"
 #include "rules/datepanel.h"
 
+#include <algorithm>
+
 namespace Journal {
 
 namespace {
@@ -34,24 +36,36 @@ QString actAndAmount(const QString &acte, const QString &amount)
 
 QStringList selectionPrintout(const QList<Line> &shownLines, const Currency &currency)
 {
-    QStringList out;
-    for (const Line &line : shownLines) {
-        if (!line.tarif)
-            continue;
-        const QString nbr = line.nbr ? QString::number(*line.nbr) : QString();
-        out << Dates::toText(line.date) + QStringLiteral("  ") + field(line.nom, 52) + field(nbr, 3)
-                   + actAndAmount(line.acte, currency.number(*line.tarif)) + u' ' + currency.symbol
+    SelectionPrintout printout(currency);
+    for (const Line &line : shownLines)
+        printout.add(line);
+    return printout.take();
+}
+
+void SelectionPrintout::add(const Line &line)
+{
+    if (!line.tarif)
+        return;
+    const QString nbr = line.nbr ? QString::number(*line.nbr) : QString();
+    m_lines << Dates::toText(line.date) + QStringLiteral("  ") + field(line.nom, 52) + field(nbr, 3)
+                   + actAndAmount(line.acte, m_currency.number(*line.tarif)) + u' ' + m_currency.symbol
                    + QStringLiteral("   ") + field(line.moyReg, 4) + line.point;
-    }
-    return out;
 }
 
 Printout depositForm(const Practitioner &p, const QDate &today, const QList<Line> &chequeLines,
                      const Totals &chequeTotals, const Currency &currency)
 {
-    Printout printout;
-    QStringList &out = printout.lines;
-    out << QStringLiteral("   Dr ") + p.nom + u' ' + p.prenom + QString(58, u' ') + QStringLiteral("Le ")
+    DepositForm form(p, today, currency);
+    for (const Line &line : chequeLines)
+        form.add(line);
+    return form.finish(chequeTotals);
+}
+
+DepositForm::DepositForm(const Practitioner &p, const QDate &today, const Currency &currency)
+    : m_currency(currency)
+{
+    m_printout.lines
+        << QStringLiteral("   Dr ") + p.nom + u' ' + p.prenom + QString(58, u' ') + QStringLiteral("Le ")
                + Dates::toText(today)
         << QStringLiteral("   ") + p.adresse
         << QStringLiteral("   ") + p.cp + u' ' + p.ville
@@ -64,16 +78,29 @@ Printout depositForm(const Practitioner &p, const QDate &today, const QList<Line
                + p.cle
         << QString()
         << QStringLiteral("   EMETTEUR") + QString(52, u' ') + QStringLiteral("MONTANT");
-    for (const Line &line : chequeLines) {
-        if (!line.tarif)
-            return failed(missingFeeError(line));
-        out << QStringLiteral("   ") + field(line.nom, 60) + currency.amount(*line.tarif);
+}
+
+void DepositForm::add(const Line &line)
+{
+    addLine(m_totals, line);
+    if (!m_printout.ok())
+        return;
+    if (!line.tarif) {
+        m_printout = failed(missingFeeError(line));
+        return;
     }
-    const TotalsTexts texts = totalsTexts(chequeTotals, currency);
-    out << QString()
-        << QStringLiteral("           Nombre de chèques = ") + texts.nbrChq + QStringLiteral("  TOTAL = ")
-               + texts.totChq;
-    return printout;
+    m_printout.lines << QStringLiteral("   ") + field(line.nom, 60) + m_currency.amount(*line.tarif);
+}
+
+Printout DepositForm::finish(const std::optional<Totals> &chequeTotals)
+{
+    if (!m_printout.ok())
+        return std::move(m_printout);
+    const TotalsTexts texts = totalsTexts(chequeTotals.value_or(m_totals), m_currency);
+    m_printout.lines << QString()
+                     << QStringLiteral("           Nombre de chèques = ") + texts.nbrChq
+                            + QStringLiteral("  TOTAL = ") + texts.totChq;
+    return std::move(m_printout);
 }
 
 QString totalsLine(const TotalsTexts &t)
@@ -85,48 +112,91 @@ QString totalsLine(const TotalsTexts &t)
 
 Printout monthlyJournal(int year, int month, const QList<Line> &monthLines, const Currency &currency)
 {
-    const QDate first(year, month, 1);
-    if (!first.isValid())
-        return failed(QStringLiteral("Le mois à imprimer n'est pas une date correcte."));
-
-    // Lines by day number, in the order they came.
-    QList<QList<Line>> days(first.daysInMonth() + 1);
+    // The builder takes the lines day after day; a list in another order is put in date
+    // order first, each day's lines keeping the order they came in.
+    QList<Line> inOrder;
     for (const Line &line : monthLines)
         if (line.date.isValid() && line.date.year() == year && line.date.month() == month)
-            days[line.date.day()].append(line);
+            inOrder.append(line);
+    std::stable_sort(inOrder.begin(), inOrder.end(), [](const Line &a, const Line &b) { return a.date < b.date; });
+    MonthlyJournal journal(year, month, currency);
+    for (const Line &line : std::as_const(inOrder))
+        journal.add(line);
+    return journal.finish();
+}
 
-    const QString monthTitle = DatePanel::monthName(month) + u' ' + QString::number(year);
-    Printout printout;
-    QStringList &out = printout.lines;
-    out << QString() << QString() << QString(35, u' ') + QStringLiteral("Mois de ") + monthTitle;
-
-    Totals monthTotals;
-    for (int day = 1; day < days.size(); ++day) {
-        const Totals dayTotals = totalsOfLines(days[day]);
-        monthTotals += dayTotals;
-        if (dayTotals.acts == 0)
-            continue; // lines of no act are counted in the month but get no section
-        out << QString() << QString()
-            << QStringLiteral("       Journée du ") + DatePanel::rangeText(QDate(year, month, day))
-            << QString()
-            << QStringLiteral("       NOM + PRENOM") + QString(48, u' ') + QStringLiteral("MONTANT     REG");
-        for (const Line &line : days[day]) {
-            if (!line.tarif)
-                return failed(missingFeeError(line));
-            const QString amount = currency.number(*line.tarif);
-            // The amount ends in column 73 unless the name is too long for it.
-            const qsizetype gap = 73 - 7 - line.nom.size() - amount.size();
-            out << QString(7, u' ') + line.nom + QString(gap > 0 ? gap : 0, u' ') + amount + u' '
-                       + currency.symbol + QStringLiteral("    ") + line.moyReg;
-        }
-        out << QString() << totalsLine(totalsTexts(dayTotals, currency));
+MonthlyJournal::MonthlyJournal(int year, int month, const Currency &currency)
+    : m_year(year), m_month(month), m_currency(currency)
+{
+    if (!QDate(year, month, 1).isValid()) {
+        m_printout = failed(QStringLiteral("Le mois à imprimer n'est pas une date correcte."));
+        return;
     }
-    out << QString() << QString()
-        << QStringLiteral("       Total du mois de ") + monthTitle + QStringLiteral(" :")
-        << QString()
-        << totalsLine(totalsTexts(monthTotals, currency));
-    printout.totals = monthTotals;
-    return printout;
+    m_monthTitle = DatePanel::monthName(month) + u' ' + QString::number(year);
+    m_printout.lines.reserve(2500);
+    m_printout.lines << QString() << QString() << QString(35, u' ') + QStringLiteral("Mois de ") + m_monthTitle;
+}
+
+void MonthlyJournal::add(const Line &line)
+{
+    if (!m_printout.ok() || !line.date.isValid() || line.date.year() != m_year || line.date.month() != m_month)
+        return;
+    const int day = line.date.day();
+    if (day != m_day) {
+        endDay();
+        if (!m_printout.ok())
+            return;
+        m_day = day;
+        m_dayStart = m_printout.lines.size();
+        m_printout.lines << QString() << QString()
+                         << QStringLiteral("       Journée du ") + DatePanel::rangeText(line.date) << QString()
+                         << QStringLiteral("       NOM + PRENOM") + QString(48, u' ')
+                                + QStringLiteral("MONTANT     REG");
+    }
+    addLine(m_dayTotals, line);
+    if (!line.tarif) {
+        if (m_dayError.isEmpty())
+            m_dayError = missingFeeError(line);
+        return;
+    }
+    if (!m_dayError.isEmpty())
+        return;
+    const QString amount = m_currency.number(*line.tarif);
+    // The amount ends in column 73 unless the name is too long for it.
+    const qsizetype gap = 73 - 7 - line.nom.size() - amount.size();
+    m_printout.lines << QString(7, u' ') + line.nom + QString(gap > 0 ? gap : 0, u' ') + amount + u' '
+                            + m_currency.symbol + QStringLiteral("    ") + line.moyReg;
+}
+
+void MonthlyJournal::endDay()
+{
+    if (m_day == 0)
+        return;
+    m_monthTotals += m_dayTotals;
+    if (m_dayTotals.acts == 0) {
+        // Lines of no act are counted in the month but get no section.
+        m_printout.lines.resize(m_dayStart);
+    } else if (!m_dayError.isEmpty()) {
+        m_printout = failed(m_dayError);
+        return;
+    } else {
+        m_printout.lines << QString() << totalsLine(totalsTexts(m_dayTotals, m_currency));
+    }
+    m_day = 0;
+    m_dayTotals = Totals();
+    m_dayError.clear();
+}
+
+Printout MonthlyJournal::finish()
+{
+    endDay();
+    if (!m_printout.ok())
+        return std::move(m_printout);
+    m_printout.lines << QString() << QString()
+                     << QStringLiteral("       Total du mois de ") + m_monthTitle + QStringLiteral(" :")
+                     << QString() << totalsLine(totalsTexts(m_monthTotals, m_currency));
+    m_printout.totals = m_monthTotals;
+    return std::move(m_printout);
 }
 
 } // namespace Journal

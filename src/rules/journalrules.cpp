@@ -50,15 +50,19 @@ Totals totalsFromGroups(const QList<CodeGroup> &groups)
     return totals;
 }
 
+void addLine(Totals &totals, const Line &line)
+{
+    const Money tarif = line.tarif.value_or(Money());
+    totals.acts = Money::saturatedAdd(totals.acts, line.nbr.value_or(0));
+    totals.total += tarif;
+    addToCode(totals, line.moyReg, tarif, 1);
+}
+
 Totals totalsOfLines(const QList<Line> &lines)
 {
     Totals totals;
-    for (const Line &line : lines) {
-        const Money tarif = line.tarif.value_or(Money());
-        totals.acts = Money::saturatedAdd(totals.acts, line.nbr.value_or(0));
-        totals.total += tarif;
-        addToCode(totals, line.moyReg, tarif, 1);
-    }
+    for (const Line &line : lines)
+        addLine(totals, line);
     return totals;
 }
 

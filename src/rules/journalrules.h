@@ -66,6 +66,8 @@ struct CodeGroup
 Totals totalsFromGroups(const QList<CodeGroup> &groups);
 // The same totals from lines already read (a printed day, a month being printed).
 Totals totalsOfLines(const QList<Line> &lines);
+// One more line counted into totals.
+void addLine(Totals &totals, const Line &line);
 Totals &operator+=(Totals &sum, const Totals &more);
 
 // The texts of the eleven result labels.

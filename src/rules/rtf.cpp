@@ -62,6 +62,8 @@ constexpr int defaultTabTwips = 720;
 // costs the square of its length: consecutive bullets are kept in lists of this many at most.
 // Bullets show no number, so the split does not show.
 constexpr int maxBulletsPerList = 64;
+// How many character formats the reader keeps made, for the runs that come back to them.
+constexpr std::size_t maxKnownCharFormats = 16;
 // How often a long read reports its progress: every so many bytes read.
 constexpr qsizetype progressBytes = 64 * 1024;
 
@@ -293,13 +295,13 @@ private:
         case '\\':
         case '{':
         case '}':
-            addText(QString(QLatin1Char(c)));
+            addChar(char16_t(c));
             break;
         case '~':
-            addText(QString(QChar::Nbsp));
+            addChar(QChar::Nbsp);
             break;
         case '_':
-            addText(QString(QChar(0x2011)));
+            addChar(0x2011);
             break;
         case '*':
             m_state.starred = true;
@@ -310,7 +312,7 @@ private:
                 endParagraph();
             break;
         case '\t':
-            addText(QStringLiteral("\t"));
+            addChar(u'\t');
             break;
         default: // \- optional hyphen, \: index subentry, \| formula: nothing to show
             break;
@@ -381,14 +383,14 @@ private:
 
     static bool skippedDestination(QByteArrayView word)
     {
-        static constexpr std::array<const char *, 44> names = {
+        static constexpr std::array<QByteArrayView, 44> names = {
             "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf",
             "footer", "footerl", "footerr", "footerf", "footnote", "listtable", "listoverridetable",
             "revtbl", "rsidtbl", "xmlnstbl", "fldinst", "themedata", "pnseclvl", "listpicture",
             "colorschememapping", "latentstyles", "datastore", "generator", "pgdsctbl", "filetbl",
             "nonshppict", "shp", "shpinst", "shptxt", "xe", "tc", "txe", "annotation", "atnid",
             "atnauthor", "bkmkstart", "bkmkend", "template", "docvar", "private", "userprops"};
-        return std::any_of(names.begin(), names.end(), [&](const char *name) { return word == name; });
+        return std::any_of(names.begin(), names.end(), [&](QByteArrayView name) { return word == name; });
     }
 
     void fontTableWord(QByteArrayView word, bool hasParameter, int parameter)
@@ -421,14 +423,14 @@ private:
 
     bool textWord(QByteArrayView word, bool hasParameter, int parameter)
     {
-        struct Special { const char *word; char16_t character; };
+        struct Special { QByteArrayView word; char16_t character; };
         static constexpr std::array<Special, 12> specials = {{
             {"tab", u'\t'}, {"line", 0x2028}, {"emdash", 0x2014}, {"endash", 0x2013},
             {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C},
             {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002}, {"cell", u'\t'}}};
         for (const Special &s : specials) {
             if (word == s.word) {
-                addText(QString(QChar(s.character)));
+                addChar(s.character);
                 return true;
             }
         }
@@ -437,7 +439,7 @@ private:
             int unit = hasParameter ? parameter : 0;
             if (unit < 0 && unit >= -32768)
                 unit += 65536;
-            addText(QString(QChar(unit >= 0 && unit <= 0xFFFF ? char16_t(unit) : char16_t(QChar::ReplacementCharacter))));
+            addChar(unit >= 0 && unit <= 0xFFFF ? char16_t(unit) : char16_t(QChar::ReplacementCharacter));
             m_fallbackToSkip = m_state.unicodeSkip;
             return true;
         }
@@ -571,33 +573,50 @@ private:
             }
             return;
         }
-        QString text = decodeWindows1252(bytes);
+        QString *target = textTarget();
+        if (!target)
+            return;
+        // Decoded straight onto the text (most of a file is plain text and \'hh escapes).
         // Control characters are no text (WordPad even ends its files with a NUL).
-        text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
-        addText(text);
+        const qsizetype start = target->size();
+        target->resize(start + bytes.size());
+        QChar *out = target->data() + start;
+        for (const char byte : bytes) {
+            const auto b = static_cast<unsigned char>(byte);
+            if (b >= 0x20 || b == '\t')
+                *out++ = fromCp1252(b);
+        }
+        target->truncate(out - target->constData());
     }
 
-    void addText(const QString &text)
+    void addChar(char16_t c)
     {
-        if (m_state.destination == Destination::ListLabel) {
-            m_listLabel += text;
-            return;
-        }
+        if (QString *target = textTarget())
+            target->append(QChar(c));
+    }
+
+    // Where text read now goes: the list label, the current run (a new one when the character
+    // state changed), or nowhere (another destination, hidden text).
+    QString *textTarget()
+    {
+        if (m_state.destination == Destination::ListLabel)
+            return &m_listLabel;
         if (m_state.destination != Destination::Text || m_state.chars.hidden)
-            return;
+            return nullptr;
         if (m_state.chars != m_runChars) {
             flushRun();
             m_runChars = m_state.chars;
         }
-        m_runText += text;
+        return &m_runText;
     }
 
     void flushRun()
     {
         if (m_runText.isEmpty())
             return;
-        m_paragraph.runs.push_back(Run{m_runText, m_runChars});
-        m_runText.clear();
+        // A copy of its own size; the run buffer keeps its room for the next run.
+        m_paragraph.runs.push_back(Run{QString(m_runText.constData(), m_runText.size()), m_runChars});
+        m_runText.truncate(0);
     }
 
     // A bullet label is a single mark ("·", "•", "o", "§" in Wingdings...); anything else, such
@@ -665,8 +684,8 @@ private:
     bool m_firstParagraph = true;
     QTextList *m_list = nullptr;
     int m_listItems = 0;
-    // Neighbouring runs and paragraphs mostly share their formats: they are made once.
-    std::optional<std::pair<CharState, QTextCharFormat>> m_lastChars;
+    // Runs and paragraphs mostly share a few formats: each is made once.
+    std::vector<std::pair<CharState, QTextCharFormat>> m_charFormats;
     std::optional<std::pair<ParaState, QTextBlockFormat>> m_lastPara;
     Paragraph m_paragraph;
     QString m_listLabel; // the label of the paragraph's list item, as rendered by the writer
@@ -737,10 +756,15 @@ qreal listIndent(const QTextDocument &document) { return document.indentWidth();
 
 void Reader::addParagraph(const Paragraph &paragraph)
 {
-    auto charFormatOf = [this](const CharState &chars) {
-        if (!m_lastChars || m_lastChars->first != chars)
-            m_lastChars.emplace(chars, charFormat(chars));
-        return m_lastChars->second;
+    auto charFormatOf = [this](const CharState &chars) -> const QTextCharFormat & {
+        for (const auto &known : m_charFormats)
+            if (known.first == chars)
+                return known.second;
+        // A file of a thousand different formats must not make each lookup long.
+        if (m_charFormats.size() >= maxKnownCharFormats)
+            m_charFormats.erase(m_charFormats.begin());
+        m_charFormats.emplace_back(chars, charFormat(chars));
+        return m_charFormats.back().second;
     };
     if (!m_lastPara || m_lastPara->first != paragraph.para)
         m_lastPara.emplace(paragraph.para, blockFormat(paragraph.para));

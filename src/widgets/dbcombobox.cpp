@@ -7,8 +7,10 @@
 #include "fieldlink.h"
 #include "guard.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QStandardItemModel>
 #include <algorithm>
 
 DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), FieldBound(this)
@@ -145,10 +147,60 @@ void DBLookupComboBox::setKeyField(const QString &field)
     reloadList();
 }
 
+// In a window that has not shown yet, the list is read and the list cursor follows the record
+// only once the window shows: the program builds every window at start-up, and the time to
+// the main window must not grow with the number of correspondents.
+bool DBLookupComboBox::waitsForItsWindow()
+{
+    QWidget *shownIn = window();
+    if (m_windowShown || shownIn == this || shownIn->isVisible()) {
+        if (!m_waiting)
+            return false;
+        // Shown meanwhile (or moved into a shown window): the waiting work is done now.
+        stopWaiting();
+        return true;
+    }
+    if (m_watched != shownIn) {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = shownIn;
+        shownIn->installEventFilter(this);
+    }
+    m_waiting = true;
+    return true;
+}
+
+void DBLookupComboBox::stopWaiting()
+{
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = nullptr;
+    m_waiting = false;
+    m_windowShown = true;
+    reloadList(); // shows the record's key too
+}
+
+bool DBLookupComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched == m_watched && m_waiting)
+        stopWaiting();
+    return QComboBox::eventFilter(watched, event);
+}
+
 void DBLookupComboBox::reloadList()
 {
+    if (waitsForItsWindow())
+        return;
     const QScopedValueRollback<bool> showing(m_showing, true);
-    clear();
+    m_places.clear();
+    // The items are made in a model of their own and handed to the box at once: added one by
+    // one, each would make the box update itself (a list of 300 correspondents at start-up).
+    auto *items = new QStandardItemModel(this);
+    auto addItem = [items](const QString &text, const QString &key) {
+        auto *item = new QStandardItem(text);
+        item->setData(key, Qt::UserRole);
+        items->appendRow(item);
+    };
     if (m_listSource && m_listSource->isActive() && !m_listField.isEmpty()) {
         const Cursor *list = m_listSource->cursor();
         if (list->pendingInsertPlace() >= 0) {
@@ -160,19 +212,24 @@ void DBLookupComboBox::reloadList()
             }
         } else {
             // One query for the whole list, not one per item.
-            for (const Record &r : list->records())
-                addItem(r.text(m_listField), r.text(keyField()));
+            list->forEachRecord([&](const Record &r) { addItem(r.text(m_listField), r.text(keyField())); });
         }
+        // Each key's first place, so that a move finds it without walking the list.
+        for (int i = items->rowCount() - 1; i >= 0; --i)
+            m_places.insert(items->item(i)->data(Qt::UserRole).toString(), i);
     }
+    setModel(items); // the box lets go of the model it held, which was its own
     showKey();
 }
 
 void DBLookupComboBox::showKey()
 {
+    if (waitsForItsWindow())
+        return;
     const QScopedValueRollback<bool> showing(m_showing, true);
     // Keys are compared as texts, so that a list keyed on another type still matches.
     const QString key = m_link->text();
-    setCurrentIndex(key.isEmpty() ? -1 : findData(key));
+    setCurrentIndex(key.isEmpty() ? -1 : m_places.value(key, -1));
     // Follow the current record with the list cursor (not through a disabled data source).
     if (!key.isEmpty() && m_link->isActive() && m_listSource && m_listSource->isActive() && !keyField().isEmpty()) {
         Cursor *list = m_listSource->cursor();

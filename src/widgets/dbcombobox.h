@@ -5,6 +5,7 @@
 #include "fieldbound.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QPointer>
 
 // An editable combo box bound to a field: the program sets its items; a choice or what is
@@ -54,12 +55,21 @@ public:
     // Re-reads the list's values.
     void reloadList();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    bool waitsForItsWindow();
+    void stopWaiting();
     void showKey();
     void choose(int index);
 
     QPointer<DataSource> m_listSource;
     QMetaObject::Connection m_listConnection;
     QString m_listField, m_keyField;
+    QHash<QString, int> m_places; // the list's keys and their item numbers
     bool m_showing = false;
+    bool m_waiting = false; // the list and the record wait for the window to show
+    bool m_windowShown = false;
+    QPointer<QWidget> m_watched; // the window waited for
 };

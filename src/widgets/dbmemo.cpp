@@ -16,7 +16,18 @@ DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent), FieldBound(this)
         if (text == toPlainText())
             return;
         const QScopedValueRollback<bool> showing(m_showing, true);
-        setPlainText(text);
+        if (isVisible()) {
+            setPlainText(text);
+            return;
+        }
+        // A memo out of sight (another page, the other zone of a form) takes its text without
+        // laying it out or placing its caret: that waits until it shows. Most of the patient
+        // window's memos are out of sight, and a move to the next patient changes them all.
+        QTextDocument *shown = document();
+        shown->setLayoutEnabled(false);
+        shown->setPlainText(text);
+        shown->clearUndoRedoStacks();
+        m_placeCaret = true;
     };
     m_link->pendingText = [this] { return toPlainText(); };
     m_link->watch(this, true);
@@ -44,6 +55,17 @@ void DBMemo::insertFromMimeData(const QMimeData *source)
         return;
     if (m_link->edit())
         QPlainTextEdit::insertFromMimeData(source);
+}
+
+void DBMemo::showEvent(QShowEvent *event)
+{
+    document()->setLayoutEnabled(true);
+    if (m_placeCaret) {
+        // As a text set while in sight: the caret and the view at its start.
+        m_placeCaret = false;
+        moveCursor(QTextCursor::Start);
+    }
+    QPlainTextEdit::showEvent(event);
 }
 
 void DBMemo::keyPressEvent(QKeyEvent *event)

@@ -465,6 +465,27 @@ private Q_SLOTS:
         QCOMPARE(Rtf::write(read), rtf);
     }
 
+    // Runs that come back to formats met many runs before keep them: sizes, bold and colours
+    // in turn over more formats than a paragraph usually holds.
+    void manyFormatsComingBack()
+    {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        for (int paragraph = 0; paragraph < 3; ++paragraph) {
+            if (paragraph > 0)
+                cursor.insertBlock();
+            for (int i = 0; i < 40; ++i) {
+                QTextCharFormat format = run(QStringLiteral("Arial"), 8 + i % 20, i % 3 == 0, i % 5 == 0);
+                if (i % 7 == 0)
+                    format.setForeground(QColor(0, 0, 160));
+                cursor.insertText(QStringLiteral("mot%1 é ").arg(i), format);
+            }
+        }
+        QTextDocument read;
+        QVERIFY(Rtf::load(Rtf::write(document), read));
+        QCOMPARE(describe(read), describe(document));
+    }
+
     void roundTripOfEmptyDocument()
     {
         QTextDocument document;

@@ -508,6 +508,80 @@ private Q_SLOTS:
                                             QStringLiteral("ouvrier"), QStringLiteral("Retraité")}));
     }
 
+    // A memo on a page not shown follows the moves like one in sight: once shown, it holds the
+    // record's text with the caret at its start, no undo leads back to another patient's text,
+    // and typing into it edits the record.
+    void aMemoOutOfSightFollowsTheRecord()
+    {
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        f.pa.edit();
+        f.pa.setText(QStringLiteral("ATCDMED"), QStringLiteral("asthme\nappendicectomie"));
+        f.pa.post();
+        f.addPatient(QStringLiteral("MARTIN"));
+        f.pa.edit();
+        f.pa.setText(QStringLiteral("ATCDMED"), QStringLiteral("diabète"));
+        f.pa.post();
+        auto *memo = f.add(new DBMemo(&f.source, QStringLiteral("ATCDMED")));
+        memo->hide();
+        f.show();
+        f.pa.first();
+        QCOMPARE(memo->toPlainText(), QStringLiteral("asthme\nappendicectomie"));
+        f.pa.next();
+        QCOMPARE(memo->toPlainText(), QStringLiteral("diabète"));
+        QCOMPARE(f.pa.state(), Cursor::State::Browse);
+
+        memo->show();
+        QCOMPARE(memo->textCursor().position(), 0);
+        QVERIFY(!memo->document()->isUndoAvailable());
+        QCOMPARE(memo->document()->blockCount(), 1);
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("type 2, "));
+        QCOMPARE(f.pa.state(), Cursor::State::Edit);
+        f.pa.post();
+        QCOMPARE(f.stored(QStringLiteral("ATCDMED")).toString(), QStringLiteral("type 2, diabète"));
+    }
+
+    // In a window not shown yet, the box reads its list and moves the list cursor only once
+    // the window shows; then it follows the record as usual.
+    void lookupComboInAWindowNotShownWaitsForIt()
+    {
+        TempDataSet data;
+        Cursor corresp(data.db, QStringLiteral("CorrespBase"));
+        corresp.setIndexName(QStringLiteral("INDNOM"));
+        corresp.open();
+        for (const char *nom : {"BERNARD", "LEROY"}) {
+            corresp.insert();
+            corresp.setText(QStringLiteral("NOM"), QString::fromLatin1(nom));
+            corresp.post();
+        }
+        corresp.first();
+        Cursor cour(data.db, QStringLiteral("CourBase"));
+        cour.open();
+        cour.insert();
+        cour.setText(QStringLiteral("AUTEURCOUR"), QStringLiteral("LEROY"));
+        cour.post();
+        DataSource courSource(&cour), correspSource(&corresp);
+        QWidget window;
+        auto *lookup = new DBLookupComboBox(&window);
+        lookup->setListField(QStringLiteral("NOM"));
+        lookup->setListSource(&correspSource);
+        lookup->setDataField(QStringLiteral("AUTEURCOUR"));
+        lookup->setDataSource(&courSource);
+        QCOMPARE(lookup->count(), 0);
+        QCOMPARE(corresp.text(QStringLiteral("NOM")), QStringLiteral("BERNARD"));
+
+        window.show();
+        QCOMPARE(lookup->count(), 2);
+        QCOMPARE(lookup->currentText(), QStringLiteral("LEROY"));
+        QCOMPARE(corresp.text(QStringLiteral("NOM")), QStringLiteral("LEROY"));
+        cour.edit();
+        cour.setText(QStringLiteral("AUTEURCOUR"), QStringLiteral("BERNARD"));
+        cour.post();
+        QCOMPARE(lookup->currentText(), QStringLiteral("BERNARD"));
+        QCOMPARE(corresp.text(QStringLiteral("NOM")), QStringLiteral("BERNARD"));
+    }
+
     void lookupComboLocatesTheListCursor()
     {
         TempDataSet data;
