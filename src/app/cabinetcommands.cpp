@@ -6,6 +6,7 @@
 #include "data/practice.h"
 #include "data/practiceadmin.h"
 #include "data/practicebackup.h"
+#include "data/practiceexport.h"
 #include "data/practiceimport.h"
 
 #include <QCommandLineParser>
@@ -25,7 +26,7 @@ const QList<Usage> usages = {
     {QStringLiteral("creer"), 0},           {QStringLiteral("ajouter-medecin"), 3},
     {QStringLiteral("retirer-medecin"), 1}, {QStringLiteral("mot-de-passe"), 1},
     {QStringLiteral("reprendre"), 1},       {QStringLiteral("sauvegarder"), 1},
-    {QStringLiteral("restaurer"), 1},
+    {QStringLiteral("restaurer"), 1},       {QStringLiteral("exporter"), 1},
 };
 
 QString readPassword(QTextStream &input, QTextStream &out, const QString &user)
@@ -50,6 +51,9 @@ QString helpText()
         "  reprendre DOSSIER                    reprend le dossier d'un poste seul dans le cabinet\n"
         "      --doublons=fusionner|garder      que faire des patients déjà au cabinet\n"
         "      --medecin UTILISATEUR            le praticien à qui reviennent fiche et livre de recettes\n"
+        "  exporter DOSSIER                     met les patients et le livre de recettes du praticien\n"
+        "                                       connecté dans un nouveau dossier de poste seul\n"
+        "      --patients 12,15,40              ces patients seulement (sinon tous)\n"
         "  sauvegarder DOSSIER                  sauvegarde le cabinet (pg_dump) dans ce dossier\n"
         "  restaurer FICHIER                    remet le cabinet dans l'état d'une sauvegarde\n"
         "\n"
@@ -64,7 +68,8 @@ int run(const QStringList &arguments, QTextStream &input, QTextStream &out, QTex
     const QCommandLineOption server(QStringLiteral("serveur"), QString(), QStringLiteral("réglages"));
     const QCommandLineOption duplicates(QStringLiteral("doublons"), QString(), QStringLiteral("choix"));
     const QCommandLineOption doctor(QStringLiteral("medecin"), QString(), QStringLiteral("utilisateur"));
-    parser.addOptions({help, server, duplicates, doctor});
+    const QCommandLineOption patients(QStringLiteral("patients"), QString(), QStringLiteral("numéros"));
+    parser.addOptions({help, server, duplicates, doctor, patients});
     if (!parser.parse(arguments)) {
         err << parser.errorText() << u'\n' << helpText();
         return 2;
@@ -99,6 +104,15 @@ int run(const QStringList &arguments, QTextStream &input, QTextStream &out, QTex
             return 2;
         }
     }
+    QList<qint64> chosen;
+    for (const QString &n : parser.value(patients).split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        chosen << n.trimmed().toLongLong(&ok);
+        if (!ok) {
+            err << QStringLiteral("--patients : « %1 » n'est pas un numéro de patient.\n").arg(n);
+            return 2;
+        }
+    }
 
     const QString command = words.first();
     try {
@@ -128,6 +142,12 @@ int run(const QStringList &arguments, QTextStream &input, QTextStream &out, QTex
         } else if (command == QStringLiteral("mot-de-passe")) {
             PracticeAdmin::setPassword(db, words[1], readPassword(input, out, words[1]));
             out << QStringLiteral("Le mot de passe de %1 est changé.\n").arg(words[1]);
+        } else if (command == QStringLiteral("exporter")) {
+            PracticeExport::Options options;
+            options.doctor = parser.value(doctor);
+            options.patients = chosen;
+            out << PracticeExport::exportDoctor(db, words[1], options) << u'\n'
+                << QStringLiteral("Dossier de poste seul écrit : %1\n").arg(words[1]);
         } else if (command == QStringLiteral("reprendre")) {
             PracticeImport::Options options;
             options.duplicates = choice;

@@ -267,6 +267,17 @@ private Q_SLOTS:
         QCOMPARE(merged.status, 0);
         QVERIFY2(merged.out.contains(QStringLiteral("Patients : 1 ajouté(s), 1 déjà présent(s) ou fusionné(s)")), qPrintable(merged.out));
         QCOMPARE(cabinet.run({QStringLiteral("reprendre"), desk.path(), QStringLiteral("--doublons=peut-etre")}).status, 2);
+
+        // And back to a desk of its own: the folder opens on the single desk.
+        QTemporaryDir leaving;
+        const Ran exported = cabinet.run({QStringLiteral("exporter"), leaving.filePath(QStringLiteral("DATA"))});
+        QVERIFY2(exported.status == 0, qPrintable(exported.err));
+        Database own(cabinet.clock);
+        own.open(leaving.filePath(QStringLiteral("DATA")));
+        QSqlQuery q = own.prepare(QStringLiteral("SELECT COUNT(*) FROM PaBase"));
+        Database::exec(q);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
     }
 };
 

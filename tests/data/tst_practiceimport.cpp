@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/dataerror.h"
 #include "data/practice.h"
+#include "data/practiceexport.h"
 #include "data/practiceimport.h"
 #include "data/schema.h"
 #include "tempdataset.h"
@@ -338,6 +339,43 @@ private Q_SLOTS:
             QCOMPARE(merged, (QList<QVariantList>{{QStringLiteral("0240000000"), QStringLiteral("2 50 01 44 100002"),
                                                    QStringLiteral("asthme\nappendicite 2")}}));
         }
+    }
+
+    void aLeavingDoctorTakesHisPatientsAndHisJournalToADeskOfHisOwn()
+    {
+        const Desk desk(50);
+        PracticeFixture practice;
+        practice.forgetEarlierPatients();
+        QVERIFY(PracticeImport::importFolder(practice.db, desk.folder()).imported);
+        // A partner's receipts never leave with him.
+        practice.admin.db.exec(QStringLiteral("INSERT INTO LivreBase (DAT, NOM, NBR, TARIF, MOYREG, PROPRIETAIRE) VALUES "
+                                              "('2025-02-02', 'AUTRE', 1, 990000, 'CB', 'un_associe')"));
+        QList<qint64> chosen;
+        for (const QVariantList &row : rows(practice.admin.db.connection(), QStringLiteral("SELECT NUMPATIENT FROM PaBase ORDER BY NUMPATIENT LIMIT 10")))
+            chosen << row[0].toLongLong();
+        QTemporaryDir leaving;
+        const QString folder = leaving.filePath(QStringLiteral("DATA"));
+        PracticeExport::Options options;
+        options.patients = chosen;
+        PracticeExport::exportDoctor(practice.db, folder, options);
+
+        // The single-desk program opens it, and finds his patients, their records, his journal.
+        Database own(desk.clock);
+        own.open(folder);
+        const QString patientsSql = QStringLiteral("SELECT NUMPATIENT, %1 FROM PaBase ORDER BY NUMPATIENT").arg(patientColumns);
+        QCOMPARE(rows(own.connection(), patientsSql),
+                 rows(practice.admin.db.connection(), QStringLiteral("SELECT NUMPATIENT, %1 FROM PaBase ORDER BY NUMPATIENT LIMIT 10").arg(patientColumns)));
+        QCOMPARE(number(own, QStringLiteral("SELECT COUNT(*) FROM ConBase")), 30);
+        QCOMPARE(number(own, QStringLiteral("SELECT COUNT(*) FROM ConBase WHERE NUMPATIENT NOT IN (SELECT NUMPATIENT FROM PaBase)")), 0);
+        Database original(desk.clock);
+        original.open(desk.folder());
+        const QString journal = QStringLiteral("SELECT DAT, NOM, NBR, ACTE, TARIF, MOYREG, POINT FROM LivreBase ORDER BY ID");
+        QCOMPARE(rows(own.connection(), journal), rows(original.connection(), journal));
+        QCOMPARE(rows(own.connection(), QStringLiteral("SELECT NOM, PRENOM, VILLE FROM PratBase")),
+                 (QList<QVariantList>{{QStringLiteral("LEROY"), QStringLiteral("Claire"), QStringLiteral("Nantes")}}));
+        own.close();
+        // A folder that holds data already is never written over.
+        QVERIFY_THROWS_EXCEPTION(DataError, PracticeExport::exportDoctor(practice.db, folder, options));
     }
 
     void aFolderWithoutDataIsRefusedInFrench()
