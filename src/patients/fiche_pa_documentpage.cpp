@@ -314,7 +314,6 @@ void DocumentPage::wire(QMenu *menu)
     events.afterCancel.set(afterPost);
     events.afterDelete.set(afterPost);
     ModeLecture();
-    DataSourceDataChange();
 }
 
 void DocumentPage::fillLists(const QStringList &towns, const QStringList &types, const QString &author)
@@ -403,7 +402,9 @@ QString DocumentPage::authorDetails() const
 
 void DocumentPage::DataSourceDataChange()
 {
-    if (!m_source->isActive())
+    // A window not on screen shows nothing: the start-up moves no cursor for it, and its
+    // first showing brings every display here up to date.
+    if (!m_source->isActive() || !window()->isVisible())
         return;
     // The main window's correspondent cursor on the author, compared name for name.
     const QString author = m_table->text(field("AUTEUR"));

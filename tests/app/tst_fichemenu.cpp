@@ -440,6 +440,28 @@ private Q_SLOTS:
         QTRY_COMPARE(child<QLabel>(p.ficheMenu(), "StatusBarMenuPanel1")->text(), QStringLiteral("Patients = 1"));
     }
 
+    // The first patient's letter is from a correspondent: starting the program leaves the
+    // correspondents where they open (the first), until the patient window shows that letter.
+    void startUpLeavesTheCorrespondentsAlone()
+    {
+        ProgramFixture f;
+        {
+            Database db(f.clock);
+            db.open(f.dir.path());
+            QSqlQuery q(db.connection());
+            for (const char *name : {"ALPHA", "MARTIN"})
+                QVERIFY(q.exec(QStringLiteral("INSERT INTO CorrespBase (NOM, CLENOM) VALUES ('%1', '%2')")
+                                   .arg(QLatin1String(name), Fields::sortKey({QLatin1String(name)}))));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO PaBase (NOM, PRENOM, CLENOM) VALUES ('DURAND', 'Anne', '%1')")
+                               .arg(Fields::sortKey({QStringLiteral("DURAND"), QStringLiteral("Anne")}))));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO CourBase (NUMPATIENT, DATECOUR, AUTEURCOUR) "
+                                          "VALUES (1, '2026-12-01', 'MARTIN')")));
+        }
+        Program &p = f.start();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.ficheMenu()));
+        QCOMPARE(p.data().correspondents()->text(QStringLiteral("NOM")), QStringLiteral("ALPHA"));
+    }
+
     void statusBarClickCountsPatients()
     {
         ProgramFixture f;
