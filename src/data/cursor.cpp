@@ -1025,7 +1025,16 @@ void Cursor::placeChangedRow(const RowChange &change)
         return;
     }
 
-    const int old = change.kind == RowChange::Kind::Inserted ? -1 : findEntry(change.before, change.rowId);
+    int old = -1;
+    if (change.kind != RowChange::Kind::Inserted) {
+        old = findEntry(change.before, change.rowId);
+    } else if (!change.writer && change.after.def()) {
+        // Inserted on another workstation: a view read after its commit and before its notice
+        // came holds the row already, at its key's place. It is not taken twice.
+        const int at = insertionPlace(keyOf(change.after), change.rowId);
+        if (at < int(m_view.size()) && m_view[size_t(at)].rowId == change.rowId)
+            old = at;
+    }
     const bool admitted = !removed && change.after.def() && admitsInView(change.after);
     if (old < 0 && !admitted)
         return; // outside this view before and after
