@@ -239,6 +239,48 @@ PostTimings postAgainstBare(Program &p, const BareConnection &bare, int runs)
     return {median(post), median(plain)};
 }
 
+// What the server wrote to its log for each post and for each bare commit, runs apart (the
+// log's position, read on the bare connection, whose own reads write nothing).
+struct ServerWork
+{
+    double postBytes = 0, bareBytes = 0;
+};
+
+ServerWork serverWorkPerWrite(Program &p, const BareConnection &bare, int runs)
+{
+    auto read = [&](double &bytes) {
+        QSqlQuery q(bare.db());
+        if (!q.exec(QStringLiteral("SELECT pg_current_wal_lsn() - '0/0'::pg_lsn")) || !q.next())
+            throw DataError(q.lastError().text());
+        bytes = q.value(0).toDouble();
+    };
+    Cursor &patients = *p.data().patients();
+    const QString own = patients.text(QStringLiteral("PROF"));
+    const QString other = own == QStringLiteral("Cadre") ? QStringLiteral("Artisan") : QStringLiteral("Cadre");
+    const qint64 elsewhere = patients.asInt(QStringLiteral("NUMPATIENT")) - 7;
+    QSqlQuery update(bare.db());
+    update.prepare(QStringLiteral("UPDATE PaBase SET PROF = ? WHERE NUMPATIENT = ?"));
+    ServerWork w;
+    double b0 = 0, b1 = 0, b2 = 0;
+    read(b0);
+    for (int i = 0; i < runs; ++i) {
+        patients.edit();
+        patients.setText(QStringLiteral("PROF"), i % 2 ? own : other);
+        patients.post();
+    }
+    read(b1);
+    for (int i = 0; i < runs; ++i) {
+        update.bindValue(0, i % 2 ? own : other);
+        update.bindValue(1, elsewhere);
+        if (!update.exec())
+            throw DataError(update.lastError().text());
+    }
+    read(b2);
+    w.postBytes = (b1 - b0) / runs;
+    w.bareBytes = (b2 - b1) / runs;
+    return w;
+}
+
 // --- another workstation's view --------------------------------------------------------------
 
 // Runs the events, waking at each notification, until `done`; 5 s at most.
@@ -474,10 +516,12 @@ int runAll(const QString &scratch, const QString &scale)
     const PatientTimings server = patientActions(*program);
 
     PostTimings durable, unsynced;
+    ServerWork work;
     {
         const BareConnection bare(asDoctor(scratch, doctors()[1]), QStringLiteral("bench-bare"));
         postAgainstBare(*program, bare, 5); // warm-up: statements prepared on both sides
         durable = postAgainstBare(*program, bare, 41);
+        work = serverWorkPerWrite(*program, bare, 20);
         program->database().exec(QStringLiteral("SET synchronous_commit = off"));
         bare.exec(QStringLiteral("SET synchronous_commit = off"));
         unsynced = postAgainstBare(*program, bare, 41);
@@ -500,6 +544,8 @@ int runAll(const QString &scratch, const QString &scale)
     line(QStringLiteral("one post ÷ one bare commit (an autocommitted one-row UPDATE), same server, synced to disk"),
          ms(durable.post), QStringLiteral("bare: ") + ms(durable.bare), durable.post / durable.bare,
          QStringLiteral("≤ 1.5 ×"), durable.post / durable.bare <= 1.5);
+    out << "| (what the server wrote to its log for each) | " << QString::number(work.postBytes, 'f', 0)
+        << " bytes | bare: " << QString::number(work.bareBytes, 'f', 0) << " bytes | — | — | — |" << Qt::endl;
     line(QStringLiteral("(the same, synchronous_commit = off on both connections)"), ms(unsynced.post),
          QStringLiteral("bare: ") + ms(unsynced.bare), unsynced.post / unsynced.bare, QStringLiteral("—"), true);
     line(QStringLiteral("a patient's PROF posted on one workstation, shown in another's patient window"),

@@ -890,10 +890,12 @@ bool Cursor::locate(const QStringList &fields, const QVariantList &values, Locat
         }
         sql += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + equal.join(QStringLiteral(" AND "));
     }
-    QSqlQuery q = m_db.prepare(sql);
-    q.setForwardOnly(true);
-    for (const QVariant &v : whereValues)
-        q.addBindValue(v);
+    // Prepared once per shape of search: on a server a statement prepared anew costs two more
+    // round trips (its preparation and its release) at each search.
+    QSqlQuery &q = prepared(sql);
+    const Finished finished{q};
+    for (int i = 0; i < whereValues.size(); ++i)
+        q.bindValue(i, whereValues[i]);
     Database::exec(q);
     QSet<qint64> found;
     Record probe(&m_def);
