@@ -369,7 +369,12 @@ int workstationChild(const QString &scratch, int number)
     const int patients = 1000; // the generated practice has more, from a scale of 0.01
     (void)day.recordCount();
     out << "ready" << Qt::endl;
+    // Left alone (the benchmark stopped before giving the signal), it gives up.
+    QElapsedTimer waiting;
+    waiting.start();
     while (!QFile::exists(scratch + QStringLiteral("/go"))) {
+        if (waiting.elapsed() > 300000)
+            return 1;
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }
