@@ -1,6 +1,9 @@
 // Writes a large, realistic data set into a new data folder, for the benchmark.
 // Usage: generate <folder> [--scale 1.0]
+//        generate --server "host=... port=... dbname=... user=..." [--scale 1.0]
 //        generate --times <n> <folder made by generate>
+// The --server form fills an empty base of a practice's server instead of a folder (the
+// administrator's connection, his password in his password file).
 // The second form makes a practice n times larger out of one already written: its patients
 // (with their consultations, letters and results) and its journal lines are copied n - 1
 // times by the engine itself, the copies' patients numbered after the originals.
@@ -11,6 +14,7 @@
 #include "data/dataerror.h"
 #include "data/record.h"
 #include "data/schema.h"
+#include "data/serverconnection.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -440,17 +444,33 @@ int main(int argc, char **argv)
         scale = args[at + 1].toDouble();
         args.remove(at, 2);
     }
+    QString serverText;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--server")); at >= 0 && at + 1 < args.size()) {
+        serverText = args[at + 1];
+        args.remove(at, 2);
+    }
     int times = 0;
     if (const qsizetype at = args.indexOf(QStringLiteral("--times")); at >= 0 && at + 1 < args.size()) {
         times = args[at + 1].toInt();
         args.remove(at, 2);
     }
-    if (args.size() != 1 || scale <= 0 || times < 0 || times == 1) {
+    const bool toServer = !serverText.isEmpty();
+    if (args.size() != (toServer ? 0 : 1) || scale <= 0 || times < 0 || times == 1 || (toServer && times > 0)) {
         err << "usage: generate <new data folder> [--scale 1.0]\n"
+               "       generate --server \"host=... port=... dbname=... user=...\" [--scale 1.0]\n"
                "       generate --times <n> <folder made by generate>\n";
         return 2;
     }
-    const QString folder = args[0];
+    ServerConnection server;
+    if (toServer) {
+        QString problem;
+        server = ServerConnection::fromText(serverText, &problem);
+        if (!problem.isEmpty()) {
+            err << problem << "\n";
+            return 2;
+        }
+    }
+    const QString folder = args.value(0);
     if (times > 1) {
         QElapsedTimer timer;
         timer.start();
@@ -469,7 +489,7 @@ int main(int argc, char **argv)
         }
         return 0;
     }
-    if (QFileInfo::exists(QDir(folder).filePath(Database::fileName()))) {
+    if (!toServer && QFileInfo::exists(QDir(folder).filePath(Database::fileName()))) {
         err << "the folder already holds a data set: " << folder << "\n";
         return 1;
     }
@@ -480,7 +500,14 @@ int main(int argc, char **argv)
     FixedClock clock{QDateTime(QDate(2025, 12, 31), QTime(18, 0))};
     try {
         Database db(clock);
-        db.open(folder);
+        if (toServer)
+            db.open(server);
+        else
+            db.open(folder);
+        if (toServer && scalar(db, QStringLiteral("SELECT COUNT(*) FROM PaBase")) > 0) {
+            err << "the base already holds patients: " << db.filePath() << "\n";
+            return 1;
+        }
         Generator g(db);
         db.transaction([&] {
             g.correspondents(scaled(300));
@@ -492,10 +519,14 @@ int main(int argc, char **argv)
             g.documents(QStringLiteral("LaboBase"), QStringLiteral("LABO"), examTypes, scaled(90000));
         });
         db.transaction([&] { g.journal(scaled(250000)); });
+        if (toServer) // the planner's figures, as after a restore
+            db.exec(QStringLiteral("ANALYZE"));
         const QString path = db.filePath();
         db.close();
-        out << "written " << path << " in " << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " s, "
-            << QString::number(QFileInfo(path).size() / 1048576.0, 'f', 1) << " MB\n";
+        out << "written " << path << " in " << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " s";
+        if (!toServer)
+            out << ", " << QString::number(QFileInfo(path).size() / 1048576.0, 'f', 1) << " MB";
+        out << "\n";
     } catch (const DataError &e) {
         err << e.message() << "\n";
         return 1;

@@ -3,6 +3,8 @@
 # through a Unix socket in that folder only (no TCP port), stopped and removed at the end.
 #   scripts/test-server.sh start FOLDER   make the cluster, start it, create the practice's owner
 #   scripts/test-server.sh stop FOLDER    stop it (whatever state it is in) and remove the folder
+# The tests run it without syncing to disk; TEST_SERVER_FSYNC=on keeps a practice server's
+# durability (the benchmarks compare commits with it).
 # The tests reach it through the file FOLDER/connection, which names the socket folder, the
 # port, the administrator and his password file (libpq's PGPASSFILE): see tests/data/tempdataset.h.
 set -euo pipefail
@@ -45,7 +47,7 @@ start)
   port=$((20000 + RANDOM % 20000))
   # No TCP at all: the socket in the folder is the only door.
   "${as_server[@]}" "$bin/pg_ctl" -D "$folder/cluster" -l "$folder/server.log" -w -t 60 \
-    -o "-c listen_addresses='' -k $folder -p $port -c max_connections=100 -c fsync=off" start >/dev/null \
+    -o "-c listen_addresses='' -k $folder -p $port -c max_connections=100 -c fsync=${TEST_SERVER_FSYNC:-off}" start >/dev/null \
     || { cat "$folder/server.log" >&2; exit 1; }
   # The administrator's password for libpq, readable by the one who runs the tests.
   printf '*:%s:*:tavolix_admin:%s\n' "$port" "$password" > "$folder/pgpass"

@@ -1021,10 +1021,12 @@ bool Cursor::locate(const QStringList &fields, const QVariantList &values, Locat
         }
         sql += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + equal.join(QStringLiteral(" AND "));
     }
-    QSqlQuery q = m_db.prepare(sql);
-    q.setForwardOnly(true);
-    for (const QVariant &v : whereValues)
-        q.addBindValue(v);
+    // Prepared once per shape of search: on a server a statement prepared anew costs two more
+    // round trips (its preparation and its release) at each search.
+    QSqlQuery &q = prepared(sql);
+    const Finished finished{q};
+    for (int i = 0; i < whereValues.size(); ++i)
+        q.bindValue(i, whereValues[i]);
     Database::exec(q);
     QSet<qint64> found;
     Record probe(&m_def);
@@ -1166,7 +1168,16 @@ void Cursor::placeChangedRow(const RowChange &change)
         return;
     }
 
-    const int old = change.kind == RowChange::Kind::Inserted ? -1 : findEntry(change.before, change.rowId);
+    int old = -1;
+    if (change.kind != RowChange::Kind::Inserted) {
+        old = findEntry(change.before, change.rowId);
+    } else if (!change.writer && change.after.def()) {
+        // Inserted on another workstation: a view read after its commit and before its notice
+        // came holds the row already, at its key's place. It is not taken twice.
+        const int at = insertionPlace(keyOf(change.after), change.rowId);
+        if (at < int(m_view.size()) && m_view[size_t(at)].rowId == change.rowId)
+            old = at;
+    }
     const bool admitted = !removed && change.after.def() && admitsInView(change.after);
     if (old < 0 && !admitted)
         return; // outside this view before and after

@@ -818,10 +818,12 @@ void Database::begin()
     waitForCheck();
     if (!connection().transaction())
         throw EngineError::fromError(connection().lastError(), filePath());
+    m_inTransaction = true;
 }
 
 void Database::commit()
 {
+    m_inTransaction = false;
     if (!connection().commit()) {
         const QSqlError why = connection().lastError();
         connection().rollback();
@@ -831,6 +833,7 @@ void Database::commit()
 
 void Database::rollback()
 {
+    m_inTransaction = false;
     connection().rollback();
 }
 

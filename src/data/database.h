@@ -174,6 +174,7 @@ private:
     QString m_connectionName;
     std::unique_ptr<QLockFile> m_lock;
     std::optional<ServerConnection> m_server;
+    bool m_inTransaction = false; // between begin() and commit() or rollback()
     mutable std::future<QString> m_pageCheck; // the background reading of every page
     mutable QString m_pageProblem;
     QString m_workingPractitioner;

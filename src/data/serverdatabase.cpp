@@ -324,10 +324,20 @@ void Database::listenToOtherWorkstations()
 
 void Database::tellOtherWorkstations(const RowChange &change) const
 {
-    // Sent with the write's transaction, if any: the others hear of it once it is committed.
+    const QString payload = QStringLiteral("%1 %2 %3").arg(kindLetter(change.kind), change.table).arg(change.rowId);
+    if (!m_inTransaction) {
+        // The write is on disk already; a notification alone still makes a transaction, whose
+        // commit would wait for a second sync of the disk. It need not: a server that stops
+        // loses its notifications anyway, and the workstations read their views again when they
+        // reconnect. Both statements in one message: one transaction, one round trip. (The
+        // payload is a letter, a table of the Schema and a number: nothing to escape.)
+        exec(QStringLiteral("SET LOCAL synchronous_commit = off; SELECT pg_notify('%1', '%2')").arg(writesChannel, payload));
+        return;
+    }
+    // Sent with the write's transaction: the others hear of it once it is committed.
     QSqlQuery q = prepare(QStringLiteral("SELECT pg_notify(?, ?)"));
     q.addBindValue(writesChannel);
-    q.addBindValue(QStringLiteral("%1 %2 %3").arg(kindLetter(change.kind), change.table).arg(change.rowId));
+    q.addBindValue(payload);
     exec(q);
 }
 
