@@ -162,7 +162,6 @@ void typeKey(QWidget *editor, QChar c)
 
 void showPatients(Program &p)
 {
-    p.ficheMenu().findChild<QLineEdit *>(QStringLiteral("EditSecret"))->setText(p.ficheMenu().clearCode());
     p.ficheMenu().SpeedButtonPaClick();
     waitUntil([&] { return exposed(p.fichePa()); }, "patient window never shown");
     QCoreApplication::processEvents();
