@@ -124,6 +124,49 @@ private Q_SLOTS:
         QCOMPARE(number(station.program->database(), QStringLiteral("SELECT COUNT(*) FROM ListBase WHERE DATESAV = '2026-12-13'")), 1);
     }
 
+    void aRestoreWaitsForTheOtherWorkstationsThenPutsTheBackupBack()
+    {
+        Workstation station;
+        QTemporaryDir backups;
+        station.page().setSauvFolder(backups.path());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        child<QPushButton>(station.menu(), "ButtonSauv")->click();
+        addPatient(station.program->database(), QStringLiteral("APRES"), QStringLiteral("Luc"), QStringLiteral("1980-02-02"));
+        auto *files = child<QListWidget>(station.menu(), "FileListBoxSauv");
+        const QString name = PracticeBackup::fileName(station.server.database, station.clock.today());
+        const QList<QListWidgetItem *> found = files->findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        files->setCurrentItem(found.first());
+
+        // Another workstation is at work: named, nothing restored, this one goes on.
+        MessageBox::clear();
+        {
+            Database other(station.clock);
+            other.open(station.server);
+            child<QPushButton>(station.menu(), "ButtonRest")->click();
+        }
+        QCOMPARE(MessageBox::asked().size(), 1);
+        QCOMPARE(MessageBox::asked()[0].caption, QStringLiteral("RESTAURATION IMPOSSIBLE"));
+        QVERIFY2(MessageBox::asked()[0].text.contains(QStringLiteral("D'autres postes travaillent")
+                                                      + QStringLiteral(" sur la base du cabinet :\n")
+                                                      + station.server.user + QStringLiteral(" (sur le serveur)")),
+                 qPrintable(MessageBox::asked()[0].text));
+        QCOMPARE(station.patients(), 2);
+
+        // Alone now: the practice goes back to its backup, and the program closes.
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        child<QPushButton>(station.menu(), "ButtonRest")->click();
+        QVERIFY2(MessageBox::asked().size() == 2, qPrintable(texts().join(u'\n')));
+        QVERIFY2(MessageBox::asked()[1].text.startsWith(QStringLiteral("Le cabinet est revenu à la sauvegarde")),
+                 qPrintable(MessageBox::asked()[1].text));
+        QVERIFY(!station.menu().isVisible());
+        station.program.reset();
+        Database again(station.clock);
+        again.open(station.server);
+        QCOMPARE(number(again, QStringLiteral("SELECT COUNT(*) FROM PaBase")), 1);
+    }
+
     void aDeskFolderWithAKnownPatientComesInAsTheDoctorChooses_data()
     {
         QTest::addColumn<QMessageBox::StandardButton>("answer");
