@@ -54,6 +54,7 @@ QString helpText()
         "  exporter DOSSIER                     met les patients et le livre de recettes du praticien\n"
         "                                       connecté dans un nouveau dossier de poste seul\n"
         "      --patients 12,15,40              ces patients seulement (sinon tous)\n"
+        "      --mes-patients                   les patients dont il a écrit des consultations\n"
         "  sauvegarder DOSSIER                  sauvegarde le cabinet (pg_dump) dans ce dossier\n"
         "  restaurer FICHIER                    remet le cabinet dans l'état d'une sauvegarde\n"
         "\n"
@@ -69,7 +70,8 @@ int run(const QStringList &arguments, QTextStream &input, QTextStream &out, QTex
     const QCommandLineOption duplicates(QStringLiteral("doublons"), QString(), QStringLiteral("choix"));
     const QCommandLineOption doctor(QStringLiteral("medecin"), QString(), QStringLiteral("utilisateur"));
     const QCommandLineOption patients(QStringLiteral("patients"), QString(), QStringLiteral("numéros"));
-    parser.addOptions({help, server, duplicates, doctor, patients});
+    const QCommandLineOption authored(QStringLiteral("mes-patients"), QString());
+    parser.addOptions({help, server, duplicates, doctor, patients, authored});
     if (!parser.parse(arguments)) {
         err << parser.errorText() << u'\n' << helpText();
         return 2;
@@ -114,6 +116,11 @@ int run(const QStringList &arguments, QTextStream &input, QTextStream &out, QTex
         }
     }
 
+    if (parser.isSet(authored) && parser.isSet(patients)) {
+        err << QStringLiteral("--mes-patients et --patients ne vont pas ensemble : choisissez l'un ou l'autre.\n");
+        return 2;
+    }
+
     const QString command = words.first();
     try {
         if (command == QStringLiteral("sauvegarder")) {
@@ -146,6 +153,7 @@ int run(const QStringList &arguments, QTextStream &input, QTextStream &out, QTex
             PracticeExport::Options options;
             options.doctor = parser.value(doctor);
             options.patients = chosen;
+            options.authoredPatients = parser.isSet(authored);
             out << PracticeExport::exportDoctor(db, words[1], options) << u'\n'
                 << QStringLiteral("Dossier de poste seul écrit : %1\n").arg(words[1]);
         } else if (command == QStringLiteral("reprendre")) {

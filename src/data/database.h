@@ -52,6 +52,8 @@ public:
     // or holds what the program did not make. Nothing is written before these checks.
     void open(const ServerConnection &server);
     bool isServer() const { return m_server.has_value(); }
+    // The server this data set was opened on, as it was given; nothing for a data folder.
+    std::optional<ServerConnection> server() const { return m_server; }
     Schema::Engine engine() const { return isServer() ? Schema::Engine::Postgres : Schema::Engine::Sqlite; }
     // A column of an ORDER BY, ascending with the empty values first on either engine.
     QString ascending(const QString &column) const;

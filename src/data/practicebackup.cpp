@@ -1,5 +1,6 @@
 #include "practicebackup.h"
 
+#include "database.h"
 #include "dataerror.h"
 #include "engineerror.h"
 #include "schema.h"
@@ -160,6 +161,18 @@ QString tableCounts(const Session &session)
     return lines.join(u'\n') + u'\n';
 }
 
+// Each connection read (user, client address) as the doctor knows it.
+QStringList workstationNames(QSqlQuery &q)
+{
+    QStringList names;
+    while (q.next()) {
+        const QString address = q.value(1).toString();
+        names << (address.isEmpty() ? QStringLiteral("%1 (sur le serveur)").arg(q.value(0).toString())
+                                    : QStringLiteral("%1 (poste %2)").arg(q.value(0).toString(), address));
+    }
+    return names;
+}
+
 } // namespace
 
 QString fileName(const QString &database, const QDate &day)
@@ -241,13 +254,16 @@ QStringList otherWorkstations(const ServerConnection &server)
     QSqlQuery q = session.run(QStringLiteral("SELECT usename, COALESCE(host(client_addr), '') FROM pg_stat_activity "
                                              "WHERE datname = ? AND pid <> pg_backend_pid() ORDER BY usename"),
                               {server.database});
-    QStringList names;
-    while (q.next()) {
-        const QString address = q.value(1).toString();
-        names << (address.isEmpty() ? QStringLiteral("%1 (sur le serveur)").arg(q.value(0).toString())
-                                    : QStringLiteral("%1 (poste %2)").arg(q.value(0).toString(), address));
-    }
-    return names;
+    return workstationNames(q);
+}
+
+QStringList otherWorkstations(const Database &practice)
+{
+    QSqlQuery q = practice.prepare(QStringLiteral("SELECT usename, COALESCE(host(client_addr), '') FROM pg_stat_activity "
+                                                  "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                                                  "ORDER BY usename"));
+    Database::exec(q);
+    return workstationNames(q);
 }
 
 QString restore(const ServerConnection &administrator, const QString &backupFile, const QDateTime &now)

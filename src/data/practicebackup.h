@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class Database;
+
 // Backups of a practice's server, with PostgreSQL's own tools: pg_dump writes the practice's
 // base in its custom format, pg_restore reads it back. Every function throws DataError, in
 // French, when it cannot do what it says; then nothing of the practice has changed.
@@ -23,6 +25,8 @@ QString backup(const ServerConnection &server, const QString &folder, const QDat
 // The other workstations connected to the practice's base, as the doctor knows them: « dr_martin
 // (poste 192.168.1.12) ». Empty when there is none.
 QStringList otherWorkstations(const ServerConnection &server);
+// The same, seen from a workstation's own connection, which is not counted among them.
+QStringList otherWorkstations(const Database &practice);
 
 // Puts a backup in place of the practice's base: refused while another workstation is
 // connected (they are named); restored into a new base first, whose structure and rows are

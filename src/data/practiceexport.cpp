@@ -1,5 +1,6 @@
 #include "practiceexport.h"
 
+#include "authorship.h"
 #include "clock.h"
 #include "database.h"
 #include "dataerror.h"
@@ -40,18 +41,46 @@ qint64 sumOf(QSqlQuery &q)
 
 } // namespace
 
+QList<qint64> authoredPatients(Database &practice, const QString &doctor)
+{
+    const QString user = doctor.isEmpty() ? practice.connection().userName() : doctor;
+    QSqlQuery particulars = practice.prepare(QStringLiteral("SELECT PRENOM, NOM FROM PratBase WHERE %1 = ? ORDER BY ID LIMIT 1")
+                                                 .arg(Schema::table(QStringLiteral("PratBase")).ownerColumn));
+    particulars.addBindValue(user);
+    Database::exec(particulars);
+    const QString name = particulars.next()
+                             ? Authorship::practitionerName(particulars.value(0).toString(), particulars.value(1).toString())
+                             : QString();
+    if (name.isEmpty())
+        throw DataError(QStringLiteral("Le praticien %1 n'a pas de fiche au cabinet : ses consultations ne peuvent pas "
+                                       "être retrouvées.").arg(user));
+    QSqlQuery numbers = practice.prepare(QStringLiteral("SELECT DISTINCT NUMPATIENT FROM ConBase WHERE %1 = ? ORDER BY 1")
+                                             .arg(RowStamp::author()));
+    numbers.addBindValue(name);
+    Database::exec(numbers);
+    QList<qint64> patients;
+    while (numbers.next())
+        patients << numbers.value(0).toLongLong();
+    // No patient would mean every patient to the export: refused instead.
+    if (patients.isEmpty())
+        throw DataError(QStringLiteral("Aucune consultation du cabinet n'a pour auteur %1 : il n'y a pas de patient à "
+                                       "exporter.").arg(name));
+    return patients;
+}
+
 QString exportDoctor(Database &practice, const QString &folder, const Options &options)
 {
     if (!practice.isServer())
         throw DataError(QStringLiteral("Seule la base d'un cabinet, sur son serveur, s'exporte vers un dossier de poste seul."));
+    const QString doctor = options.doctor.isEmpty() ? practice.connection().userName() : options.doctor;
+    const QList<qint64> chosen = options.authoredPatients ? authoredPatients(practice, doctor) : options.patients;
     if (QFileInfo::exists(QDir(folder).filePath(Database::fileName())))
         throw DataError(QStringLiteral("Le dossier %1 contient déjà des données de Tavolix : choisissez un dossier neuf.")
                             .arg(QDir::toNativeSeparators(folder)));
     if (!QDir().mkpath(folder))
         throw DataError(QStringLiteral("Le dossier %1 ne peut pas être créé.").arg(QDir::toNativeSeparators(folder)));
-    const QString doctor = options.doctor.isEmpty() ? practice.connection().userName() : options.doctor;
     QStringList numbers;
-    for (const qint64 n : options.patients)
+    for (const qint64 n : chosen)
         numbers << QString::number(n);
     const QString patients = numbers.isEmpty() ? QString() : u'{' + numbers.join(u',') + u'}';
 

@@ -16,7 +16,14 @@ struct Options
     QString doctor = {};
     // The patients taken, by their numbers in the practice; empty for every patient.
     QList<qint64> patients = {};
+    // Instead, the patients of whom the doctor wrote at least one consultation (the author
+    // kept in each consultation, his name as his particulars give it: "Dr Jean MARTIN").
+    bool authoredPatients = false;
 };
+
+// The numbers of the patients of whom `doctor` (his user on the server; empty for the user of
+// the connection) wrote at least one consultation, in order.
+QList<qint64> authoredPatients(Database &practice, const QString &doctor);
 
 // Writes the new data folder (it must not hold a data set yet) from the practice open in
 // `practice`: the chosen patients with their consultations, results and letters, the practice's

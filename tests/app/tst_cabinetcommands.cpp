@@ -279,6 +279,38 @@ private Q_SLOTS:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 2);
     }
+
+    void aLeavingDoctorExportsThePatientsHeWroteConsultationsFor()
+    {
+        CabinetFixture cabinet;
+        const QString blanc = doctorUser("blanc");
+        {
+            Database admin(cabinet.clock);
+            admin.open(cabinet.admin);
+            Practice::addDoctor(admin, blanc, QStringLiteral("secret-blanc"), QStringLiteral("Blanc"), QStringLiteral("Paul"));
+        }
+        cabinet.addPatients(3, QStringLiteral("PATIENT"));
+        {
+            Database admin(cabinet.clock);
+            admin.open(cabinet.admin);
+            admin.exec(QStringLiteral("INSERT INTO ConBase (NUMPATIENT, DATECON, SAISIPAR) SELECT NUMPATIENT, '2026-12-01', "
+                                      "'Dr Paul BLANC' FROM PaBase WHERE NOM = 'PATIENT1'"));
+        }
+        QTemporaryDir leaving;
+        const QString folder = leaving.filePath(QStringLiteral("DATA"));
+        QCOMPARE(cabinet.run({QStringLiteral("exporter"), folder, QStringLiteral("--mes-patients"),
+                              QStringLiteral("--patients"), QStringLiteral("1")}).status, 2);
+        const Ran exported = cabinet.run({QStringLiteral("exporter"), folder, QStringLiteral("--mes-patients"),
+                                          QStringLiteral("--medecin"), blanc});
+        QVERIFY2(exported.status == 0, qPrintable(exported.err));
+        Database own(cabinet.clock);
+        own.open(folder);
+        QSqlQuery q = own.prepare(QStringLiteral("SELECT NOM FROM PaBase"));
+        Database::exec(q);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("PATIENT1"));
+        QVERIFY(!q.next());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCabinetCommands)

@@ -378,6 +378,57 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DataError, PracticeExport::exportDoctor(practice.db, folder, options));
     }
 
+    void aLeavingDoctorTakesThePatientsHeWroteConsultationsFor()
+    {
+        PracticeFixture practice;
+        practice.forgetEarlierPatients();
+        // Three patients: one seen by Dr LEROY, one by a partner, one by both.
+        QList<qint64> numbers;
+        for (const QString &name : {QStringLiteral("SIENNE"), QStringLiteral("ASSOCIE"), QStringLiteral("PARTAGE")}) {
+            practice.admin.db.exec(QStringLiteral("INSERT INTO PaBase (CREATION, NOM, PRENOM, NAISSANCE, CLENOM) VALUES "
+                                                  "('2020-01-01', '%1', 'Anne', '1970-01-01', '%1')").arg(name));
+            numbers << number(practice.admin.db, QStringLiteral("SELECT MAX(NUMPATIENT) FROM PaBase"));
+        }
+        const auto consultation = [&](qint64 patient, const QString &author) {
+            practice.admin.db.exec(QStringLiteral("INSERT INTO ConBase (NUMPATIENT, DATECON, SAISIPAR) VALUES (%1, '2025-03-03', '%2')")
+                                       .arg(patient).arg(author));
+        };
+        consultation(numbers[0], QStringLiteral("Dr Claire LEROY"));
+        consultation(numbers[1], QStringLiteral("Dr Paul BLANC"));
+        consultation(numbers[2], QStringLiteral("Dr Paul BLANC"));
+        consultation(numbers[2], QStringLiteral("Dr Claire LEROY"));
+
+        QTemporaryDir leaving;
+        const QString folder = leaving.filePath(QStringLiteral("DATA"));
+        PracticeExport::Options options;
+        options.authoredPatients = true;
+        PracticeExport::exportDoctor(practice.db, folder, options);
+
+        // His patients go whole, the partner's consultation of the shared one with it.
+        Database own(practice.admin.clock);
+        own.open(folder);
+        QCOMPARE(rows(own.connection(), QStringLiteral("SELECT NUMPATIENT, NOM FROM PaBase ORDER BY NUMPATIENT")),
+                 (QList<QVariantList>{{numbers[0], QStringLiteral("SIENNE")}, {numbers[2], QStringLiteral("PARTAGE")}}));
+        QCOMPARE(number(own, QStringLiteral("SELECT COUNT(*) FROM ConBase")), 3);
+    }
+
+    void aDoctorWithoutConsultationsTakesNoPatientRatherThanAll()
+    {
+        PracticeFixture practice;
+        QTemporaryDir leaving;
+        const QString folder = leaving.filePath(QStringLiteral("DATA"));
+        PracticeExport::Options options;
+        options.authoredPatients = true;
+        try {
+            PracticeExport::exportDoctor(practice.db, folder, options);
+            QFAIL("the export took patients of nobody's");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("Aucune consultation du cabinet n'a pour auteur Dr Claire LEROY")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
     void aFolderWithoutDataIsRefusedInFrench()
     {
         PracticeFixture practice;

@@ -1,9 +1,15 @@
-// The backup page of the main window: copies of the data folder and their restore.
+// The backup page of the main window: copies of the data folder and their restore; on a
+// practice's server, the practice's own backups (pg_dump) and the import of a desk's folder.
 #include "app/settings/backuppage.h"
 
 #include "app/foldericons.h"
 #include "data/backupfolders.h"
+#include "data/clock.h"
+#include "data/database.h"
+#include "data/dataerror.h"
 #include "data/datamodule.h"
+#include "data/practicebackup.h"
+#include "data/practiceimport.h"
 #include "widgets/guard.h"
 #include "widgets/messagebox.h"
 
@@ -164,6 +170,21 @@ BackupPage::BackupPage(QWidget *parent, DataModule &dataModule, BackToPlaque bac
     auto *right = new QVBoxLayout;
     right->addWidget(target);
     right->addWidget(source);
+    if (m_data.database().isServer()) {
+        // On a server the buttons act on the practice's base, and a desk's folder comes in.
+        ButtonSauv->setText(QStringLiteral("Sauvegarder le cabinet"));
+        ButtonSauv->setToolTip(QStringLiteral("Écrire une sauvegarde du cabinet dans le répertoire choisi"));
+        ButtonRest->setText(QStringLiteral("Restaurer le cabinet"));
+        ButtonRest->setToolTip(QStringLiteral("Remettre le cabinet dans l'état de la sauvegarde choisie dans la liste"));
+        QLabel *importLabel = nullptr;
+        QGroupBox *import = group("Reprendre un poste seul : ", "GroupBoxReprise", importLabel, "LabelReprise",
+                                  ButtonReprise, "ButtonReprise", "Reprendre le dossier");
+        importLabel->setText(QStringLiteral("Les données du dossier choisi entrent dans le cabinet ; le dossier "
+                                            "n'est pas modifié."));
+        ButtonReprise->setToolTip(QStringLiteral("Reprendre dans le cabinet le dossier de données d'un poste seul"));
+        connect(ButtonReprise, &QPushButton::clicked, this, [this] { guarded(this, [this] { ButtonRepriseClick(); }); });
+        right->addWidget(import);
+    }
     right->addWidget(LabelOperation);
     right->addStretch(1);
     right->addWidget(BitBtnMenuOKSauv, 0, Qt::AlignRight);
@@ -311,6 +332,10 @@ void BackupPage::ButtonSauvClick()
     const QString folder = sauvFolder();
     if (folder.isEmpty())
         return;
+    if (m_data.database().isServer()) {
+        backUpPractice(folder);
+        return;
+    }
     if (!m_data.canBackupTo(folder)) {
         showOperation(LabelOperation, false);
         MessageBox::error(this, QStringLiteral("SAUVEGARDE IMPOSSIBLE"),
@@ -337,6 +362,10 @@ void BackupPage::ButtonRestClick()
     const QString folder = sauvFolder();
     if (folder.isEmpty())
         return;
+    if (m_data.database().isServer()) {
+        restorePractice(folder);
+        return;
+    }
     if (!m_data.canRestoreFrom(folder)) {
         showOperation(LabelOperation, false);
         MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"),
@@ -368,4 +397,115 @@ void BackupPage::ButtonRestClick()
     }
     MessageBox::warning(this, QStringLiteral("Tavolix"), m_data.restoreWarning());
     window()->close();
+}
+
+void BackupPage::backUpPractice(const QString &folder)
+{
+    Database &practice = m_data.database();
+    if (!MessageBox::askOkCancel(this, QStringLiteral("Sauvegarder le cabinet dans %1 ?")
+                                           .arg(shown(BackupFolders::withSeparator(folder)))))
+        return;
+    try {
+        const QString written = PracticeBackup::backup(*practice.server(), folder, practice.clock().today());
+        showOperation(LabelOperation, true);
+        sauvFolderChanged();
+        MessageBox::information(this, QStringLiteral("SAUVEGARDE"),
+                                QStringLiteral("La sauvegarde du cabinet est écrite et relue :\n%1").arg(shown(written)));
+    } catch (const DataError &e) {
+        showOperation(LabelOperation, false);
+        sauvFolderChanged();
+        MessageBox::error(this, QStringLiteral("SAUVEGARDE IMPOSSIBLE"), e.message(), e.details());
+    }
+}
+
+void BackupPage::restorePractice(const QString &folder)
+{
+    // The backup is the file chosen in the list of the folder's files.
+    const QList<QListWidgetItem *> selected = FileListBoxSauv->selectedItems();
+    const QString name = selected.size() == 1 ? selected.first()->text() : QString();
+    if (!name.endsWith(QStringLiteral(".dump"))) {
+        showOperation(LabelOperation, false);
+        MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"),
+                          QStringLiteral("Choisissez dans la liste des fichiers la sauvegarde du cabinet à restaurer "
+                                         "(un seul fichier « ….dump »)."));
+        return;
+    }
+    const QString backupFile = QDir(folder).filePath(name);
+    Database &practice = m_data.database();
+    const QStringList others = PracticeBackup::otherWorkstations(practice);
+    if (!others.isEmpty()) {
+        showOperation(LabelOperation, false);
+        MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"),
+                          QStringLiteral("D'autres postes travaillent sur la base du cabinet :\n%1\n\n"
+                                         "Fermez Tavolix sur ces postes, puis recommencez. Rien n'a été restauré.")
+                              .arg(others.join(u'\n')));
+        return;
+    }
+    if (!MessageBox::askYesNoDefaultNo(
+            this,
+            QStringLiteral("Remettre le cabinet dans l'état de la sauvegarde %1 ?\n\nTout ce qui a été saisi depuis "
+                           "cette sauvegarde sera remplacé (la base actuelle est gardée à part). Tavolix se fermera "
+                           "ensuite : relancez-le.")
+                .arg(shown(backupFile)),
+            QStringLiteral("RESTAURATION")))
+        return;
+    // This workstation's own connection would hold the base: the program lets it go and closes.
+    const ServerConnection server = *practice.server();
+    const QDateTime now = practice.clock().now();
+    m_data.close();
+    practice.close();
+    try {
+        const QString aside = PracticeBackup::restore(server, backupFile, now);
+        MessageBox::information(this, QStringLiteral("Tavolix"),
+                                QStringLiteral("Le cabinet est revenu à la sauvegarde %1.\nLa base d'avant est gardée "
+                                               "sous le nom %2.\n\nTavolix va se fermer : relancez-le.")
+                                    .arg(shown(backupFile), aside));
+    } catch (const DataError &e) {
+        MessageBox::error(this, QStringLiteral("RESTAURATION IMPOSSIBLE"),
+                          e.message() + QStringLiteral("\n\nLe cabinet est resté tel qu'il était. Tavolix va se fermer : "
+                                                       "relancez-le."),
+                          e.details());
+    }
+    window()->close();
+}
+
+void BackupPage::ButtonRepriseClick()
+{
+    const QString folder = sauvFolder();
+    if (folder.isEmpty())
+        return;
+    if (!MessageBox::askOkCancel(this, QStringLiteral("Reprendre dans le cabinet les données du poste seul du dossier %1 ?")
+                                           .arg(shown(folder))))
+        return;
+    try {
+        PracticeImport::Options options;
+        PracticeImport::Outcome outcome = PracticeImport::importFolder(m_data.database(), folder, options);
+        if (!outcome.imported) {
+            // Patients the practice seems to know: the doctor decides, then the folder comes in again.
+            const QMessageBox::StandardButton choice = MessageBox::askYesNoCancel(
+                this,
+                PracticeImport::duplicatesText(outcome.duplicates)
+                    + QStringLiteral("\n\nOui : fusionner (le dossier de chacun rejoint le patient du cabinet).\n"
+                                     "Non : garder les deux (chacun devient un autre patient).\n"
+                                     "Annuler : ne rien reprendre."),
+                QStringLiteral("PATIENTS DÉJÀ AU CABINET"));
+            if (choice == QMessageBox::Yes)
+                options.duplicates = PracticeImport::Duplicates::Merge;
+            else if (choice == QMessageBox::No)
+                options.duplicates = PracticeImport::Duplicates::KeepBoth;
+            else {
+                LabelOperation->clear();
+                return;
+            }
+            outcome = PracticeImport::importFolder(m_data.database(), folder, options);
+        }
+        showOperation(LabelOperation, true);
+        MessageBox::information(this, QStringLiteral("REPRISE"),
+                                QStringLiteral("Le dossier %1 est repris dans le cabinet :\n\n%2")
+                                    .arg(shown(folder), outcome.summary()));
+    } catch (const DataError &e) {
+        showOperation(LabelOperation, false);
+        MessageBox::error(this, QStringLiteral("REPRISE IMPOSSIBLE"),
+                          e.message() + QStringLiteral("\n\nRien n'a été repris."), e.details());
+    }
 }

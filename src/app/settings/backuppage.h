@@ -10,7 +10,8 @@ class QListWidget;
 class QPushButton;
 class QTreeView;
 
-// The backup page: copies of the data folder and their restore.
+// The backup page: copies of the data folder and their restore; on a practice's server, the
+// practice's backups and restores and the import of a single desk's data folder.
 class BackupPage : public SettingsPage
 {
     Q_OBJECT
@@ -29,6 +30,9 @@ private:
     void ButtonSauvClick();
     void ButtonRestClick();
     void BitBtnMenuOKSauvClick();
+    void ButtonRepriseClick();
+    void backUpPractice(const QString &folder);
+    void restorePractice(const QString &folder);
 
     QFileSystemModel *sauvFolderModel() const;
     void sauvFolderChanged();
@@ -45,4 +49,5 @@ private:
     QPushButton *ButtonSauv = nullptr;
     QPushButton *ButtonRest = nullptr;
     QPushButton *BitBtnMenuOKSauv = nullptr;
+    QPushButton *ButtonReprise = nullptr; // on a server only
 };
