@@ -94,14 +94,7 @@ class BareConnection
 public:
     BareConnection(const ServerConnection &c, const QString &name) : m_name(name)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        db.setHostName(c.host);
-        db.setPort(c.port);
-        db.setDatabaseName(c.database);
-        db.setUserName(c.user);
-        if (!c.password.isEmpty())
-            db.setPassword(c.password);
-        db.setConnectOptions(c.connectOptions());
+        QSqlDatabase db = c.addConnection(m_name);
         if (!db.open())
             throw DataError(QStringLiteral("bare connection refused: ") + db.lastError().text());
     }

@@ -12,15 +12,14 @@
 
 namespace Practice {
 
-namespace {
-
-// The text of a literal for the statements that cannot take bound values (CREATE ROLE).
 QString literal(const QString &text)
 {
     QString quoted = text;
     quoted.replace(u'\'', QStringLiteral("''"));
     return u'\'' + quoted + u'\'';
 }
+
+namespace {
 
 // Copies the administrator's own row of a table of own rows for the doctor, with some fields given.
 void copyOwnRow(Database &db, const QString &tableName, const QString &user, const QList<std::pair<QString, QString>> &given)
@@ -106,14 +105,7 @@ QList<Doctor> doctors(const ServerConnection &server, QString *problem)
     QList<Doctor> found;
     const QString connectionName = QStringLiteral("tavolix-doctors-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
-        db.setHostName(server.host);
-        db.setPort(server.port);
-        db.setDatabaseName(server.database);
-        db.setUserName(server.user);
-        if (!server.password.isEmpty())
-            db.setPassword(server.password);
-        db.setConnectOptions(server.connectOptions());
+        QSqlDatabase db = server.addConnection(connectionName);
         if (db.open()) {
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("SELECT r.rolname, COALESCE(shobj_description(r.oid, 'pg_authid'), r.rolname) "

@@ -19,6 +19,9 @@ struct Doctor
     QString name; // as the list shows it: « Dr MARTIN Paul »
 };
 
+// A text as a quoted literal, for the statements that cannot take bound values (CREATE ROLE).
+QString literal(const QString &text);
+
 // The group of the doctors of the practice whose base is named database.
 QString doctorsGroup(const QString &database);
 

@@ -10,13 +10,6 @@ namespace PracticeAdmin {
 
 namespace {
 
-QString literal(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + quoted + u'\'';
-}
-
 QString single(Database &db, const QString &sql, const QString &value = {})
 {
     QSqlQuery q = db.prepare(sql);
@@ -68,7 +61,7 @@ void setPassword(Database &administrator, const QString &user, const QString &pa
         throw DataError(QStringLiteral("Le mot de passe de %1 doit avoir au moins 8 caractères.").arg(user));
     administrator.transaction([&] {
         administrator.exec(QStringLiteral("SET LOCAL password_encryption = 'scram-sha-256'"));
-        administrator.exec(QStringLiteral("ALTER ROLE %1 PASSWORD %2").arg(user, literal(password)));
+        administrator.exec(QStringLiteral("ALTER ROLE %1 PASSWORD %2").arg(user, Practice::literal(password)));
     });
 }
 

@@ -27,20 +27,13 @@ public:
     Session(const ServerConnection &server, const QString &database)
         : m_name(QStringLiteral("tavolix-backup-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        db.setHostName(server.host);
-        db.setPort(server.port);
-        db.setDatabaseName(database);
-        db.setUserName(server.user);
-        if (!server.password.isEmpty())
-            db.setPassword(server.password);
-        db.setConnectOptions(server.connectOptions());
+        ServerConnection there = server;
+        there.database = database;
+        QSqlDatabase db = there.addConnection(m_name);
         if (!db.open()) {
             const QSqlError why = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
-            ServerConnection there = server;
-            there.database = database;
             throw EngineError::fromConnection(why, there.description(), server.user);
         }
     }

@@ -13,6 +13,19 @@ bool ServerConnection::isLocal() const
            || host == QStringLiteral("::1");
 }
 
+QSqlDatabase ServerConnection::addConnection(const QString &connectionName) const
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(host);
+    db.setPort(port);
+    db.setDatabaseName(database);
+    db.setUserName(user);
+    if (!password.isEmpty())
+        db.setPassword(password);
+    db.setConnectOptions(connectOptions());
+    return db;
+}
+
 QString ServerConnection::connectOptions() const
 {
     QStringList options{QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=Tavolix")};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 
 // Where a workstation finds its practice's server: given on the command line or kept in the
@@ -21,6 +22,8 @@ struct ServerConnection
     // The options handed to the driver: the server's certificate checked against the practice's
     // own (sslmode=verify-full) whenever the server is not on this machine.
     QString connectOptions() const;
+    // A connection of Qt's PostgreSQL driver under that name, set to reach this server, not opened.
+    QSqlDatabase addConnection(const QString &connectionName) const;
     // In French, for the messages: « base cabinet sur serveur.local:5432 ».
     QString description() const;
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-const char *serverDriver() { return "QPSQL"; }
-
 // The version table, beside the tables of the Schema.
 const QString versionTable = QStringLiteral("tavolixversion");
 
@@ -111,14 +109,7 @@ Structure expectedStructure(int version)
 void Database::openServerConnection(const ServerConnection &server)
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(serverDriver()), m_connectionName);
-        db.setHostName(server.host);
-        db.setPort(server.port);
-        db.setDatabaseName(server.database);
-        db.setUserName(server.user);
-        if (!server.password.isEmpty())
-            db.setPassword(server.password);
-        db.setConnectOptions(server.connectOptions());
+        QSqlDatabase db = server.addConnection(m_connectionName);
         // Sums of money come back as exact digits, never through a double.
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!db.open()) {

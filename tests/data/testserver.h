@@ -44,12 +44,7 @@ inline void runAsAdministrator(const QString &base, const QStringList &statement
     const QString name = QStringLiteral("test-server-admin");
     {
         const ServerConnection c = administrator(base);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(c.host);
-        db.setPort(c.port);
-        db.setDatabaseName(c.database);
-        db.setUserName(c.user);
-        db.setConnectOptions(c.connectOptions());
+        QSqlDatabase db = c.addConnection(name);
         if (!db.open())
             qFatal("the test server cannot be reached: %s", qPrintable(db.lastError().text()));
         for (const QString &sql : QStringList{QStringLiteral("SET client_min_messages = warning")} + statements) {
