@@ -144,14 +144,6 @@ void runGenerators(const QString &scratch, const QString &scale)
 
 // --- the patient window ----------------------------------------------------------------------
 
-void typeKey(QWidget *editor, QChar c)
-{
-    const Qt::Key key = Qt::Key(c.toUpper().unicode());
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(editor, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(editor, &release);
-}
 
 void showPatients(Program &p)
 {
@@ -170,29 +162,13 @@ struct PatientTimings
 PatientTimings patientActions(Program &p)
 {
     showPatients(p);
-    auto *search = p.fichePa().findChild<QLineEdit *>(QStringLiteral("EditRecherche"));
-    search->setFocus();
-    const QStringList typed = {QStringLiteral("MARTIN"), QStringLiteral("DUBOIS"), QStringLiteral("LEFEBVRE"),
-                               QStringLiteral("GARNIER"), QStringLiteral("ROUSSEAU"), QStringLiteral("PETIT")};
-    std::vector<double> wall, cpu;
-    QElapsedTimer t;
-    for (int round = 0; round < 5; ++round) {
-        for (const QString &name : typed) {
-            search->clear();
-            for (QChar c : name) {
-                const double c0 = threadCpuMs();
-                t.start();
-                typeKey(search, c);
-                if (round > 0) // the first round reads the ordered list once
-                    wall.push_back(msSince(t)), cpu.push_back(threadCpuMs() - c0);
-            }
-        }
-    }
+    // The first round reads the ordered list once: left out.
+    const Timing keys = searchKeystrokes(p.fichePa().findChild<QLineEdit *>(QStringLiteral("EditRecherche")), 5, 1);
     Cursor &patients = *p.data().patients();
     patients.moveTo(patients.recordCount() / 2);
     patients.next();
     const Timing next = times(201, [&](int) { patients.next(); });
-    return {{median(wall), median(cpu)}, next};
+    return {keys, next};
 }
 
 // --- a post and a bare commit ----------------------------------------------------------------

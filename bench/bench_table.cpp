@@ -210,16 +210,6 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-// A key typed into a line edit as the window gets it: press and release.
-void typeKey(QWidget *editor, QChar c)
-{
-    const Qt::Key key = Qt::Key(c.toUpper().unicode());
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(editor, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(editor, &release);
-}
-
 // The patient window: a keystroke in the search box, the next patient, one post.
 void patientRows(Program &p, const BareSql &bare, const QString &scratchFolder, double &postMs, double &commitMs)
 {
@@ -228,25 +218,8 @@ void patientRows(Program &p, const BareSql &bare, const QString &scratchFolder, 
     TFichePa &pa = p.fichePa();
     waitUntil([&] { return exposed(pa); }, "patient window never shown");
     QCoreApplication::processEvents();
-    auto *search = control<QLineEdit>(pa, "EditRecherche");
-    search->setFocus();
-    const QStringList typed = {QStringLiteral("MARTIN"), QStringLiteral("DUBOIS"), QStringLiteral("LEFEBVRE"),
-                               QStringLiteral("GARNIER"), QStringLiteral("ROUSSEAU"), QStringLiteral("PETIT")};
-    std::vector<double> wall, cpu;
-    QElapsedTimer t;
-    for (int round = 0; round < 4; ++round) {
-        for (const QString &name : typed) {
-            search->clear();
-            for (QChar c : name) {
-                const double c0 = threadCpuMs();
-                t.start();
-                typeKey(search, c);
-                wall.push_back(msSince(t));
-                cpu.push_back(threadCpuMs() - c0);
-            }
-        }
-    }
-    const Timing keys{median(wall), median(cpu)};
+    const Timing keys = searchKeystrokes(control<QLineEdit>(pa, "EditRecherche"), 4);
+    const QStringList typed = searchedNames();
     const Timing keySql = times(101, [&](int i) {
         const QString name = typed[i % typed.size()];
         const QByteArray key = name.left(1 + i % name.size()).toUtf8();
@@ -271,6 +244,7 @@ void patientRows(Program &p, const BareSql &bare, const QString &scratchFolder, 
     const QString other = own == QStringLiteral("Cadre") ? QStringLiteral("Artisan") : QStringLiteral("Cadre");
     BareCommit bareCommit(scratchFolder);
     std::vector<double> posts, commits;
+    QElapsedTimer t;
     for (int i = 0; i < 62; ++i) {
         t.start();
         patients.edit();

@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStringList>
 #include <QTextStream>
 #include <QWidget>
 #include <QWindow>
@@ -22,6 +25,45 @@
 #include <vector>
 
 namespace Bench {
+
+// A key typed into a line edit as the window gets it: press and release.
+inline void typeKey(QWidget *editor, QChar c)
+{
+    const Qt::Key key = Qt::Key(c.toUpper().unicode());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(editor, &release);
+}
+
+// The names typed, a key at a time, into the patient list's search box.
+inline QStringList searchedNames()
+{
+    return {QStringLiteral("MARTIN"), QStringLiteral("DUBOIS"), QStringLiteral("LEFEBVRE"),
+            QStringLiteral("GARNIER"), QStringLiteral("ROUSSEAU"), QStringLiteral("PETIT")};
+}
+
+// The medians of every keystroke of the searched names, typed `rounds` times into the search
+// box; the first `warmUpRounds` are left out of the figures.
+inline Timing searchKeystrokes(QLineEdit *search, int rounds, int warmUpRounds = 0)
+{
+    search->setFocus();
+    std::vector<double> wall, cpu;
+    QElapsedTimer t;
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString &name : searchedNames()) {
+            search->clear();
+            for (QChar c : name) {
+                const double c0 = threadCpuMs();
+                t.start();
+                typeKey(search, c);
+                if (round >= warmUpRounds)
+                    wall.push_back(msSince(t)), cpu.push_back(threadCpuMs() - c0);
+            }
+        }
+    }
+    return {median(wall), median(cpu)};
+}
 
 inline bool exposed(const QWidget &w)
 {
