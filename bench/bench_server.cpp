@@ -596,13 +596,7 @@ int runWithServer(const QString &scale)
 
 int main(int argc, char **argv)
 {
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type != QtDebugMsg && !message.contains(QStringLiteral("does not support raise"))
-            && !message.startsWith(QStringLiteral("QStandardPaths:")))
-            QTextStream(stderr) << message << Qt::endl;
-    });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    headlessAndQuiet();
     QApplication app(argc, argv);
     MessageBox::setScripted(true);
     const QStringList args = app.arguments().mid(1);

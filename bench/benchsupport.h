@@ -110,12 +110,10 @@ inline void targetLine(QTextStream &out, int width, const char *what, double ms,
         << target << " ms  " << (ms <= target ? "ok" : "OVER") << Qt::endl;
 }
 
-// The main of a benchmark of the whole program on a large data folder: `name <folder>`, or
-// `name --memory <folder>` for the child that measures the memory of a start.
-inline int programBenchMain(int argc, char **argv, const char *name, int (*run)(const QString &),
-                            int (*memoryChild)(const QString &))
+// Before the application is made: offscreen unless told otherwise, and without the warnings the
+// offscreen platform gives at each start (it cannot raise a window).
+inline void headlessAndQuiet()
 {
-    // The offscreen platform warns at each start that it cannot raise a window.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
         if (type != QtDebugMsg && !message.contains(QStringLiteral("does not support raise"))
             && !message.startsWith(QStringLiteral("QStandardPaths:")))
@@ -123,6 +121,14 @@ inline int programBenchMain(int argc, char **argv, const char *name, int (*run)(
     });
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The main of a benchmark of the whole program on a large data folder: `name <folder>`, or
+// `name --memory <folder>` for the child that measures the memory of a start.
+inline int programBenchMain(int argc, char **argv, const char *name, int (*run)(const QString &),
+                            int (*memoryChild)(const QString &))
+{
+    headlessAndQuiet();
     QApplication app(argc, argv);
     MessageBox::setScripted(true);
     QTextStream out(stdout);

@@ -34,6 +34,24 @@ QStringList names(const Cursor &pa)
     return list;
 }
 
+// This workstation and a second one on the same practice, each with its patient list by name.
+struct TwoWorkstations
+{
+    TempDataSet first;
+    Database second{first.clock};
+    Cursor here{first.db, QStringLiteral("PaBase")};
+    Cursor there{second, QStringLiteral("PaBase")};
+
+    TwoWorkstations()
+    {
+        second.open(TestServer::administrator(TestServer::baseName()));
+        for (Cursor *list : {&here, &there}) {
+            list->setIndexName(QStringLiteral("INDNOM"));
+            list->open();
+        }
+    }
+};
+
 } // namespace
 
 class TestServerNotices : public QObject
@@ -49,15 +67,8 @@ private Q_SLOTS:
     // notice, handled later, does not add the patient a second time.
     void aListReadBeforeTheNoticeShowsTheNewRowOnce()
     {
-        TempDataSet first;
-        Cursor here(first.db, QStringLiteral("PaBase"));
-        here.setIndexName(QStringLiteral("INDNOM"));
-        here.open();
-        Database second(first.clock);
-        second.open(TestServer::administrator(TestServer::baseName()));
-        Cursor there(second, QStringLiteral("PaBase"));
-        there.setIndexName(QStringLiteral("INDNOM"));
-        there.open();
+        TwoWorkstations w;
+        Cursor &here = w.here, &there = w.there;
         QCOMPARE(there.recordCount(), 0);
 
         addPatient(here, QStringLiteral("ABEL"));
@@ -75,15 +86,9 @@ private Q_SLOTS:
     // the server's setting asks, during its transaction and after it.
     void theOthersHearCommittedWritesAndDurabilityIsKept()
     {
-        TempDataSet first;
-        Cursor here(first.db, QStringLiteral("PaBase"));
-        here.setIndexName(QStringLiteral("INDNOM"));
-        here.open();
-        Database second(first.clock);
-        second.open(TestServer::administrator(TestServer::baseName()));
-        Cursor there(second, QStringLiteral("PaBase"));
-        there.setIndexName(QStringLiteral("INDNOM"));
-        there.open();
+        TwoWorkstations w;
+        Cursor &here = w.here, &there = w.there;
+        TempDataSet &first = w.first;
 
         addPatient(here, QStringLiteral("ABEL"));
         QTRY_COMPARE(names(there), QStringList{QStringLiteral("ABEL")});
@@ -111,7 +116,7 @@ private Q_SLOTS:
         QTRY_COMPARE(names(there), (QStringList{QStringLiteral("ABEL"), QStringLiteral("BERNARD"), QStringLiteral("CARON"),
                                                 QStringLiteral("EVRARD")}));
         QCOMPARE(synchronousCommit(first.db), QStringLiteral("on"));
-        QCOMPARE(synchronousCommit(second), QStringLiteral("on"));
+        QCOMPARE(synchronousCommit(w.second), QStringLiteral("on"));
     }
 };
 
