@@ -13,8 +13,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QDeadlineTimer>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QUuid>
+
+#include <functional>
 
 namespace PracticeBackup {
 
@@ -166,6 +170,19 @@ QStringList workstationNames(QSqlQuery &q)
     return names;
 }
 
+// A workstation that has just closed stays in the server's list until its server process has
+// ended, a moment later: the list is read again for up to a second before anyone is named.
+QStringList settled(const std::function<QStringList()> &read)
+{
+    QStringList names = read();
+    const QDeadlineTimer deadline(1000);
+    while (!names.isEmpty() && !deadline.hasExpired()) {
+        QThread::msleep(50);
+        names = read();
+    }
+    return names;
+}
+
 } // namespace
 
 QString fileName(const QString &database, const QDate &day)
@@ -244,19 +261,23 @@ QString backup(const ServerConnection &server, const QString &folder, const QDat
 QStringList otherWorkstations(const ServerConnection &server)
 {
     const Session session(server, QStringLiteral("postgres"));
-    QSqlQuery q = session.run(QStringLiteral("SELECT usename, COALESCE(host(client_addr), '') FROM pg_stat_activity "
-                                             "WHERE datname = ? AND pid <> pg_backend_pid() ORDER BY usename"),
-                              {server.database});
-    return workstationNames(q);
+    return settled([&] {
+        QSqlQuery q = session.run(QStringLiteral("SELECT usename, COALESCE(host(client_addr), '') FROM pg_stat_activity "
+                                                 "WHERE datname = ? AND pid <> pg_backend_pid() ORDER BY usename"),
+                                  {server.database});
+        return workstationNames(q);
+    });
 }
 
 QStringList otherWorkstations(const Database &practice)
 {
-    QSqlQuery q = practice.prepare(QStringLiteral("SELECT usename, COALESCE(host(client_addr), '') FROM pg_stat_activity "
-                                                  "WHERE datname = current_database() AND pid <> pg_backend_pid() "
-                                                  "ORDER BY usename"));
-    Database::exec(q);
-    return workstationNames(q);
+    return settled([&] {
+        QSqlQuery q = practice.prepare(QStringLiteral("SELECT usename, COALESCE(host(client_addr), '') FROM pg_stat_activity "
+                                                      "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                                                      "ORDER BY usename"));
+        Database::exec(q);
+        return workstationNames(q);
+    });
 }
 
 QString restore(const ServerConnection &administrator, const QString &backupFile, const QDateTime &now)
