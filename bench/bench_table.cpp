@@ -123,12 +123,14 @@ void journalRows(Program &p, const BareSql &bare)
         nom->setText(name);
     };
 
+    // The generated practice's last year, the fullest: about 25,000 lines, 2,100 a month.
+    const int lastYear = 2025;
     // A year's totals by payment code: "Calculer" over a whole year's view.
-    showYear(2024, QString());
+    showYear(lastYear, QString());
     afficher->click();
     const int yearLines = p.data().journal()->recordCount();
     const Timing totals = times(21, [&](int) { calculer->click(); });
-    const QByteArray from = iso(QDate(2024, 1, 1)), to = iso(QDate(2024, 12, 31));
+    const QByteArray from = iso(QDate(lastYear, 1, 1)), to = iso(QDate(lastYear, 12, 31));
     const Timing totalsSql = times(21, [&](int) {
         bare.run("SELECT COUNT(*), COALESCE(SUM(TARIF), 0), COALESCE(SUM(NBR), 0), MOYREG FROM LivreBase "
                  "WHERE DAT >= ? AND DAT <= ? GROUP BY MOYREG ORDER BY MOYREG",
@@ -142,14 +144,14 @@ void journalRows(Program &p, const BareSql &bare)
                                QStringLiteral("R")};
     int named = 0;
     const Timing year = times(25, [&](int i) {
-        showYear(2016 + i % 10, prefixes[i % prefixes.size()]);
+        showYear(lastYear, prefixes[i % prefixes.size()]);
         afficher->click();
         named = p.data().journal()->recordCount();
     });
     const Timing yearSql = times(25, [&](int i) {
         const QByteArray prefix = prefixes[i % prefixes.size()].toUtf8();
         bare.run("SELECT ID, DAT FROM LivreBase WHERE DAT >= ? AND DAT <= ? AND NOM >= ? AND NOM < ? ORDER BY DAT, ID",
-                 {iso(QDate(2016 + i % 10, 1, 1)), iso(QDate(2016 + i % 10, 12, 31)), prefix, prefix + '{'});
+                 {iso(QDate(lastYear, 1, 1)), iso(QDate(lastYear, 12, 31)), prefix, prefix + '{'});
     });
     row(QStringLiteral("a year with a name criterion (about %1 lines)").arg(named), year,
         QStringLiteral("the view's SELECT"), yearSql, QStringLiteral("≤ 15 ms"));
@@ -159,14 +161,14 @@ void journalRows(Program &p, const BareSql &bare)
     auto *annee = control<QSpinBox>(w, "SpinEditLivreAnnee");
     auto *mois = control<QComboBox>(w, "ComboBoxLivreMois");
     QAction *impJour = control<QAction>(w, "MenuLivreImpJour");
-    annee->setValue(2022);
+    annee->setValue(lastYear);
     const Timing printout = times(21, [&](int i) {
         mois->setCurrentIndex(i % 12);
         impJour->trigger();
     });
     int monthLines = 0;
     const Timing monthSql = times(21, [&](int i) {
-        const QDate first(2022, i % 12 + 1, 1);
+        const QDate first(lastYear, i % 12 + 1, 1);
         monthLines = bare.run("SELECT DAT, NOM, NBR, ACTE, TARIF, MOYREG, POINT, ID FROM LivreBase "
                               "WHERE DAT >= ? AND DAT <= ? ORDER BY DAT, ID",
                               {iso(first), iso(first.addMonths(1).addDays(-1))});

@@ -24,6 +24,7 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -222,12 +223,18 @@ private:
         }
         return between(1, int(m_patientNames.size()));
     }
-    // The i-th of n dates spread evenly over the ten years (rows are entered in date order).
-    QDate spread(qint64 i, qint64 n) const { return m_start.addDays(i * m_start.daysTo(m_end) / std::max<qint64>(1, n)); }
+    // The i-th of n dates over the practice's 25 years (rows are entered in date order). The
+    // practice grew: few rows in its first years, its last year holding about 9.4 % of them
+    // (1 - (24/25)^2.43), the 25,000 journal lines of a full year today out of 265,000.
+    QDate spread(qint64 i, qint64 n) const
+    {
+        const double share = std::pow(double(i) / double(std::max<qint64>(1, n)), 1.0 / 2.43);
+        return m_start.addDays(qint64(share * double(m_start.daysTo(m_end))));
+    }
 
     Database &m_db;
     QRandomGenerator m_rng{20251231};
-    QDate m_start{2016, 1, 1}, m_end{2025, 12, 31};
+    QDate m_start{2001, 1, 1}, m_end{2025, 12, 31};
     QStringList m_patientNames;   // "NOM Prénom" by patient number - 1
     QStringList m_correspondents;
 };
@@ -518,7 +525,7 @@ int main(int argc, char **argv)
             g.documents(QStringLiteral("CourBase"), QStringLiteral("COUR"), letterTypes, scaled(60000));
             g.documents(QStringLiteral("LaboBase"), QStringLiteral("LABO"), examTypes, scaled(90000));
         });
-        db.transaction([&] { g.journal(scaled(250000)); });
+        db.transaction([&] { g.journal(scaled(265000)); });
         if (toServer) // the planner's figures, as after a restore
             db.exec(QStringLiteral("ANALYZE"));
         const QString path = db.filePath();
