@@ -19,12 +19,16 @@ struct ProgramFixture
     Program &start(const QString &subfolder = QString());
     // Types the accepted access code into the main window.
     void unlock();
+    // Opens the data the program worked on (its folder, or its base on the test server) once
+    // the program is gone, as its next start would.
+    void reopen(Database &db) const;
 
     QTemporaryDir dir;
     FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 30))};
     // How the next start opens the data set.
     DatabaseOptions databaseOptions;
     std::unique_ptr<Program> program;
+    QString dataFolder;
     QList<QUrl> openedUrls;
     // What the desktop answers: false as when no program can open an address.
     bool urlsOpen = true;

@@ -64,6 +64,7 @@ void Program::start()
     else
         m_database->open(m_folder, Database::Check::StructureFirst);
     m_data = std::make_unique<DataModule>(*m_database, m_clock);
+    m_data->setWorkstationFolder(QDir::cleanPath(QDir(m_folder).absolutePath()));
     m_data->open();
 
     m_ficheMenu = std::make_unique<TFicheMenu>(*this, *m_data);

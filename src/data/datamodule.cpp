@@ -247,7 +247,7 @@ QString backupProblem(const QString &filePath, QString *details)
 
 QString DataModule::dataFolder() const
 {
-    return m_db.folder();
+    return m_db.isServer() ? m_workstationFolder : m_db.folder();
 }
 
 QString DataModule::restoreFolder() const

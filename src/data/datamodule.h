@@ -147,7 +147,10 @@ public:
     CopyResult restoreFrom(const QString &folder);
     QString restoreFolder() const;
     QString restoreWarning() const;
+    // The folder of this workstation's data: the data file's, or on a server the workstation's
+    // own folder (given by the program), beside which its documents are kept.
     QString dataFolder() const;
+    void setWorkstationFolder(const QString &folder) { m_workstationFolder = folder; }
 
 private:
     Cursor *table(const char *name, const char *file, DataSource *&source, const char *sourceName);
@@ -158,6 +161,7 @@ private:
 
     Database &m_db;
     const Clock &m_clock;
+    QString m_workstationFolder;
     bool m_namedByLogin = false;
 
     Cursor *m_practitioner = nullptr;

@@ -40,18 +40,11 @@ void addPatient(Database &db, const QString &name, const QString &firstName, con
     Database::exec(q);
 }
 
-// The test's base, emptied: named after the test program, which the program's start renames.
-ServerConnection practiceBase()
-{
-    QCoreApplication::setApplicationName(QStringLiteral("tst_practicebackuppage"));
-    return TestServer::freshBase();
-}
-
 // A workstation of the practice, opened by its administrator, on the backup page.
 struct Workstation
 {
     FixedClock clock{QDateTime(QDate(2026, 12, 13), QTime(9, 15))};
-    ServerConnection server = practiceBase();
+    ServerConnection server = TestServer::freshBase();
     QTemporaryDir folder;
     std::unique_ptr<Program> program;
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/database.h"
+#include "data/serverconnection.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -7,15 +10,20 @@
 #include <QUuid>
 
 // Another workstation of the practice, behind the program's back: its own plain connection to
-// the same data, writing shared rows as another copy of the program would (a new version, who
+// the same data (the file, or the server's base), writing shared rows as another copy of the program would (a new version, who
 // changed it, when).
 class OtherWorkstation
 {
 public:
-    explicit OtherWorkstation(const QString &file) : m_name(QUuid::createUuid().toString())
+    explicit OtherWorkstation(const Database &data) : m_name(QUuid::createUuid().toString())
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(file);
+        QSqlDatabase db;
+        if (data.isServer()) {
+            db = data.server()->addConnection(m_name);
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            db.setDatabaseName(data.filePath());
+        }
         QVERIFY2(db.open(), "the other workstation cannot open the data");
     }
     ~OtherWorkstation()

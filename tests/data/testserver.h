@@ -57,10 +57,13 @@ inline void runAsAdministrator(const QString &base, const QStringList &statement
     QSqlDatabase::removeDatabase(name);
 }
 
-// This test program's own base (two programs run at once), made the first time.
+// This test program's own base (two programs run at once), named once: the program's start
+// renames the application.
 inline QString baseName()
 {
-    return QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationName().toLower()).arg(QCoreApplication::applicationPid());
+    static const QString name =
+        QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationName().toLower()).arg(QCoreApplication::applicationPid());
+    return name;
 }
 
 // The administrator's connection to this program's base, emptied of every table: each data set

@@ -85,7 +85,7 @@ private Q_SLOTS:
         cursor.edit();
         cursor.setText(field, QStringLiteral("second"));
         cursor.post();
-        OtherWorkstation other(db.filePath());
+        OtherWorkstation other(db);
         QCOMPARE(other.value(table, cursor.def().rowKey, row, RowStamp::version()).toInt(), 2);
         QCOMPARE(other.value(table, cursor.def().rowKey, row, RowStamp::changedBy()).toString(),
                  QStringLiteral("Dr Anne DURAND"));
@@ -117,7 +117,7 @@ private Q_SLOTS:
         const qint64 row = addRecord(cursor, field, QStringLiteral("lu"));
         cursor.edit();
         cursor.setText(field, QStringLiteral("tapé ici"));
-        OtherWorkstation other(m_set->db.filePath());
+        OtherWorkstation other(m_set->db);
         QVERIFY(other.change(table, cursor.def().rowKey, row, field, QStringLiteral("écrit là-bas")));
 
         const std::optional<RowConflict> conflict = refusal([&] { cursor.post(); });
@@ -146,7 +146,7 @@ private Q_SLOTS:
         const qint64 row = addRecord(pa, QStringLiteral("ATCDMED"), QStringLiteral("HTA"));
         pa.edit();
         pa.setText(QStringLiteral("ATCDMED"), QStringLiteral("HTA\nDiabète"));
-        OtherWorkstation other(m_set->db.filePath());
+        OtherWorkstation other(m_set->db);
         QVERIFY(other.change(QStringLiteral("PaBase"), QStringLiteral("NUMPATIENT"), row, QStringLiteral("ATCDMED"),
                              QStringLiteral("HTA\nAsthme")));
         const std::optional<RowConflict> conflict = refusal([&] { pa.post(); });
@@ -166,7 +166,7 @@ private Q_SLOTS:
         const qint64 row = addRecord(pa, QStringLiteral("NOM"), QStringLiteral("DUPONT"));
         pa.edit();
         pa.setText(QStringLiteral("NOM"), QStringLiteral("DUPOND"));
-        OtherWorkstation other(m_set->db.filePath());
+        OtherWorkstation other(m_set->db);
         QVERIFY(other.change(QStringLiteral("PaBase"), QStringLiteral("NUMPATIENT"), row, QStringLiteral("PRENOM"),
                              QStringLiteral("Louis")));
         const std::optional<RowConflict> conflict = refusal([&] { pa.post(); });
@@ -195,7 +195,7 @@ private Q_SLOTS:
         const qint64 row = addRecord(con, QStringLiteral("MOTIFCON"), QStringLiteral("Toux"));
         con.edit();
         con.setText(QStringLiteral("MOTIFCON"), QStringLiteral("Toux fébrile"));
-        OtherWorkstation other(m_set->db.filePath());
+        OtherWorkstation other(m_set->db);
         QVERIFY(other.change(QStringLiteral("ConBase"), QStringLiteral("ID"), row, QStringLiteral("EXAMCON"),
                              QStringLiteral("RAS"), QStringLiteral("Dr Anne DURAND"),
                              QDateTime(QDate(2025, 6, 14), QTime(18, 5))));
@@ -214,7 +214,7 @@ private Q_SLOTS:
         const qint64 row = addRecord(pa, QStringLiteral("NOM"), QStringLiteral("BERNARD"));
         pa.edit();
         pa.setText(QStringLiteral("PRENOM"), QStringLiteral("Marc"));
-        OtherWorkstation other(m_set->db.filePath());
+        OtherWorkstation other(m_set->db);
         QVERIFY(other.remove(QStringLiteral("PaBase"), QStringLiteral("NUMPATIENT"), row));
         const std::optional<RowConflict> conflict = refusal([&] { pa.post(); });
         QVERIFY(conflict);
@@ -236,7 +236,7 @@ private Q_SLOTS:
         con.open();
         const qint64 first = addRecord(con, QStringLiteral("MOTIFCON"), QStringLiteral("Toux"));
         con.first();
-        OtherWorkstation other(m_set->db.filePath());
+        OtherWorkstation other(m_set->db);
         QVERIFY(other.change(QStringLiteral("ConBase"), QStringLiteral("ID"), first, QStringLiteral("MOTIFCON"),
                              QStringLiteral("Toux et fièvre")));
         std::optional<RowConflict> conflict = refusal([&] { con.remove(); });
@@ -275,7 +275,7 @@ private Q_SLOTS:
         first.post();
         second.post();
         QCOMPARE(second.state(), Cursor::State::Browse);
-        OtherWorkstation other(m_set->db.filePath());
+        OtherWorkstation other(m_set->db);
         QCOMPARE(other.value(QStringLiteral("CorrespBase"), QStringLiteral("ID"), row, QStringLiteral("SPECIALITE")).toString(),
                  QStringLiteral("Cardiologue"));
         QCOMPARE(other.value(QStringLiteral("CorrespBase"), QStringLiteral("ID"), row, RowStamp::version()).toInt(), 3);
@@ -290,7 +290,7 @@ private Q_SLOTS:
     // one; changed elsewhere meanwhile, the post is refused all the same.
     void rowsWithoutVersion()
     {
-        OtherWorkstation other(m_set->db.filePath());
+        OtherWorkstation other(m_set->db);
         QVERIFY(other.run(QStringLiteral("INSERT INTO MedBase (LIBELLE) VALUES ('Paracétamol'), ('Ibuprofène')")));
         Cursor med(m_set->db, QStringLiteral("MedBase"));
         med.setIndexName(QStringLiteral("INDNOMMED"));
@@ -320,7 +320,7 @@ private Q_SLOTS:
         addRecord(pa, QStringLiteral("NOM"), QStringLiteral("ALBERT"));
         pa.append();
         pa.setText(QStringLiteral("NOM"), QStringLiteral("BERNARD"));
-        OtherWorkstation other(m_set->db.filePath());
+        OtherWorkstation other(m_set->db);
         QVERIFY(other.run(QStringLiteral("INSERT INTO PaBase (NOM, VERSION) VALUES ('CLAUDE', 1)")));
         pa.post();
         const qint64 mine = pa.asInt(QStringLiteral("NUMPATIENT"));
@@ -337,7 +337,7 @@ private Q_SLOTS:
     {
         DataModule data(m_set->db, m_set->clock);
         data.open();
-        OtherWorkstation other(m_set->db.filePath());
+        OtherWorkstation other(m_set->db);
         QVERIFY(other.change(QStringLiteral("ListBase"), QStringLiteral("ID"), data.lists()->record().rowId(),
                              QStringLiteral("MASQUES"), QStringLiteral("Otite$Otite moyenne aiguë.")));
         data.setProfessions({QStringLiteral("Retraité(e)")});

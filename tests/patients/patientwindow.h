@@ -6,6 +6,7 @@
 #include "data/cursor.h"
 #include "data/database.h"
 #include "data/datamodule.h"
+#include "data/schema.h"
 #include "patients/fiche_pa.h"
 
 #include <QSqlQuery>
@@ -53,11 +54,15 @@ struct PatientWindow
 
     QString stored(const char *table, const char *field) const
     {
-        QSqlQuery q = p->database().prepare(QStringLiteral("SELECT %1 FROM %2 WHERE NUMPATIENT = ? ORDER BY rowid")
-                                                .arg(QString::fromLatin1(field), QString::fromLatin1(table)));
+        const QString name = QString::fromLatin1(table);
+        QSqlQuery q = p->database().prepare(QStringLiteral("SELECT %1 FROM %2 WHERE NUMPATIENT = ? ORDER BY %3")
+                                                .arg(QString::fromLatin1(field), name, Schema::table(name).rowKey));
         q.addBindValue(number());
         Database::exec(q);
-        return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+        if (!q.next())
+            return QStringLiteral("<none>");
+        // An empty number reads as a typed null on a server, whose text would be "0".
+        return q.value(0).isNull() ? QString() : q.value(0).toString();
     }
 
     // Types any text, accented letters included, as key presses.

@@ -351,10 +351,9 @@ private Q_SLOTS:
         QVERIFY(!w.isVisible() || quit);
 
         // What the data set holds, read afresh.
-        const QString folder = o.f.dir.path();
         o.f.program.reset();
         Database db(o.f.clock);
-        db.open(folder);
+        o.f.reopen(db);
         QSqlQuery q = db.prepare(QStringLiteral("SELECT NOM, SPECIALITE FROM CorrespBase ORDER BY NOM"));
         Database::exec(q);
         QStringList rows;

@@ -42,7 +42,7 @@ private Q_SLOTS:
         address->setFocus();
         PatientWindow::type(address, QStringLiteral("3 rue Haute"));
 
-        OtherWorkstation other(pw.p->database().filePath());
+        OtherWorkstation other(pw.p->database());
         QVERIFY(other.change(QStringLiteral("PaBase"), QStringLiteral("NUMPATIENT"), pw.number(),
                              QStringLiteral("PRENOM"), QStringLiteral("Lucien"), QStringLiteral("Dr MARTIN"),
                              QDateTime(QDate(2026, 12, 12), QTime(10, 42))));
@@ -91,7 +91,7 @@ private Q_SLOTS:
         DBEdit *address = child<DBEdit>(w, "EditPaAdresse");
         address->setFocus();
         PatientWindow::type(address, QStringLiteral("3 rue Haute"));
-        OtherWorkstation other(pw.p->database().filePath());
+        OtherWorkstation other(pw.p->database());
         QVERIFY(other.remove(QStringLiteral("ConBase"), QStringLiteral("NUMPATIENT"), pw.number()));
         QVERIFY(other.remove(QStringLiteral("PaBase"), QStringLiteral("NUMPATIENT"), pw.number()));
 
@@ -118,7 +118,7 @@ private Q_SLOTS:
         PatientWindow pw;
         PatientWindow::write(pw.data().practitioner(), {{"NOM", QStringLiteral("MARTIN")}, {"PRENOM", QStringLiteral("Jean")}});
         PatientWindow::add(pw.data().consultations(), {{"MOTIFCON", QStringLiteral("Toux")}});
-        OtherWorkstation other(pw.p->database().filePath());
+        OtherWorkstation other(pw.p->database());
         QVERIFY(other.run(QStringLiteral("INSERT INTO ConBase (NUMPATIENT, DATECON, MOTIFCON, SAISIPAR, VERSION) "
                                          "VALUES (?, '2026-12-13', 'Fièvre', 'Dr Anne DURAND', 1)"),
                           {pw.number()}));
