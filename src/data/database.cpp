@@ -813,6 +813,37 @@ void Database::exec(const QString &sql) const
         throw EngineError::fromQuery(query, sql);
 }
 
+int Database::countRows(const QString &table) const
+{
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(table);
+    auto counted = [&] {
+        QSqlQuery q = prepare(count);
+        exec(q);
+        return q.next() ? q.value(0).toInt() : 0;
+    };
+    if (isServer())
+        return counted();
+    // The connection's page cache is held to a few pages meanwhile, then given back its size:
+    // the pages the count reads are of no use afterwards.
+    QSqlQuery setting(connection());
+    if (!setting.exec(QStringLiteral("PRAGMA cache_size")) || !setting.next())
+        return counted();
+    const QString cacheSize = setting.value(0).toString();
+    setting.finish();
+    exec(QStringLiteral("PRAGMA cache_size=-64"));
+    struct CacheSizeBack
+    {
+        const Database &db;
+        const QString &size;
+        ~CacheSizeBack()
+        {
+            QSqlQuery back(db.connection());
+            back.exec(QStringLiteral("PRAGMA cache_size=%1").arg(size));
+        }
+    } back{*this, cacheSize};
+    return counted();
+}
+
 void Database::begin()
 {
     waitForCheck();

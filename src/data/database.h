@@ -77,6 +77,10 @@ public:
     // Runs a prepared query; throws DataError with the engine's message on failure.
     static void exec(QSqlQuery &query);
     void exec(const QString &sql) const;
+    // The number of rows of a table. Counting reads every page of the table's smallest index
+    // once: the file's pages read are not kept, so that counting a large table takes no more
+    // memory than counting a small one.
+    int countRows(const QString &table) const;
 
     // Runs `work` inside one transaction: all of it is on disk, or none of it.
     template<typename Work> void transaction(Work &&work)

@@ -31,6 +31,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -391,6 +392,33 @@ private Q_SLOTS:
         QCOMPARE(count->text(), QString());
         QVERIFY(QTest::qWaitForWindowExposed(&p.ficheMenu()));
         QTRY_COMPARE(count->text(), QStringLiteral("Patients = 2"));
+    }
+
+    // The patient count reads every page of the name index once: on a large practice those
+    // pages do not stay in the program's memory afterwards (the memory of a start is the same
+    // whatever the number of patients).
+    void patientCountKeepsNoPagesInMemory()
+    {
+        const int patients = 80000;
+        ProgramFixture f;
+        {
+            Database db(f.clock);
+            db.open(f.dir.path());
+            db.transaction([&] {
+                db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                       "INSERT INTO PaBase (NOM, PRENOM, CLENOM) "
+                                       "SELECT 'PATIENT' || i, 'Prénom', printf('PATIENT%08d PRENOM', i) FROM n")
+                            .arg(patients));
+            });
+        }
+        Program &p = f.start();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.ficheMenu()));
+        QTRY_COMPARE(child<QLabel>(p.ficheMenu(), "StatusBarMenuPanel1")->text(),
+                     QStringLiteral("Patients = %1").arg(patients));
+        auto *connection = *static_cast<sqlite3 *const *>(p.database().connection().driver()->handle().constData());
+        int cached = 0, highest = 0;
+        QCOMPARE(sqlite3_db_status(connection, SQLITE_DBSTATUS_CACHE_USED, &cached, &highest, 0), SQLITE_OK);
+        QVERIFY2(cached < 1024 * 1024, qPrintable(QStringLiteral("%1 bytes of pages kept").arg(cached)));
     }
 
     // Nothing read before the main window shows grows with the practice: no statement reads
