@@ -457,17 +457,29 @@ void Database::open(const QString &folder, Check check)
     }
     m_pageProblem.clear();
     if (check == Check::StructureFirst && !isNew) {
-        const QString name = m_connectionName + QStringLiteral("-pages");
-        const auto delay = m_options.pageCheckDelay;
-        m_pageCheck = std::async(std::launch::async, [path, name, delay] {
-            std::this_thread::sleep_for(delay);
-            return pageProblem(path, name);
-        });
+        m_pageCheckWaiting = true;
+        if (m_options.pageCheckAtOnce)
+            launchPageCheck();
     }
+}
+
+void Database::launchPageCheck() const
+{
+    if (!m_pageCheckWaiting)
+        return;
+    m_pageCheckWaiting = false;
+    const QString path = filePath();
+    const QString name = m_connectionName + QStringLiteral("-pages");
+    const auto delay = m_options.pageCheckDelay;
+    m_pageCheck = std::async(std::launch::async, [path, name, delay] {
+        std::this_thread::sleep_for(delay);
+        return pageProblem(path, name);
+    });
 }
 
 void Database::finishPageCheck() const
 {
+    launchPageCheck();
     if (!m_pageCheck.valid())
         return;
     using namespace std::chrono_literals;
@@ -759,8 +771,10 @@ void Database::recoverJournal(const QString &path)
 
 void Database::close()
 {
+    m_pageCheckWaiting = false;
     if (m_pageCheck.valid())
         m_pageCheck.wait();
+    m_pageCheck = {};
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
