@@ -359,7 +359,7 @@ QList<double> memoryOf(const QString &folder)
 }
 
 // Start-up until the main window is on screen: on the clock and of this thread's processor
-// time (the reading of the pages goes on in a thread of its own meanwhile).
+// time (the background reading of the pages begins once the window is on screen).
 Timing startup(const QString &folder, const DatabaseOptions &options = {})
 {
     const double c = threadCpuMs();
@@ -408,8 +408,8 @@ int run(const QString &large)
     }
     // BENCH_PART=startup, journal or patients runs that part alone (for a profiler).
     const QString part = qEnvironmentVariable("BENCH_PART");
-    // The same with the background reading of the pages held back until after the window
-    // shows: what the main thread itself does, without the other thread's competition.
+    // The same with the background reading of the pages held back a further 3 s: what the main
+    // thread itself does, whatever the reading's moment.
     Timing heldLarge, heldEmpty;
     {
         DatabaseOptions heldBack;

@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 
@@ -54,11 +55,14 @@ void Program::start()
 {
     QGuiApplication::setApplicationDisplayName(QString());
     QCoreApplication::setApplicationName(QStringLiteral("Tavolix"));
-    m_database = std::make_unique<Database>(m_clock, m_databaseOptions);
+    // The pages of a large file are read while the doctor types the access code, from the
+    // moment the main window is on screen: the reading does not compete with the start.
+    DatabaseOptions options = m_databaseOptions;
+    options.pageCheckAtOnce = false;
+    m_database = std::make_unique<Database>(m_clock, options);
     connect(m_database.get(), &Database::checkWaitStarted, this, &Program::showCheckWait);
     connect(m_database.get(), &Database::checkWaitProgress, this, &Program::keepCheckWaitAlive);
     connect(m_database.get(), &Database::checkWaitFinished, this, &Program::hideCheckWait);
-    // The pages of a large file are read while the doctor types the access code.
     if (m_server)
         m_database->open(*m_server);
     else
@@ -82,9 +86,27 @@ void Program::start()
             fillActLists();
     });
     m_ficheMenu->show();
+    if (QWindow *window = m_ficheMenu->windowHandle())
+        window->installEventFilter(this);
     m_ficheMenu->FormShow();
     m_ficheMenu->activateWindow();
     m_ficheMenu->raise();
+}
+
+// Once the main window is on screen (and painted: the start is queued behind its exposure),
+// the pages of the data file are read in the background.
+bool Program::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *window = qobject_cast<QWindow *>(watched);
+    if (window && event->type() == QEvent::Expose && window->isExposed() && m_ficheMenu
+        && window == m_ficheMenu->windowHandle()) {
+        window->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            if (m_database)
+                m_database->startPageCheck();
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 // A window's activation handler runs when it becomes the active one of the six windows;

@@ -89,6 +89,9 @@ public:
 Q_SIGNALS:
     void ended(int exitStatus);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void focusWindowChanged(QWindow *window);
     void showCheckWait();

@@ -439,9 +439,7 @@ int Cursor::recordCount() const
     if (!m_viewLoaded && !hasRestriction()) {
         // Counted once until the list is read: every write reads the list first.
         if (m_unreadCount < 0) {
-            QSqlQuery q = m_db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_def.name));
-            Database::exec(q);
-            m_unreadCount = q.next() ? q.value(0).toInt() : 0;
+            m_unreadCount = m_db.countRows(m_def.name);
         }
         return m_unreadCount;
     }

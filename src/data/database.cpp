@@ -457,17 +457,29 @@ void Database::open(const QString &folder, Check check)
     }
     m_pageProblem.clear();
     if (check == Check::StructureFirst && !isNew) {
-        const QString name = m_connectionName + QStringLiteral("-pages");
-        const auto delay = m_options.pageCheckDelay;
-        m_pageCheck = std::async(std::launch::async, [path, name, delay] {
-            std::this_thread::sleep_for(delay);
-            return pageProblem(path, name);
-        });
+        m_pageCheckWaiting = true;
+        if (m_options.pageCheckAtOnce)
+            launchPageCheck();
     }
+}
+
+void Database::launchPageCheck() const
+{
+    if (!m_pageCheckWaiting)
+        return;
+    m_pageCheckWaiting = false;
+    const QString path = filePath();
+    const QString name = m_connectionName + QStringLiteral("-pages");
+    const auto delay = m_options.pageCheckDelay;
+    m_pageCheck = std::async(std::launch::async, [path, name, delay] {
+        std::this_thread::sleep_for(delay);
+        return pageProblem(path, name);
+    });
 }
 
 void Database::finishPageCheck() const
 {
+    launchPageCheck();
     if (!m_pageCheck.valid())
         return;
     using namespace std::chrono_literals;
@@ -759,8 +771,10 @@ void Database::recoverJournal(const QString &path)
 
 void Database::close()
 {
+    m_pageCheckWaiting = false;
     if (m_pageCheck.valid())
         m_pageCheck.wait();
+    m_pageCheck = {};
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -811,6 +825,37 @@ void Database::exec(const QString &sql) const
     QSqlQuery query = prepare(sql);
     if (!query.exec())
         throw EngineError::fromQuery(query, sql);
+}
+
+int Database::countRows(const QString &table) const
+{
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(table);
+    auto counted = [&] {
+        QSqlQuery q = prepare(count);
+        exec(q);
+        return q.next() ? q.value(0).toInt() : 0;
+    };
+    if (isServer())
+        return counted();
+    // The connection's page cache is held to a few pages meanwhile, then given back its size:
+    // the pages the count reads are of no use afterwards.
+    QSqlQuery setting(connection());
+    if (!setting.exec(QStringLiteral("PRAGMA cache_size")) || !setting.next())
+        return counted();
+    const QString cacheSize = setting.value(0).toString();
+    setting.finish();
+    exec(QStringLiteral("PRAGMA cache_size=-64"));
+    struct CacheSizeBack
+    {
+        const Database &db;
+        const QString &size;
+        ~CacheSizeBack()
+        {
+            QSqlQuery back(db.connection());
+            back.exec(QStringLiteral("PRAGMA cache_size=%1").arg(size));
+        }
+    } back{*this, cacheSize};
+    return counted();
 }
 
 void Database::begin()

@@ -46,6 +46,10 @@ public:
     // for meanwhile waits for it (see checkWaitStarted), and once it has found damage every
     // write is refused with that message.
     QString integrityProblem();
+    // Starts the background reading of the pages when it waits to be started
+    // (DatabaseOptions::pageCheckAtOnce off): the program starts it once its main window is on
+    // screen, so that the reading does not compete with the start for the processors.
+    void startPageCheck() { launchPageCheck(); }
     // Opens the data set of a practice's server instead (serverdatabase.cpp): creates its tables
     // the first time, checks their structure exactly, brings an older version up. Throws
     // DataError, in French, when the server cannot be reached, refuses the user or his password,
@@ -77,6 +81,10 @@ public:
     // Runs a prepared query; throws DataError with the engine's message on failure.
     static void exec(QSqlQuery &query);
     void exec(const QString &sql) const;
+    // The number of rows of a table. Counting reads every page of the table's smallest index
+    // once: the file's pages read are not kept, so that counting a large table takes no more
+    // memory than counting a small one.
+    int countRows(const QString &table) const;
 
     // Runs `work` inside one transaction: all of it is on disk, or none of it.
     template<typename Work> void transaction(Work &&work)
@@ -151,6 +159,7 @@ private:
     void createInPlaceOf(const QString &path);
     void refuseUnusable(const QString &path) const;
     int checkReadable(const QString &path, Check check);
+    void launchPageCheck() const;
     void finishPageCheck() const;
     void waitForCheck() const;
     void recoverJournal(const QString &path);
@@ -177,6 +186,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     std::optional<ServerConnection> m_server;
     bool m_inTransaction = false; // between begin() and commit() or rollback()
+    mutable bool m_pageCheckWaiting = false;  // the reading below, not started yet
     mutable std::future<QString> m_pageCheck; // the background reading of every page
     mutable QString m_pageProblem;
     QString m_workingPractitioner;

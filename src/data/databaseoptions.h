@@ -16,4 +16,7 @@ struct DatabaseOptions
     std::function<void(Database &, int fromVersion)> upgradeStep;
     // The background reading of the pages (Database::Check::StructureFirst) starts after this.
     std::chrono::milliseconds pageCheckDelay{0};
+    // Off, that reading waits for Database::startPageCheck() (or for the first write, or
+    // integrityProblem(), that needs its outcome).
+    bool pageCheckAtOnce = true;
 };

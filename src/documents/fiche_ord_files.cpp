@@ -132,9 +132,11 @@ bool TFicheOrd::loadFile(const QString &path)
     document->setDefaultFont(Editor->document()->defaultFont());
     document->setDocumentMargin(Editor->document()->documentMargin());
     document->setDefaultTextOption(Editor->document()->defaultTextOption());
-    // At the editor's width from the start: the editor lays out the first page once when it
-    // takes the document, not first at no width and then again at its own.
-    document->setPageSize(Editor->document()->pageSize());
+    // No page yet: a document with an empty page is never laid out. The editor gives it its
+    // width when it takes it and lays out the first page once then; with a page size of its
+    // own, the document would be laid out a first time as the editor takes it, and again at
+    // the width the editor sets.
+    document->setPageSize(QSizeF(0, 0));
     QProgressDialog progress(QStringLiteral("Ouverture de %1…").arg(QFileInfo(path).fileName()),
                              QStringLiteral("Annuler"), 0, 1000, this);
     progress.setObjectName(QStringLiteral("ProgressDialogOrd"));

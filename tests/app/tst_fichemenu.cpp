@@ -29,8 +29,10 @@
 #include <QMenu>
 #include <QTextBrowser>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +41,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -74,6 +77,47 @@ int traceConnection(sqlite3 *db, const char **, const sqlite3_api_routines *)
 }
 
 using AutoExtension = void (*)();
+
+// Whether the main window was on screen when the background reading of the pages began.
+struct PageCheckStart
+{
+    std::atomic<bool> windowShown{false};
+    std::atomic<bool> begun{false};
+    std::atomic<bool> begunWithWindowShown{false};
+};
+
+PageCheckStart &pageCheckStart()
+{
+    static PageCheckStart start;
+    return start;
+}
+
+int notePageCheck(unsigned, void *, void *statementPointer, void *)
+{
+    const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statementPointer));
+    if (sql && QByteArray(sql).contains("quick_check") && !pageCheckStart().begun.exchange(true))
+        pageCheckStart().begunWithWindowShown = pageCheckStart().windowShown.load();
+    return 0;
+}
+
+int tracePageCheck(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, notePageCheck, nullptr);
+    return SQLITE_OK;
+}
+
+// Notes the first exposure of a window.
+class ExposureNote : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())
+            pageCheckStart().windowShown = true;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -391,6 +435,33 @@ private Q_SLOTS:
         QCOMPARE(count->text(), QString());
         QVERIFY(QTest::qWaitForWindowExposed(&p.ficheMenu()));
         QTRY_COMPARE(count->text(), QStringLiteral("Patients = 2"));
+    }
+
+    // The patient count reads every page of the name index once: on a large practice those
+    // pages do not stay in the program's memory afterwards (the memory of a start is the same
+    // whatever the number of patients).
+    void patientCountKeepsNoPagesInMemory()
+    {
+        const int patients = 80000;
+        ProgramFixture f;
+        {
+            Database db(f.clock);
+            db.open(f.dir.path());
+            db.transaction([&] {
+                db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                       "INSERT INTO PaBase (NOM, PRENOM, CLENOM) "
+                                       "SELECT 'PATIENT' || i, 'Prénom', printf('PATIENT%08d PRENOM', i) FROM n")
+                            .arg(patients));
+            });
+        }
+        Program &p = f.start();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.ficheMenu()));
+        QTRY_COMPARE(child<QLabel>(p.ficheMenu(), "StatusBarMenuPanel1")->text(),
+                     QStringLiteral("Patients = %1").arg(patients));
+        auto *connection = *static_cast<sqlite3 *const *>(p.database().connection().driver()->handle().constData());
+        int cached = 0, highest = 0;
+        QCOMPARE(sqlite3_db_status(connection, SQLITE_DBSTATUS_CACHE_USED, &cached, &highest, 0), SQLITE_OK);
+        QVERIFY2(cached < 1024 * 1024, qPrintable(QStringLiteral("%1 bytes of pages kept").arg(cached)));
     }
 
     // Nothing read before the main window shows grows with the practice: no statement reads
@@ -737,6 +808,27 @@ private Q_SLOTS:
             QVERIFY2(asked.text.contains(QStringLiteral("endommagé")), qPrintable(asked.text));
         f.program.reset();
         QCOMPARE(hash(), before);
+    }
+
+    // The reading of every page of the file waits for the main window to be on screen: it does
+    // not compete with the start for the processors, and runs while the doctor types his code.
+    void pageCheckBeginsOnceTheMainWindowShows()
+    {
+        ProgramFixture f;
+        f.start();
+        f.program.reset();
+        const auto extension = reinterpret_cast<AutoExtension>(&tracePageCheck);
+        sqlite3_auto_extension(extension);
+        const auto cancel = qScopeGuard([&] { sqlite3_cancel_auto_extension(extension); });
+        Program &p = f.start();
+        ExposureNote note;
+        p.ficheMenu().windowHandle()->installEventFilter(&note);
+        const bool exposed = QTest::qWaitForWindowExposed(&p.ficheMenu());
+        QTRY_VERIFY(pageCheckStart().begun);
+        QVERIFY(exposed);
+        QVERIFY(pageCheckStart().begunWithWindowShown);
+        f.unlock();
+        QVERIFY(child<QToolButton>(p.ficheMenu(), "SpeedButtonPa")->isEnabled());
     }
 
     // The access code waits for the check of every page of the file, with a progress dialog.

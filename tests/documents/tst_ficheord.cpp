@@ -31,6 +31,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -757,6 +758,31 @@ private Q_SLOTS:
         QCOMPARE(w.DocumentName, second);
         QCOMPARE(w.Editor->toPlainText(), QStringLiteral("Second"));
         QCOMPARE(w.statusPanel(1)->text(), QString());
+    }
+
+    // An opened file is laid out at the editor's width, the first one and one opened over it:
+    // a long paragraph wraps inside the editor, and the document is as wide as its viewport.
+    void openedFileIsLaidOutAtTheEditorsWidth()
+    {
+        Open o;
+        o.showEditor();
+        TFicheOrd &w = *o.ord;
+        QByteArray words;
+        for (int i = 0; i < 200; ++i)
+            words += "posologie ";
+        const QString first = writeFile(o.folder(QStringLiteral("long.rtf")), "{\\rtf1 " + words + "\\par Fin\\par}");
+        const QString second = writeFile(o.folder(QStringLiteral("long.txt")), words + "\nFin");
+        for (const QString &path : {first, second}) {
+            QVERIFY(w.loadFile(path));
+            QTextDocument *document = w.Editor->document();
+            const qreal width = w.Editor->viewport()->width();
+            QCOMPARE(document->pageSize().width(), width);
+            const QTextLayout *layout = document->firstBlock().layout();
+            QVERIFY(layout->lineCount() > 3);
+            for (int i = 0; i < layout->lineCount(); ++i)
+                QVERIFY(layout->lineAt(i).naturalTextWidth() <= width);
+            QCOMPARE(document->firstBlock().next().text(), QStringLiteral("Fin"));
+        }
     }
 
     // Open with "Lecture seule" gives a read-only document; a file dropped afterwards is the
