@@ -1300,9 +1300,16 @@ void Cursor::placeChangedRow(const RowChange &change)
     }
 
     if (change.rowId == current) {
-        // This cursor's own record: read again where it went, or, gone from the view, the
-        // next one as after a delete.
-        setPlace(place >= 0 ? place : std::min(old, int(m_view.size()) - 1));
+        // This cursor's own record: taken as written where it went (the writer read it back),
+        // or, gone from the view, the next one as after a delete.
+        if (place >= 0 && change.after.def() && change.after.rowId() == current) {
+            m_place = place;
+            m_buffer = change.after;
+            m_bof = m_eof = false;
+            m_modified = false;
+        } else {
+            setPlace(place >= 0 ? place : std::min(old, int(m_view.size()) - 1));
+        }
         Q_EMIT viewChanged();
         afterMove();
         return;

@@ -869,6 +869,28 @@ private Q_SLOTS:
         QCOMPARE(j.cheques.recNo(), 2);
     }
 
+    // A journal line deleted on another workstation while the doctor changes it: the post says
+    // so, and his typing stays on screen; nothing is reported as written.
+    void lineDeletedElsewhereIsNotReportedAsWritten()
+    {
+        TwoJournalCursors j;
+        QVERIFY(j.writer.locate({QStringLiteral("NOM")}, {QStringLiteral("DUPUIS")}));
+        const qint64 line = j.writer.record().rowId();
+        const qint64 lines = j.writer.count();
+        j.writer.edit();
+        j.writer.setText(QStringLiteral("NOM"), QStringLiteral("DUPUIS-MARTIN"));
+        j.data.db.exec(QStringLiteral("DELETE FROM LivreBase WHERE ID = %1").arg(line));
+        try {
+            j.writer.post();
+            QFAIL("the post of a deleted line was reported as written");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("supprimé")), qPrintable(e.message()));
+        }
+        QCOMPARE(j.writer.state(), Cursor::State::Edit);
+        QCOMPARE(j.writer.text(QStringLiteral("NOM")), QStringLiteral("DUPUIS-MARTIN"));
+        QCOMPARE(j.writer.count(), lines - 1);
+    }
+
     void rowOutsideTheViewLeavesItAlone()
     {
         TwoJournalCursors j;
