@@ -41,6 +41,16 @@ void readFields(const TableDef &def, const QSqlQuery &q, Record &r)
         r.setValue(i, Fields::fromSql(def.fields[i], q.value(i)));
 }
 
+// Reads a write's statement to its end: the file's engine commits the row there, and a commit
+// that fails (the file held by another program) is told there, the write undone.
+void runToTheEnd(QSqlQuery &q)
+{
+    while (q.next()) {
+    }
+    if (q.lastError().isValid())
+        throw EngineError::fromQuery(q);
+}
+
 // Lets a prepared statement go once read, so that it holds no read lock on the file.
 struct Finished
 {
@@ -882,6 +892,7 @@ Record Cursor::insertRow(const Record &written)
     if (!q.next())
         throw DataError(QStringLiteral("L'enregistrement n'a pas été ajouté (%1).").arg(m_def.name));
     const Record stored = rowFrom(q);
+    runToTheEnd(q);
     if (numberGiven)
         m_db.numberTaken(m_def, stored.rowId()); // given, not drawn: the counter goes past it
     return stored;
@@ -904,8 +915,12 @@ Record Cursor::updateRow(const Record &written)
         if (versioned && version.isValid())
             q.bindValue(place++, version.toLongLong());
         Database::exec(q);
-        if (q.next())
-            return rowFrom(q);
+        if (q.next()) {
+            const Record stored = rowFrom(q);
+            runToTheEnd(q);
+            return stored;
+        }
+        runToTheEnd(q);
     }
     // Nothing written: the row as stored now tells why.
     const Record now = readRow(rowId);

@@ -834,6 +834,49 @@ private Q_SLOTS:
         QCOMPARE(c.text(QStringLiteral("NOM")), QStringLiteral("B"));
     }
 
+    // The file cannot be committed (another program reads it at that moment): the post says
+    // so and keeps what was typed; nothing is left half-written, and the next post goes through.
+    void commitRefusedOnPostKeepsEverything_data() { engineErrorOnPostKeepsEverything_data(); }
+    void commitRefusedOnPostKeepsEverything()
+    {
+        FILE_ENGINE_ONLY();
+        QFETCH(bool, inserting);
+        TempDataSet data;
+        Cursor c(data.db, QStringLiteral("CorrespBase"));
+        c.open();
+        fill(c, QStringLiteral("NOM"), {QStringLiteral("A")});
+        data.db.exec(QStringLiteral("PRAGMA busy_timeout=0"));
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            other.setDatabaseName(data.db.filePath());
+            QVERIFY(other.open());
+            QSqlQuery reading(other);
+            QVERIFY(reading.exec(QStringLiteral("BEGIN")));
+            QVERIFY(reading.exec(QStringLiteral("SELECT NOM FROM CorrespBase")) && reading.next());
+            if (inserting)
+                c.insert();
+            else
+                c.edit();
+            c.setText(QStringLiteral("NOM"), QStringLiteral("B"));
+            const Cursor::State state = c.state();
+            QVERIFY_THROWS_EXCEPTION(DataError, c.post());
+            QCOMPARE(c.state(), state);
+            QCOMPARE(c.text(QStringLiteral("NOM")), QStringLiteral("B"));
+            reading.finish();
+            QVERIFY(reading.exec(QStringLiteral("COMMIT")));
+            c.post();
+            QVERIFY(reading.exec(QStringLiteral("SELECT NOM FROM CorrespBase ORDER BY NOM")));
+            QStringList stored;
+            while (reading.next())
+                stored << reading.value(0).toString();
+            QCOMPARE(stored, inserting ? QStringList({QStringLiteral("A"), QStringLiteral("B")})
+                                       : QStringList({QStringLiteral("B")}));
+        }
+        QSqlDatabase::removeDatabase(name);
+        QCOMPARE(c.recordCount(), inserting ? 2 : 1);
+    }
+
     void keyViolationOnPatientNumber()
     {
         TempDataSet data;
