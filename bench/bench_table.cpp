@@ -247,7 +247,9 @@ void patientRows(Program &p, const BareSql &bare, const QString &scratchFolder, 
     BareCommit bareCommit(scratchFolder);
     std::vector<double> posts, commits;
     QElapsedTimer t;
-    for (int i = 0; i < 62; ++i) {
+    // BENCH_POSTS=n makes the run longer, for a profiler.
+    const int runs = std::max(62, qEnvironmentVariableIntValue("BENCH_POSTS"));
+    for (int i = 0; i < runs; ++i) {
         t.start();
         patients.edit();
         patients.setText(QStringLiteral("PROF"), i % 2 ? own : other);
@@ -261,6 +263,13 @@ void patientRows(Program &p, const BareSql &bare, const QString &scratchFolder, 
     commitMs = median(commits);
     pa.hide();
     QCoreApplication::processEvents();
+}
+
+void postRow(double postMs, double commitMs)
+{
+    out << "| one post ÷ one bare commit, same durability | " << QString::number(postMs, 'f', 2)
+        << " ms | bare commit: " << QString::number(commitMs, 'f', 2) << " ms | "
+        << QString::number(postMs / commitMs, 'f', 3) << " (clock) | ≤ 1.1 × |" << Qt::endl;
 }
 
 // The prescription editor opening a rich-text file of 200 KB (1,000 paragraphs of four runs
@@ -440,6 +449,8 @@ int run(const QString &large)
             documentRows(*program, scratch.path());
         stopProgram(program);
     }
+    if (part == QStringLiteral("patients"))
+        postRow(postMs, commitMs);
     if (onePart)
         return 0;
     out << "| start-up to the main window, large ÷ empty | " << ms(startLarge) << " | empty set: " << ms(startEmpty)
@@ -452,9 +463,7 @@ int run(const QString &large)
     out << "| peak memory at start-up, large ÷ empty | " << QString::number(memLarge[0], 'f', 1) << " MB | empty set: "
         << QString::number(memEmpty[0], 'f', 1) << " MB | " << QString::number(memLarge[0] / memEmpty[0], 'f', 3)
         << " | ≤ 1.05 × |" << Qt::endl;
-    out << "| one post ÷ one bare commit, same durability | " << QString::number(postMs, 'f', 2)
-        << " ms | bare commit: " << QString::number(commitMs, 'f', 2) << " ms | "
-        << QString::number(postMs / commitMs, 'f', 3) << " (clock) | ≤ 1.1 × |" << Qt::endl;
+    postRow(postMs, commitMs);
     out << "\nmemory, large set: resident after start-up " << QString::number(memLarge[1], 'f', 1)
         << " MB, after the patient window has shown " << QString::number(memLarge[2], 'f', 1) << " MB (peak "
         << QString::number(memLarge[3], 'f', 1) << " MB); empty set: " << QString::number(memEmpty[1], 'f', 1)

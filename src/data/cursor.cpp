@@ -18,6 +18,12 @@ QString notEditing()
     return QStringLiteral("L'ensemble de données n'est pas en mode édition ou insertion");
 }
 
+QString deletedMeanwhile(const QString &table)
+{
+    return QStringLiteral("L'enregistrement a été supprimé entre-temps : les modifications ne "
+                          "peuvent pas être enregistrées (%1)").arg(table);
+}
+
 QString columnList(const TableDef &def)
 {
     QStringList columns;
@@ -33,6 +39,16 @@ void readFields(const TableDef &def, const QSqlQuery &q, Record &r)
 {
     for (int i = 0; i < def.fields.size(); ++i)
         r.setValue(i, Fields::fromSql(def.fields[i], q.value(i)));
+}
+
+// Reads a write's statement to its end: the file's engine commits the row there, and a commit
+// that fails (the file held by another program) is told there, the write undone.
+void runToTheEnd(QSqlQuery &q)
+{
+    while (q.next()) {
+    }
+    if (q.lastError().isValid())
+        throw EngineError::fromQuery(q);
 }
 
 // Lets a prepared statement go once read, so that it holds no read lock on the file.
@@ -51,6 +67,7 @@ Cursor::Cursor(Database &db, const QString &table, QObject *parent)
     // A connection opened again knows none of the statements prepared on the lost one.
     connect(&m_db, &Database::reconnected, this, [this] {
         m_prepared.clear();
+        m_writes.clear();
         m_readQuery.reset();
     });
     setIndexName(QString());
@@ -111,6 +128,7 @@ void Cursor::close()
     m_buffer = Record(&m_def);
     m_readQuery.reset();
     m_prepared.clear();
+    m_writes.clear();
     Q_EMIT stateChanged();
     Q_EMIT dataChanged(QString());
 }
@@ -591,6 +609,8 @@ void Cursor::edit()
         insert();
         return;
     }
+    // The row as read, before any handler sets a field: what the post compares with.
+    m_storedRow = m_buffer;
     fire(events.beforeEdit);
     setState(State::Edit);
     m_modified = false;
@@ -653,62 +673,24 @@ void Cursor::post()
     // A shared row goes out with its next version and who wrote it; the buffer keeps the
     // version it was read with until the row is written.
     const Record written = m_def.isVersioned() ? stamped(m_buffer, inserting) : m_buffer;
-    QStringList columns;
-    QVariantList values;
-    for (int i = 0; i < m_def.fields.size(); ++i) {
-        const FieldDef &f = m_def.fields[i];
-        if (f.name == m_def.rowKey && (!inserting || !written.value(i).isValid()))
-            continue; // the record number is the store's
-        columns << f.name;
-        values << Fields::toSql(f, written.value(i));
-    }
-    QString sql;
-    if (inserting) {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_def.name)
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(m_def.name, columns.join(u", "), marks.join(u", "));
-        // The record number the engine gave, read back by the same statement.
-        sql += QStringLiteral(" RETURNING ") + m_def.rowKey;
-    } else {
-        QStringList sets;
-        for (const QString &c : columns)
-            sets << c + QStringLiteral(" = ?");
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(m_def.name, sets.join(u", "), m_def.rowKey);
-        values << rowId;
-        // Only over the version that was read: a row changed elsewhere since is left alone.
-        if (m_def.isVersioned())
-            sql += versionCondition(m_buffer, values);
-    }
     // The other cursors find the row in their views by its former key.
     RowChange change;
     change.table = m_def.name;
     change.writer = this;
     change.kind = inserting ? RowChange::Kind::Inserted : RowChange::Kind::Updated;
     if (!inserting) {
-        change.before = readRow(rowId);
         // Removed by another cursor meanwhile: the changes would be lost without a word.
-        if (change.before.rowId() != rowId && m_deletedHere)
-            throw DataError(QStringLiteral("L'enregistrement a été supprimé entre-temps : les modifications ne "
-                                           "peuvent pas être enregistrées (%1)").arg(m_def.name));
-        refuseOverOtherVersion(change.before);
+        if (m_deletedHere)
+            throw DataError(deletedMeanwhile(m_def.name));
+        change.before = m_storedRow.rowId() == rowId ? m_storedRow : Record();
     }
-    {
-        QSqlQuery &q = prepared(sql);
-        const Finished finished{q};
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i]);
-        Database::exec(q); // on failure the state, buffer and modified flag stay as they were
-        if (inserting)
-            rowId = q.next() ? q.value(0).toLongLong() : 0;
-        else if (m_def.isVersioned() && q.numRowsAffected() == 0)
-            refuseOverOtherVersion(readRow(rowId)); // changed between the read above and the write
-        if (inserting && columns.contains(m_def.rowKey))
-            m_db.numberTaken(m_def, rowId); // given, not drawn: the counter goes past it
-    }
+    // On failure the state, buffer and modified flag stay as they were.
+    const Record stored = inserting ? insertRow(written) : updateRow(written);
+    rowId = stored.rowId();
 
+    // Place the record in the view at its place in the current order.
+    ensureView();
+    m_buffer = stored;
     // Place the record in the view at its place in the current order.
     ensureView();
     m_buffer = readRow(rowId);
@@ -739,6 +721,7 @@ void Cursor::post()
     m_modified = false;
     m_deletedHere = false;
     m_insertPlace = -1;
+    m_storedRow = Record();
     change.rowId = rowId;
     change.after = m_buffer;
     setState(State::Browse);
@@ -747,7 +730,7 @@ void Cursor::post()
     if (leftFrom >= 0 || m_place < 0)
         setPlace(std::min(std::max(leftFrom, 0), int(m_view.size()) - 1));
     Q_EMIT viewChanged();
-    m_db.notifyChanged(change);
+    m_db.notifyChanged(change, true);
     afterMove();
     fire(events.afterPost);
 }
@@ -813,6 +796,136 @@ void Cursor::remove()
     m_db.notifyChanged(change);
     afterMove();
     fire(events.afterDelete);
+}
+
+// --- writing a row -------------------------------------------------------------------------
+
+Record Cursor::rowFrom(const QSqlQuery &q) const
+{
+    Record r(&m_def);
+    readFields(m_def, q, r);
+    const int key = m_def.fieldIndex(m_def.rowKey);
+    r.setRowId(q.value(key >= 0 ? key : int(m_def.fields.size())).toLongLong());
+    return r;
+}
+
+QSqlQuery &Cursor::writeStatement(const QBitArray &columns, bool inserting, bool versionNull)
+{
+    QBitArray key = columns;
+    key.resize(columns.size() + 2);
+    key.setBit(columns.size(), inserting);
+    key.setBit(columns.size() + 1, versionNull);
+    auto it = m_writes.find(key);
+    if (it != m_writes.end())
+        return *it;
+    QStringList names;
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.testBit(i))
+            names << m_def.fields[i].name;
+    QString sql;
+    if (inserting) {
+        sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_def.name)
+                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(m_def.name, names.join(u", "),
+                                         QStringList(names.size(), QStringLiteral("?")).join(u", "));
+    } else {
+        QStringList sets;
+        for (const QString &name : std::as_const(names))
+            sets << name + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(m_def.name, sets.join(u", "), m_def.rowKey);
+        // Only over the version that was read: a row changed elsewhere since is left alone.
+        // A row written before versions were kept has none until its first post.
+        if (m_def.isVersioned())
+            sql += versionNull ? QStringLiteral(" AND %1 IS NULL").arg(RowStamp::version())
+                               : QStringLiteral(" AND %1 = ?").arg(RowStamp::version());
+    }
+    // The row as stored comes back from the same statement: no read before, none after.
+    sql += QStringLiteral(" RETURNING ") + columnList(m_def);
+    sql = m_db.tellingWrite(sql, inserting ? RowChange::Kind::Inserted : RowChange::Kind::Updated, m_def);
+    // Few sets of columns are ever written; a cursor that wrote many starts its list again.
+    if (m_writes.size() >= 64)
+        m_writes.clear();
+    QSqlQuery q = m_db.prepare(sql);
+    q.setForwardOnly(true);
+    return *m_writes.insert(key, q);
+}
+
+QBitArray Cursor::changedColumns(const Record &written) const
+{
+    const int count = int(m_def.fields.size());
+    QBitArray columns(count, true);
+    if (const int key = m_def.fieldIndex(m_def.rowKey); key >= 0)
+        columns.clearBit(key);
+    // A shared row is written only over the version it was read with, so the row as stored is
+    // known then. Another table's row may have been changed on another workstation meanwhile:
+    // every column is written, as the doctor sees them.
+    if (!m_def.isVersioned() || m_storedRow.rowId() != written.rowId() || !m_storedRow.def())
+        return columns;
+    for (int i = 0; i < count; ++i) {
+        const FieldDef &f = m_def.fields[i];
+        if (f.name == m_def.rowKey)
+            continue;
+        const QVariant now = Fields::toSql(f, written.value(i)), before = Fields::toSql(f, m_storedRow.value(i));
+        if (now.isNull() == before.isNull() && now == before)
+            columns.clearBit(i);
+    }
+    return columns;
+}
+
+Record Cursor::insertRow(const Record &written)
+{
+    const int count = int(m_def.fields.size());
+    QBitArray columns(count, true);
+    const int key = m_def.fieldIndex(m_def.rowKey);
+    const bool numberGiven = key >= 0 && written.value(key).isValid();
+    if (key >= 0 && !numberGiven)
+        columns.clearBit(key); // the record number is the store's
+    QSqlQuery &q = writeStatement(columns, true, false);
+    const Finished finished{q};
+    int place = 0;
+    for (int i = 0; i < count; ++i)
+        if (columns.testBit(i))
+            q.bindValue(place++, Fields::toSql(m_def.fields[i], written.value(i)));
+    Database::exec(q);
+    if (!q.next())
+        throw DataError(QStringLiteral("L'enregistrement n'a pas été ajouté (%1).").arg(m_def.name));
+    const Record stored = rowFrom(q);
+    runToTheEnd(q);
+    if (numberGiven)
+        m_db.numberTaken(m_def, stored.rowId()); // given, not drawn: the counter goes past it
+    return stored;
+}
+
+Record Cursor::updateRow(const Record &written)
+{
+    const qint64 rowId = written.rowId();
+    const QBitArray columns = changedColumns(written);
+    const bool versioned = m_def.isVersioned();
+    const QVariant version = versioned ? m_buffer.value(RowStamp::version()) : QVariant();
+    QSqlQuery &q = writeStatement(columns, false, versioned && !version.isValid());
+    {
+        const Finished finished{q};
+        int place = 0;
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns.testBit(i))
+                q.bindValue(place++, Fields::toSql(m_def.fields[i], written.value(i)));
+        q.bindValue(place++, rowId);
+        if (versioned && version.isValid())
+            q.bindValue(place++, version.toLongLong());
+        Database::exec(q);
+        if (q.next()) {
+            const Record stored = rowFrom(q);
+            runToTheEnd(q);
+            return stored;
+        }
+        runToTheEnd(q);
+    }
+    // Nothing written: the row as stored now tells why.
+    const Record now = readRow(rowId);
+    if (now.rowId() != rowId && (m_deletedHere || !versioned))
+        throw DataError(deletedMeanwhile(m_def.name));
+    refuseOverOtherVersion(now);
+    throw DataError(QStringLiteral("Les modifications n'ont pas pu être enregistrées (%1).").arg(m_def.name));
 }
 
 // --- versions of shared rows ----------------------------------------------------------------
@@ -889,6 +1002,7 @@ void Cursor::replaceOnNextPost(const Record &stored)
         return;
     for (const QString &field : {RowStamp::version(), RowStamp::changedBy(), RowStamp::changedAt()})
         m_buffer.setValue(m_buffer.indexOf(field), stored.value(field));
+    m_storedRow = stored;
 }
 
 // --- order, search, filter, links ----------------------------------------------------------
@@ -1122,10 +1236,12 @@ void Cursor::rowChanged(const RowChange &change)
         if (m_state == State::Edit && change.rowId == m_buffer.rowId() && !change.elsewhere) {
             // Cursors of one program never refuse each other's posts: the record being edited
             // takes the version another cursor has just written.
-            if (change.kind == RowChange::Kind::Updated && m_def.isVersioned() && change.after.def())
-                for (const QString &field : {RowStamp::version(), RowStamp::changedBy(), RowStamp::changedAt()})
-                    m_buffer.setValue(m_buffer.indexOf(field), change.after.value(field));
-            else if (change.kind == RowChange::Kind::Deleted)
+            if (change.kind == RowChange::Kind::Updated && change.after.def()) {
+                m_storedRow = change.after;
+                if (m_def.isVersioned())
+                    for (const QString &field : {RowStamp::version(), RowStamp::changedBy(), RowStamp::changedAt()})
+                        m_buffer.setValue(m_buffer.indexOf(field), change.after.value(field));
+            } else if (change.kind == RowChange::Kind::Deleted)
                 m_deletedHere = true;
         }
         return;
@@ -1197,9 +1313,16 @@ void Cursor::placeChangedRow(const RowChange &change)
     }
 
     if (change.rowId == current) {
-        // This cursor's own record: read again where it went, or, gone from the view, the
-        // next one as after a delete.
-        setPlace(place >= 0 ? place : std::min(old, int(m_view.size()) - 1));
+        // This cursor's own record: taken as written where it went (the writer read it back),
+        // or, gone from the view, the next one as after a delete.
+        if (place >= 0 && change.after.def() && change.after.rowId() == current) {
+            m_place = place;
+            m_buffer = change.after;
+            m_bof = m_eof = false;
+            m_modified = false;
+        } else {
+            setPlace(place >= 0 ? place : std::min(old, int(m_view.size()) - 1));
+        }
         Q_EMIT viewChanged();
         afterMove();
         return;

@@ -4,6 +4,7 @@
 #include "record.h"
 #include "rowchange.h"
 
+#include <QBitArray>
 #include <QHash>
 #include <QObject>
 #include <QSqlQuery>
@@ -250,6 +251,17 @@ private:
     void fire(const Event &event) { event(*this); }
     // The record as a post writes a shared row: its next version, who wrote it and when.
     Record stamped(const Record &record, bool inserting) const;
+    // Write the record and return the row as stored, read back by the same statement.
+    Record insertRow(const Record &written);
+    Record updateRow(const Record &written);
+    // The columns an update writes: those whose value differs from the row as stored; every
+    // column when the stored row is not known for sure.
+    QBitArray changedColumns(const Record &written) const;
+    // The statement writing those columns (the version condition as the record was read),
+    // prepared once for each set of columns.
+    QSqlQuery &writeStatement(const QBitArray &columns, bool inserting, bool versionNull);
+    // A row read with columnList(): the fields, then its number.
+    Record rowFrom(const QSqlQuery &q) const;
     // " AND VERSION = ?" (its value added) for the version a record was read with.
     QString versionCondition(const Record &read, QVariantList &values) const;
     static bool sameVersion(const Record &a, const Record &b);
@@ -279,6 +291,9 @@ private:
     int m_insertPlace = -1;
     Record m_buffer;
     Record m_editedFrom; // the record as it was when the current edit began
+    // The row as the store holds it, as far as this cursor knows, while it edits: a post
+    // writes only the columns that differ from it, and tells the other cursors where it was.
+    Record m_storedRow;
     std::vector<PendingWriter *> m_pendingWriters;
 
     Cursor *m_master = nullptr;
@@ -292,4 +307,6 @@ private:
     // Statements used at every move or post, prepared once.
     mutable QHash<QString, QSqlQuery> m_prepared;
     QSqlQuery &prepared(const QString &sql) const;
+    // The writes of a post, by the columns they write (the last two bits: insert, version null).
+    QHash<QBitArray, QSqlQuery> m_writes;
 };

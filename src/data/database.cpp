@@ -893,10 +893,10 @@ void Database::notifyWritten(const QString &table, const QObject *writer)
         tellOtherWorkstations(change);
 }
 
-void Database::notifyChanged(const RowChange &change)
+void Database::notifyChanged(const RowChange &change, bool othersTold)
 {
     Q_EMIT rowChanged(change);
-    if (isServer())
+    if (isServer() && !othersTold)
         tellOtherWorkstations(change);
 }
 

@@ -135,7 +135,13 @@ public:
     // The table was written outside the cursors; its cursors read their views again.
     void notifyWritten(const QString &table, const QObject *writer);
     // A cursor wrote one row; the other cursors of that table update their views in place.
-    void notifyChanged(const RowChange &change);
+    // othersTold: the statement that wrote it told the other workstations already.
+    void notifyChanged(const RowChange &change, bool othersTold = false);
+    // The statement that writes one row and returns it (INSERT or UPDATE ... RETURNING, the
+    // row's number among the columns returned first, rowKey naming it): on a server, made to
+    // tell the other workstations in the same statement, so that they hear of the row once its
+    // transaction is committed, with no trip of its own. Unchanged on the file's engine.
+    QString tellingWrite(const QString &write, RowChange::Kind kind, const TableDef &table) const;
 
 public Q_SLOTS:
     // On a server, after the connection was lost: opens it again with the same doctor, then

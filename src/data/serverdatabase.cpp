@@ -332,6 +332,17 @@ void Database::tellOtherWorkstations(const RowChange &change) const
     exec(q);
 }
 
+QString Database::tellingWrite(const QString &write, RowChange::Kind kind, const TableDef &table) const
+{
+    if (!isServer())
+        return write;
+    // The notice is taken for each row written, none when the row was not (a version changed
+    // meanwhile); it leaves with the write's commit, which is synced as any write's is. The
+    // payload is a letter, a table of the Schema and a number: nothing to escape.
+    return QStringLiteral("WITH written AS (%1) SELECT written.*, pg_notify('%2', '%3 %4 ' || written.%5) FROM written")
+        .arg(write, writesChannel, kindLetter(kind), table.name, table.rowKey);
+}
+
 // Another workstation wrote a row: it is read here (as this doctor may see it) and placed in
 // the views as a write of this program would be. Unknown tables and texts are let pass.
 void Database::otherWorkstationWrote(const QString &payload)

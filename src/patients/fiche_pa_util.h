@@ -51,13 +51,21 @@ inline void setEntryEnabled(QAction *entry, bool on)
     entry->setEnabled(on && (!menu || menu->isEnabled()));
 }
 
-// Fields being written are tinted, read-only ones have the usual background.
+// Fields being written are tinted, read-only ones have the usual background. A control
+// changes mode at every edit and post: its two palettes are made once, at its first change,
+// and kept on it.
 inline void paintBase(QWidget *w, bool writing)
 {
-    const QColor writeColour(176, 176, 255);
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::Base, writing ? writeColour : QApplication::palette(w).color(QPalette::Base));
-    w->setPalette(palette);
+    const char *const key = writing ? "tavolixWritingPalette" : "tavolixReadingPalette";
+    QVariant kept = w->property(key);
+    if (!kept.isValid()) {
+        const QColor writeColour(176, 176, 255);
+        QPalette palette = w->palette();
+        palette.setColor(QPalette::Base, writing ? writeColour : QApplication::palette(w).color(QPalette::Base));
+        kept = QVariant::fromValue(palette);
+        w->setProperty(key, kept);
+    }
+    w->setPalette(kept.value<QPalette>());
 }
 
 } // namespace FichePaUtil

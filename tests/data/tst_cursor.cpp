@@ -834,6 +834,49 @@ private Q_SLOTS:
         QCOMPARE(c.text(QStringLiteral("NOM")), QStringLiteral("B"));
     }
 
+    // The file cannot be committed (another program reads it at that moment): the post says
+    // so and keeps what was typed; nothing is left half-written, and the next post goes through.
+    void commitRefusedOnPostKeepsEverything_data() { engineErrorOnPostKeepsEverything_data(); }
+    void commitRefusedOnPostKeepsEverything()
+    {
+        FILE_ENGINE_ONLY();
+        QFETCH(bool, inserting);
+        TempDataSet data;
+        Cursor c(data.db, QStringLiteral("CorrespBase"));
+        c.open();
+        fill(c, QStringLiteral("NOM"), {QStringLiteral("A")});
+        data.db.exec(QStringLiteral("PRAGMA busy_timeout=0"));
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            other.setDatabaseName(data.db.filePath());
+            QVERIFY(other.open());
+            QSqlQuery reading(other);
+            QVERIFY(reading.exec(QStringLiteral("BEGIN")));
+            QVERIFY(reading.exec(QStringLiteral("SELECT NOM FROM CorrespBase")) && reading.next());
+            if (inserting)
+                c.insert();
+            else
+                c.edit();
+            c.setText(QStringLiteral("NOM"), QStringLiteral("B"));
+            const Cursor::State state = c.state();
+            QVERIFY_THROWS_EXCEPTION(DataError, c.post());
+            QCOMPARE(c.state(), state);
+            QCOMPARE(c.text(QStringLiteral("NOM")), QStringLiteral("B"));
+            reading.finish();
+            QVERIFY(reading.exec(QStringLiteral("COMMIT")));
+            c.post();
+            QVERIFY(reading.exec(QStringLiteral("SELECT NOM FROM CorrespBase ORDER BY NOM")));
+            QStringList stored;
+            while (reading.next())
+                stored << reading.value(0).toString();
+            QCOMPARE(stored, inserting ? QStringList({QStringLiteral("A"), QStringLiteral("B")})
+                                       : QStringList({QStringLiteral("B")}));
+        }
+        QSqlDatabase::removeDatabase(name);
+        QCOMPARE(c.recordCount(), inserting ? 2 : 1);
+    }
+
     void keyViolationOnPatientNumber()
     {
         TempDataSet data;
@@ -867,6 +910,28 @@ private Q_SLOTS:
         j.addLine(QDate(2025, 1, 12), QStringLiteral("SAME DAY"), QStringLiteral("CHQ"));
         QCOMPARE(namesInView(j.cheques).mid(2, 2), QStringList({QStringLiteral("DUPé"), QStringLiteral("SAME DAY")}));
         QCOMPARE(j.cheques.recNo(), 2);
+    }
+
+    // A journal line deleted on another workstation while the doctor changes it: the post says
+    // so, and his typing stays on screen; nothing is reported as written.
+    void lineDeletedElsewhereIsNotReportedAsWritten()
+    {
+        TwoJournalCursors j;
+        QVERIFY(j.writer.locate({QStringLiteral("NOM")}, {QStringLiteral("DUPUIS")}));
+        const qint64 line = j.writer.record().rowId();
+        const qint64 lines = j.writer.count();
+        j.writer.edit();
+        j.writer.setText(QStringLiteral("NOM"), QStringLiteral("DUPUIS-MARTIN"));
+        j.data.db.exec(QStringLiteral("DELETE FROM LivreBase WHERE ID = %1").arg(line));
+        try {
+            j.writer.post();
+            QFAIL("the post of a deleted line was reported as written");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("supprimé")), qPrintable(e.message()));
+        }
+        QCOMPARE(j.writer.state(), Cursor::State::Edit);
+        QCOMPARE(j.writer.text(QStringLiteral("NOM")), QStringLiteral("DUPUIS-MARTIN"));
+        QCOMPARE(j.writer.count(), lines - 1);
     }
 
     void rowOutsideTheViewLeavesItAlone()

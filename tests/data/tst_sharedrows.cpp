@@ -286,6 +286,36 @@ private Q_SLOTS:
         QCOMPARE(other.value(QStringLiteral("CorrespBase"), QStringLiteral("ID"), row, RowStamp::version()).toInt(), 4);
     }
 
+    // A post writes what changed since the row was read, the fields that the edit's own
+    // handler sets included, and only over the version read; what it did not change stays.
+    void postWritesWhatChangedSinceTheRead()
+    {
+        Cursor patients(m_set->db, QStringLiteral("PaBase"));
+        patients.open();
+        const qint64 row = addRecord(patients, QStringLiteral("NOM"), QStringLiteral("MARTIN"));
+        patients.edit();
+        patients.setText(QStringLiteral("PROF"), QStringLiteral("Artisan"));
+        patients.setText(QStringLiteral("VILLE"), QStringLiteral("Lyon"));
+        patients.post();
+        patients.events.afterEdit.set([](Cursor &c) { c.setText(QStringLiteral("PROF"), QStringLiteral("Cadre")); });
+        patients.edit();
+        patients.setText(QStringLiteral("PRENOM"), QStringLiteral("Paul"));
+        patients.setText(QStringLiteral("VILLE"), QStringLiteral("Lyon"));
+        patients.post();
+        OtherWorkstation other(m_set->db.filePath());
+        auto stored = [&](const QString &field) {
+            return other.value(QStringLiteral("PaBase"), QStringLiteral("NUMPATIENT"), row, field).toString();
+        };
+        QCOMPARE(stored(QStringLiteral("PROF")), QStringLiteral("Cadre"));
+        QCOMPARE(stored(QStringLiteral("PRENOM")), QStringLiteral("Paul"));
+        QCOMPARE(stored(QStringLiteral("VILLE")), QStringLiteral("Lyon"));
+        QCOMPARE(stored(QStringLiteral("NOM")), QStringLiteral("MARTIN"));
+        QCOMPARE(stored(RowStamp::version()).toInt(), 3);
+        QCOMPARE(patients.text(QStringLiteral("PROF")), QStringLiteral("Cadre"));
+        QCOMPARE(patients.asInt(RowStamp::version()), 3);
+        patients.events.afterEdit.clear();
+    }
+
     // Rows written before versions were kept (or by another tool) have none: posted, they get
     // one; changed elsewhere meanwhile, the post is refused all the same.
     void rowsWithoutVersion()
