@@ -210,16 +210,20 @@ private:
     void requireOpen() const;
     void applyOrder(const QStringList &fields);
     void ensureView() const;
-    void loadView(qint64 keepRowId) const;
+    // Reads the view's list; with firstRecord, the whole records, the first of the view kept there.
+    void loadView(qint64 keepRowId, Record *firstRecord = nullptr) const;
+    // The record at the current place, read from the table.
     void loadCurrent();
+    // The record given becomes the current one, as read at the current place.
+    void showCurrent(Record record);
     void setPlace(int place);
     // Notifies a move; the details follow only when the current record is another one.
     void afterMove(bool recordChanged = true);
     // The SQL order of the view: the index's fields, then the record number.
     QString orderList() const;
     // The statement that reads the view's list (record numbers and keys, or whole records
-    // when a filter must see them), its values added.
-    QString viewSelect(QVariantList &values) const;
+    // when a filter or the caller must see them), its values added.
+    QString viewSelect(QVariantList &values, bool wholeRecords) const;
     QString totalsSelect(const QString &groupField, const QList<int> &sumColumns, QVariantList &values,
                          bool split) const;
     QStringList planOf(const QString &sql, const QVariantList &values) const;
