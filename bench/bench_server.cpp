@@ -10,7 +10,6 @@
 //   - ten workstations (processes) posting 1,000 consultations each at once.
 // Medians over at least 21 repetitions (bench/timing.h).
 #include "benchsupport.h"
-#include "statementcounter.h"
 
 #include "data/condition.h"
 #include "data/cursor.h"
@@ -19,6 +18,7 @@
 #include "data/practice.h"
 #include "data/serverconnection.h"
 #include "patients/fiche_pa.h"
+#include "statementcounter.h"
 
 #include <QComboBox>
 #include <QDir>

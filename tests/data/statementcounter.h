@@ -1,8 +1,9 @@
 #pragma once
 
-// The statements a connection sends while it is watched: SQLite's own trace on a data file,
-// libpq's trace of the messages sent on a server connection (one simple query, or one bind
-// of a prepared statement, is one trip to the server and back).
+// The statements a connection sends while it is watched, for a test of the trips a move costs
+// and for the benchmarks: SQLite's own trace on a data file, libpq's trace of the messages sent
+// on a server connection (one simple query, or one bind of a prepared statement, is one trip
+// to the server and back).
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QStringList>
@@ -12,8 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
-namespace Bench {
 
 class StatementCounter
 {
@@ -78,5 +77,3 @@ private:
     size_t m_traceSize = 0;
     QStringList m_statements;
 };
-
-} // namespace Bench
