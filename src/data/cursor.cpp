@@ -52,6 +52,7 @@ Cursor::Cursor(Database &db, const QString &table, QObject *parent)
     connect(&m_db, &Database::reconnected, this, [this] {
         m_prepared.clear();
         m_readQuery.reset();
+        m_readWithView.clear();
     });
     setIndexName(QString());
 }
@@ -109,6 +110,7 @@ void Cursor::close()
     m_unreadCount = -1;
     m_place = -1;
     m_buffer = Record(&m_def);
+    m_readWithView.clear();
     m_readQuery.reset();
     m_prepared.clear();
     Q_EMIT stateChanged();
@@ -158,6 +160,7 @@ void Cursor::ensureView() const
 void Cursor::loadView(qint64 keepRowId, Record *firstRecord) const
 {
     m_view.clear();
+    m_readWithView.clear();
     m_viewLoaded = true;
     m_loadedLink = linkValue();
     m_stale = false;
@@ -180,8 +183,11 @@ void Cursor::loadView(qint64 keepRowId, Record *firstRecord) const
                 r.setRowId(q.value(rowCol).toLongLong());
                 if (m_filtered && m_filter && !m_filter(r))
                     continue;
-                if (firstRecord && m_view.empty())
-                    *firstRecord = r;
+                if (firstRecord) {
+                    if (m_view.empty())
+                        *firstRecord = r;
+                    m_readWithView.insert(r.rowId(), r);
+                }
                 m_view.push_back({r.rowId(), keyOf(r)});
             }
         } else {
@@ -310,6 +316,12 @@ QSqlQuery &Cursor::prepared(const QString &sql) const
     return *it;
 }
 
+Record Cursor::viewRecord(qint64 rowId) const
+{
+    const auto kept = m_readWithView.constFind(rowId);
+    return kept != m_readWithView.cend() ? *kept : readRow(rowId);
+}
+
 Record Cursor::readRow(qint64 rowId) const
 {
     if (!m_readQuery)
@@ -391,7 +403,7 @@ Record Cursor::recordAt(int place) const
         return Record(&m_def);
     if (place == m_place && m_state != State::Insert)
         return m_buffer;
-    return readRow(m_view[size_t(place)].rowId);
+    return viewRecord(m_view[size_t(place)].rowId);
 }
 
 void Cursor::setPlace(int place)
@@ -402,7 +414,7 @@ void Cursor::setPlace(int place)
 
 void Cursor::loadCurrent()
 {
-    showCurrent(m_place >= 0 && m_place < int(m_view.size()) ? readRow(m_view[size_t(m_place)].rowId)
+    showCurrent(m_place >= 0 && m_place < int(m_view.size()) ? viewRecord(m_view[size_t(m_place)].rowId)
                                                              : Record(&m_def));
 }
 
@@ -715,6 +727,7 @@ void Cursor::post()
         if (inserting && columns.contains(m_def.rowKey))
             m_db.numberTaken(m_def, rowId); // given, not drawn: the counter goes past it
     }
+    m_readWithView.remove(rowId);
 
     // Place the record in the view at its place in the current order.
     ensureView();
@@ -814,6 +827,7 @@ void Cursor::remove()
         if (m_def.isVersioned() && q.numRowsAffected() == 0)
             refuseDeleteOverOtherVersion(change.before, readRow(change.rowId));
     }
+    m_readWithView.remove(change.rowId);
     m_view.erase(m_view.begin() + m_place);
     setPlace(std::min(m_place, int(m_view.size()) - 1));
     Q_EMIT viewChanged();
@@ -861,6 +875,7 @@ void Cursor::refuseOverOtherVersion(const Record &stored)
         return;
     // The view is read again once the doctor has decided (cancel reads it when stale).
     m_stale = true;
+    m_readWithView.remove(m_buffer.rowId());
     if (gone)
         throw RowConflict(RowConflict::Kind::Deleted, this, m_buffer, m_editedFrom, Record(),
                           RowConflict::deletedMessage());
@@ -873,6 +888,7 @@ void Cursor::refuseDeleteOverOtherVersion(const Record &meant, const Record &sto
     if (stored.rowId() == meant.rowId() && sameVersion(stored, meant))
         return;
     const bool gone = stored.rowId() != meant.rowId();
+    m_readWithView.remove(meant.rowId());
     // Either way the view shows what the table holds now: the row gone, or its other version.
     if (gone && m_place >= 0 && m_place < int(m_view.size()) && m_view[size_t(m_place)].rowId == meant.rowId()) {
         m_view.erase(m_view.begin() + m_place);
@@ -1146,7 +1162,14 @@ void Cursor::setFiltered(bool on)
 
 void Cursor::rowChanged(const RowChange &change)
 {
-    if (change.writer == this || change.table != m_def.name || !isOpen())
+    if (change.table != m_def.name)
+        return;
+    // What was read with the list is the table's no longer.
+    if (change.kind == RowChange::Kind::Wholesale)
+        m_readWithView.clear();
+    else
+        m_readWithView.remove(change.rowId);
+    if (change.writer == this || !isOpen())
         return;
     m_unreadCount = -1;
     if (isEditing()) {

@@ -242,8 +242,9 @@ private Q_SLOTS:
         QCOMPARE(con.text(QStringLiteral("MOTIFCON")), QStringLiteral("fièvre"));
     }
 
-    // A move of the patient reads his row, then his consultations with the first one whole, in
-    // one statement: on a server each statement is a trip there and back.
+    // A move of the patient reads his row, then his consultations whole, in one statement: on
+    // a server each statement is a trip there and back. A move among them, or a grid's rows,
+    // read nothing more, until the table is written.
     void masterMoveReadsTheDetailInOneStatement()
     {
         PatientFile file;
@@ -261,23 +262,45 @@ private Q_SLOTS:
         consultation(QStringLiteral("entorse"), QStringLiteral("cheville gauche"));
         pa.first(); // every statement of a move prepared once
         pa.next();
-        pa.first();
 
-        StatementCounter counter(data.db.connection());
-        pa.next();
-        QCOMPARE(counter.statements().size(), 2);
-        QCOMPARE(con.text(QStringLiteral("EXAMCON")), QStringLiteral("cheville gauche"));
-        QCOMPARE(con.recordCount(), 1);
+        {
+            StatementCounter counter(data.db.connection());
+            pa.prior();
+            QCOMPARE(con.text(QStringLiteral("EXAMCON")), QStringLiteral("auscultation normale"));
+            QCOMPARE(column(con, QStringLiteral("EXAMCON")), (QStringList{QStringLiteral("auscultation normale"), QStringLiteral("38,5")}));
+            con.next();
+            QCOMPARE(con.text(QStringLiteral("MOTIFCON")), QStringLiteral("fièvre"));
+            QCOMPARE(counter.statements().size(), 2);
+        }
+        compareWithStored(data.db, con.record());
+        con.first();
+        compareWithStored(data.db, con.record());
+
+        // Another cursor writes a consultation of the list: the list shows the table's values.
+        Cursor other(data.db, QStringLiteral("ConBase"));
+        other.open();
+        QVERIFY(other.locate({QStringLiteral("MOTIFCON")}, {QStringLiteral("fièvre")}));
+        other.edit();
+        other.setText(QStringLiteral("EXAMCON"), QStringLiteral("39"));
+        other.post();
+        QCOMPARE(column(con, QStringLiteral("EXAMCON")), (QStringList{QStringLiteral("auscultation normale"), QStringLiteral("39")}));
+        con.next();
+        QCOMPARE(con.text(QStringLiteral("EXAMCON")), QStringLiteral("39"));
         compareWithStored(data.db, con.record());
 
         // Read with its list, the record carries the version it was read with: it is written.
-        pa.prior();
-        QCOMPARE(con.text(QStringLiteral("EXAMCON")), QStringLiteral("auscultation normale"));
-        compareWithStored(data.db, con.record());
+        con.first();
         con.edit();
         con.setText(QStringLiteral("MOTIFCON"), QStringLiteral("toux grasse"));
         con.post();
         QCOMPARE(column(con, QStringLiteral("MOTIFCON")), (QStringList{QStringLiteral("toux grasse"), QStringLiteral("fièvre")}));
+        compareWithStored(data.db, con.record());
+        other.refresh();
+        QVERIFY(other.locate({QStringLiteral("MOTIFCON")}, {QStringLiteral("toux grasse")}));
+        QCOMPARE(other.text(QStringLiteral("EXAMCON")), QStringLiteral("auscultation normale"));
+
+        pa.next();
+        QCOMPARE(con.text(QStringLiteral("EXAMCON")), QStringLiteral("cheville gauche"));
         compareWithStored(data.db, con.record());
     }
 
