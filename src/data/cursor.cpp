@@ -414,7 +414,7 @@ void Cursor::setPlace(int place)
 
 void Cursor::loadCurrent()
 {
-    showCurrent(m_place >= 0 && m_place < int(m_view.size()) ? viewRecord(m_view[size_t(m_place)].rowId)
+    showCurrent(m_place >= 0 && m_place < int(m_view.size()) ? readRow(m_view[size_t(m_place)].rowId)
                                                              : Record(&m_def));
 }
 
@@ -727,7 +727,6 @@ void Cursor::post()
         if (inserting && columns.contains(m_def.rowKey))
             m_db.numberTaken(m_def, rowId); // given, not drawn: the counter goes past it
     }
-    m_readWithView.remove(rowId);
 
     // Place the record in the view at its place in the current order.
     ensureView();
@@ -827,7 +826,6 @@ void Cursor::remove()
         if (m_def.isVersioned() && q.numRowsAffected() == 0)
             refuseDeleteOverOtherVersion(change.before, readRow(change.rowId));
     }
-    m_readWithView.remove(change.rowId);
     m_view.erase(m_view.begin() + m_place);
     setPlace(std::min(m_place, int(m_view.size()) - 1));
     Q_EMIT viewChanged();
@@ -875,7 +873,6 @@ void Cursor::refuseOverOtherVersion(const Record &stored)
         return;
     // The view is read again once the doctor has decided (cancel reads it when stale).
     m_stale = true;
-    m_readWithView.remove(m_buffer.rowId());
     if (gone)
         throw RowConflict(RowConflict::Kind::Deleted, this, m_buffer, m_editedFrom, Record(),
                           RowConflict::deletedMessage());
@@ -888,7 +885,6 @@ void Cursor::refuseDeleteOverOtherVersion(const Record &meant, const Record &sto
     if (stored.rowId() == meant.rowId() && sameVersion(stored, meant))
         return;
     const bool gone = stored.rowId() != meant.rowId();
-    m_readWithView.remove(meant.rowId());
     // Either way the view shows what the table holds now: the row gone, or its other version.
     if (gone && m_place >= 0 && m_place < int(m_view.size()) && m_view[size_t(m_place)].rowId == meant.rowId()) {
         m_view.erase(m_view.begin() + m_place);

@@ -213,7 +213,7 @@ private:
     // Reads the view's list; with firstRecord, the whole records, kept until the table is
     // written (m_readWithView), the first of the view copied there.
     void loadView(qint64 keepRowId, Record *firstRecord = nullptr) const;
-    // A record of the view: as read with the list when it was, else from the table.
+    // A record of the view for a grid: as read with the list when it was, else from the table.
     Record viewRecord(qint64 rowId) const;
     // The record at the current place, read from the table.
     void loadCurrent();
@@ -283,8 +283,9 @@ private:
     mutable bool m_stale = false;
     mutable int m_unreadCount = -1; // records of a table whose list is not read yet
     mutable QVariant m_loadedLink; // the master's value the loaded view was read for
-    // A detail's records as read with its list, by record number (a patient's list is short): a
-    // move within it or a grid's row needs no other read. A write to the table drops its row.
+    // A detail's records as read with its list, by record number (a patient's list is short):
+    // a grid's rows need no other read. A write to the table drops its row. The current record
+    // is read from the table at each move, as it was when the cursor went there.
     mutable QHash<qint64, Record> m_readWithView;
     int m_insertPlace = -1;
     Record m_buffer;
