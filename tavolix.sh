@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-translations-l10n
-          libgl-dev fontconfig fonts-dejavu-core fonts-liberation2 postgresql libqt6sql6-psql)
+          libgl-dev fontconfig fonts-dejavu-core fonts-liberation2 postgresql libqt6sql6-psql libpq-dev)
 # What the package is made and checked with.
 packaging=(dpkg-dev file lintian desktop-file-utils appstream man-db)
 

@@ -18,6 +18,7 @@
 #include "data/practice.h"
 #include "data/serverconnection.h"
 #include "patients/fiche_pa.h"
+#include "statementcounter.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -155,7 +156,24 @@ void showPatients(Program &p)
 struct PatientTimings
 {
     Timing keystroke, next;
+    double statementsPerMove = 0;
+    QStringList oneMove; // the statements of one move, in their order
 };
+
+// The statements twenty moves to the next patient send, and those of the last one.
+void countMoves(Program &p, PatientTimings &timings)
+{
+    Cursor &patients = *p.data().patients();
+    const int moves = 20;
+    int total = 0;
+    for (int i = 0; i < moves; ++i) {
+        StatementCounter counter(p.database().connection());
+        patients.next();
+        timings.oneMove = counter.statements();
+        total += int(timings.oneMove.size());
+    }
+    timings.statementsPerMove = double(total) / moves;
+}
 
 // As bench_table: a key event to EditRecherche for each letter of six names, four times;
 // then TablePa.next() from the middle of the list, every bound control refreshed.
@@ -168,7 +186,9 @@ PatientTimings patientActions(Program &p)
     patients.moveTo(patients.recordCount() / 2);
     patients.next();
     const Timing next = times(201, [&](int) { patients.next(); });
-    return {keys, next};
+    PatientTimings timings{keys, next, 0, {}};
+    countMoves(p, timings);
+    return timings;
 }
 
 // --- a post and a bare commit ----------------------------------------------------------------
@@ -465,6 +485,30 @@ void printLoad(const char *when)
         out << "load average " << when << ": " << loadavg.readAll().trimmed() << Qt::endl;
 }
 
+// The patient window's lines of the table.
+void printPatientLines(const PatientTimings &server, const PatientTimings &desk)
+{
+    line(QStringLiteral("search keystroke in the patient window (clock / processor)"), ms(server.keystroke),
+         QStringLiteral("SQLite: ") + ms(desk.keystroke), server.keystroke.wall / desk.keystroke.wall,
+         QStringLiteral("≤ 2 ×"), server.keystroke.wall <= 2 * desk.keystroke.wall);
+    line(QStringLiteral("next patient, every bound control refreshed (clock / processor)"), ms(server.next),
+         QStringLiteral("SQLite: ") + ms(desk.next), server.next.wall / desk.next.wall, QStringLiteral("≤ 2 ×"),
+         server.next.wall <= 2 * desk.next.wall);
+    line(QStringLiteral("(statements sent per move to the next patient, mean of 20)"),
+         QString::number(server.statementsPerMove, 'f', 1), QStringLiteral("SQLite: ") + QString::number(desk.statementsPerMove, 'f', 1),
+         0, QStringLiteral("—"), true);
+}
+
+void printMoveStatements(const PatientTimings &server, const PatientTimings &desk)
+{
+    out << "\nthe statements of one move to the next patient, on the server:" << Qt::endl;
+    for (const QString &statement : server.oneMove)
+        out << "  " << statement << Qt::endl;
+    out << "on the data file:" << Qt::endl;
+    for (const QString &statement : desk.oneMove)
+        out << "  " << statement << Qt::endl;
+}
+
 // Everything but the server's start and stop.
 int runAll(const QString &scratch, const QString &scale)
 {
@@ -487,6 +531,15 @@ int runAll(const QString &scratch, const QString &scale)
     program->start();
     waitUntil([&] { return exposed(program->ficheMenu()); }, "main window never shown");
     const PatientTimings server = patientActions(*program);
+    if (qEnvironmentVariable("BENCH_PART") == u"patients") {
+        // The patient window's part alone, for a profiler or while working on the moves.
+        stopProgram(program);
+        out << "\n| action | server | bare / SQLite | ratio | target | met? |\n|---|---|---|---|---|---|" << Qt::endl;
+        printPatientLines(server, desk);
+        printMoveStatements(server, desk);
+        printLoad("at the end");
+        return 0;
+    }
 
     PostTimings durable, unsynced;
     ServerWork work;
@@ -527,12 +580,7 @@ int runAll(const QString &scratch, const QString &scale)
     line(QStringLiteral("a consultation posted on one workstation, placed in another's consultation list"),
          ms(insertSeen.seen), QStringLiteral("of which the post: ") + ms(insertSeen.post), 0, QStringLiteral("≤ 50 ms"),
          insertSeen.seen <= 50);
-    line(QStringLiteral("search keystroke in the patient window (clock / processor)"), ms(server.keystroke),
-         QStringLiteral("SQLite: ") + ms(desk.keystroke), server.keystroke.wall / desk.keystroke.wall,
-         QStringLiteral("≤ 2 ×"), server.keystroke.wall <= 2 * desk.keystroke.wall);
-    line(QStringLiteral("next patient, every bound control refreshed (clock / processor)"), ms(server.next),
-         QStringLiteral("SQLite: ") + ms(desk.next), server.next.wall / desk.next.wall, QStringLiteral("≤ 2 ×"),
-         server.next.wall <= 2 * desk.next.wall);
+    printPatientLines(server, desk);
     const int expected = workstations * postsEach;
     const bool manyMet = many.finished == workstations && many.posted == expected && many.refused == 0
                          && many.tableCount == expected && many.equalViews == workstations;
@@ -551,6 +599,7 @@ int runAll(const QString &scratch, const QString &scale)
     out << "\n(ratios of the clock; the processor time of the program's thread is beside it for the window's "
            "actions: the server's own work is in its processes)"
         << Qt::endl;
+    printMoveStatements(server, desk);
     printLoad("at the end");
     return 0;
 }

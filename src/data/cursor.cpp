@@ -69,6 +69,7 @@ Cursor::Cursor(Database &db, const QString &table, QObject *parent)
         m_prepared.clear();
         m_writes.clear();
         m_readQuery.reset();
+        m_readWithView.clear();
     });
     setIndexName(QString());
 }
@@ -126,6 +127,7 @@ void Cursor::close()
     m_unreadCount = -1;
     m_place = -1;
     m_buffer = Record(&m_def);
+    m_readWithView.clear();
     m_readQuery.reset();
     m_prepared.clear();
     m_writes.clear();
@@ -173,18 +175,19 @@ void Cursor::ensureView() const
         loadView(m_buffer.rowId());
 }
 
-void Cursor::loadView(qint64 keepRowId) const
+void Cursor::loadView(qint64 keepRowId, Record *firstRecord) const
 {
     m_view.clear();
+    m_readWithView.clear();
     m_viewLoaded = true;
     m_loadedLink = linkValue();
     m_stale = false;
     m_place = -1;
     const bool masterless = m_master && !linkValue().isValid();
     if (!masterless) {
-        const bool needRecords = m_filtered && m_filter;
+        const bool needRecords = (m_filtered && m_filter) || firstRecord;
         QVariantList values;
-        QSqlQuery &q = prepared(viewSelect(values));
+        QSqlQuery &q = prepared(viewSelect(values, needRecords));
         const Finished finished{q};
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values[i]);
@@ -192,12 +195,18 @@ void Cursor::loadView(qint64 keepRowId) const
         if (needRecords) {
             const int rowCol = m_def.fieldIndex(m_def.rowKey) >= 0 ? m_def.fieldIndex(m_def.rowKey)
                                                                      : int(m_def.fields.size());
+            Record r(&m_def);
             while (q.next()) {
-                Record r(&m_def);
                 readFields(m_def, q, r);
                 r.setRowId(q.value(rowCol).toLongLong());
-                if (m_filter(r))
-                    m_view.push_back({r.rowId(), keyOf(r)});
+                if (m_filtered && m_filter && !m_filter(r))
+                    continue;
+                if (firstRecord) {
+                    if (m_view.empty())
+                        *firstRecord = r;
+                    m_readWithView.insert(r.rowId(), r);
+                }
+                m_view.push_back({r.rowId(), keyOf(r)});
             }
         } else {
             const int keyCount = int(m_orderColumns.size());
@@ -214,10 +223,9 @@ void Cursor::loadView(qint64 keepRowId) const
         m_place = placeOf(keepRowId);
 }
 
-QString Cursor::viewSelect(QVariantList &values) const
+QString Cursor::viewSelect(QVariantList &values, bool wholeRecords) const
 {
-    const bool needRecords = m_filtered && m_filter;
-    QString sql = needRecords ? QStringLiteral("SELECT %1 FROM %2").arg(columnList(m_def), m_def.name)
+    QString sql = wholeRecords ? QStringLiteral("SELECT %1 FROM %2").arg(columnList(m_def), m_def.name)
                               : QStringLiteral("SELECT %1%2 FROM %3")
                                     .arg(m_def.rowKey,
                                          m_orderFields.isEmpty() ? QString() : QStringLiteral(", ") + m_orderFields.join(u", "),
@@ -243,7 +251,7 @@ QStringList Cursor::viewPlan() const
 {
     requireOpen();
     QVariantList values;
-    const QString sql = viewSelect(values);
+    const QString sql = viewSelect(values, m_filtered && m_filter);
     return planOf(sql, values);
 }
 
@@ -324,6 +332,12 @@ QSqlQuery &Cursor::prepared(const QString &sql) const
         it = m_prepared.insert(sql, q);
     }
     return *it;
+}
+
+Record Cursor::viewRecord(qint64 rowId) const
+{
+    const auto kept = m_readWithView.constFind(rowId);
+    return kept != m_readWithView.cend() ? *kept : readRow(rowId);
 }
 
 Record Cursor::readRow(qint64 rowId) const
@@ -407,7 +421,7 @@ Record Cursor::recordAt(int place) const
         return Record(&m_def);
     if (place == m_place && m_state != State::Insert)
         return m_buffer;
-    return readRow(m_view[size_t(place)].rowId);
+    return viewRecord(m_view[size_t(place)].rowId);
 }
 
 void Cursor::setPlace(int place)
@@ -418,10 +432,13 @@ void Cursor::setPlace(int place)
 
 void Cursor::loadCurrent()
 {
-    if (m_place >= 0 && m_place < int(m_view.size()))
-        m_buffer = readRow(m_view[size_t(m_place)].rowId);
-    else
-        m_buffer = Record(&m_def);
+    showCurrent(m_place >= 0 && m_place < int(m_view.size()) ? readRow(m_view[size_t(m_place)].rowId)
+                                                             : Record(&m_def));
+}
+
+void Cursor::showCurrent(Record record)
+{
+    m_buffer = std::move(record);
     // Start and end are only reached by trying to go past them (or by first and last).
     m_bof = m_eof = m_place < 0;
     m_modified = false;
@@ -1125,7 +1142,10 @@ bool Cursor::locate(const QStringList &fields, const QVariantList &values, Locat
                                })
                             && std::all_of(values.cbegin(), values.cend(),
                                            [](const QVariant &v) { return !v.toString().isEmpty(); });
-    if (exactTexts && values.size() >= columns.size()) {
+    // Then the few rows found come whole, and the one the cursor goes to is not read again.
+    const bool exactRows = exactTexts && values.size() >= columns.size();
+    if (exactRows) {
+        sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList(m_def), m_def.name) + where;
         QStringList equal;
         for (int i = 0; i < columns.size(); ++i) {
             equal << QStringLiteral("%1 = ?").arg(m_def.fields[columns[i]].name);
@@ -1140,22 +1160,36 @@ bool Cursor::locate(const QStringList &fields, const QVariantList &values, Locat
     for (int i = 0; i < whereValues.size(); ++i)
         q.bindValue(i, whereValues[i]);
     Database::exec(q);
-    QSet<qint64> found;
+    QHash<qint64, Record> found; // by record number: the whole record when it came whole
     Record probe(&m_def);
+    const int rowCol =
+        m_def.fieldIndex(m_def.rowKey) >= 0 ? m_def.fieldIndex(m_def.rowKey) : int(m_def.fields.size());
     while (q.next()) {
-        for (int i = 0; i < columns.size(); ++i)
-            probe.setValue(columns[i], Fields::fromSql(m_def.fields[columns[i]], q.value(i + 1)));
+        if (exactRows) {
+            readFields(m_def, q, probe);
+            probe.setRowId(q.value(rowCol).toLongLong());
+        } else {
+            for (int i = 0; i < columns.size(); ++i)
+                probe.setValue(columns[i], Fields::fromSql(m_def.fields[columns[i]], q.value(i + 1)));
+            probe.setRowId(q.value(0).toLongLong());
+        }
         if (matches(probe))
-            found.insert(q.value(0).toLongLong());
+            found.insert(probe.rowId(), exactRows ? probe : Record());
     }
     if (found.isEmpty())
         return false;
     for (size_t i = 0; i < m_view.size(); ++i) {
-        if (found.contains(m_view[i].rowId)) {
+        const auto it = found.constFind(m_view[i].rowId);
+        if (it == found.cend())
+            continue;
+        if (it->def()) {
+            m_place = int(i);
+            showCurrent(*it);
+        } else {
             setPlace(int(i));
-            afterMove();
-            return true;
         }
+        afterMove();
+        return true;
     }
     return false;
 }
@@ -1190,8 +1224,17 @@ void Cursor::masterMoved()
 void Cursor::reloadFromFirst()
 {
     checkBrowseMode();
-    loadView(0);
-    setPlace(m_view.empty() ? -1 : 0);
+    if (m_master) {
+        // A detail's records are few: they come whole with its list, in one statement, and the
+        // first one is current without being read again (on a server, one trip instead of two).
+        Record first(&m_def);
+        loadView(0, &first);
+        m_place = m_view.empty() ? -1 : 0;
+        showCurrent(std::move(first));
+    } else {
+        loadView(0);
+        setPlace(m_view.empty() ? -1 : 0);
+    }
     Q_EMIT viewChanged();
     afterMove();
 }
@@ -1227,7 +1270,14 @@ void Cursor::setFiltered(bool on)
 
 void Cursor::rowChanged(const RowChange &change)
 {
-    if (change.writer == this || change.table != m_def.name || !isOpen())
+    if (change.table != m_def.name)
+        return;
+    // What was read with the list is the table's no longer.
+    if (change.kind == RowChange::Kind::Wholesale)
+        m_readWithView.clear();
+    else
+        m_readWithView.remove(change.rowId);
+    if (change.writer == this || !isOpen())
         return;
     m_unreadCount = -1;
     if (isEditing()) {

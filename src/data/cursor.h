@@ -211,16 +211,23 @@ private:
     void requireOpen() const;
     void applyOrder(const QStringList &fields);
     void ensureView() const;
-    void loadView(qint64 keepRowId) const;
+    // Reads the view's list; with firstRecord, the whole records, kept until the table is
+    // written (m_readWithView), the first of the view copied there.
+    void loadView(qint64 keepRowId, Record *firstRecord = nullptr) const;
+    // A record of the view for a grid: as read with the list when it was, else from the table.
+    Record viewRecord(qint64 rowId) const;
+    // The record at the current place, read from the table.
     void loadCurrent();
+    // The record given becomes the current one, as read at the current place.
+    void showCurrent(Record record);
     void setPlace(int place);
     // Notifies a move; the details follow only when the current record is another one.
     void afterMove(bool recordChanged = true);
     // The SQL order of the view: the index's fields, then the record number.
     QString orderList() const;
     // The statement that reads the view's list (record numbers and keys, or whole records
-    // when a filter must see them), its values added.
-    QString viewSelect(QVariantList &values) const;
+    // when a filter or the caller must see them), its values added.
+    QString viewSelect(QVariantList &values, bool wholeRecords) const;
     QString totalsSelect(const QString &groupField, const QList<int> &sumColumns, QVariantList &values,
                          bool split) const;
     QStringList planOf(const QString &sql, const QVariantList &values) const;
@@ -288,6 +295,10 @@ private:
     mutable bool m_stale = false;
     mutable int m_unreadCount = -1; // records of a table whose list is not read yet
     mutable QVariant m_loadedLink; // the master's value the loaded view was read for
+    // A detail's records as read with its list, by record number (a patient's list is short):
+    // a grid's rows need no other read. A write to the table drops its row. The current record
+    // is read from the table at each move, as it was when the cursor went there.
+    mutable QHash<qint64, Record> m_readWithView;
     int m_insertPlace = -1;
     Record m_buffer;
     Record m_editedFrom; // the record as it was when the current edit began

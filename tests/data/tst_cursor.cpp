@@ -2,6 +2,7 @@
 #include "data/dataerror.h"
 #include "data/datasource.h"
 #include "journalfixture.h"
+#include "statementcounter.h"
 #include "tempdataset.h"
 
 #include <QSignalSpy>
@@ -98,6 +99,22 @@ struct TwoJournalCursors
         writer.post();
     }
 };
+
+// The record of that number as a cursor of its own reads it, field by field.
+void compareWithStored(Database &db, const Record &shown)
+{
+    Cursor fresh(db, shown.def()->name);
+    fresh.open();
+    for (int i = 0; i < fresh.recordCount(); ++i) {
+        const Record stored = fresh.recordAt(i);
+        if (stored.rowId() != shown.rowId())
+            continue;
+        for (int f = 0; f < shown.def()->fields.size(); ++f)
+            QCOMPARE(Fields::compare(shown.value(f), stored.value(f)), 0);
+        return;
+    }
+    QFAIL("the record shown is not in the table");
+}
 
 // The record numbers of a view, in its order.
 QList<qint64> rowIds(const Cursor &c)
@@ -223,6 +240,68 @@ private Q_SLOTS:
         QCOMPARE(con.text(QStringLiteral("MOTIFCON")), QStringLiteral("fièvre"));
         pa.prior();
         QCOMPARE(con.text(QStringLiteral("MOTIFCON")), QStringLiteral("fièvre"));
+    }
+
+    // A move of the patient reads his row, then his consultations whole, in one statement: on
+    // a server each statement is a trip there and back. The rows of his list (a grid) read
+    // nothing more, until the table is written.
+    void masterMoveReadsTheDetailInOneStatement()
+    {
+        PatientFile file;
+        auto &[data, pa, con] = file;
+        const auto consultation = [&con](const QString &motif, const QString &exam) {
+            con.insert();
+            con.setText(QStringLiteral("MOTIFCON"), motif);
+            con.setText(QStringLiteral("EXAMCON"), exam);
+            con.post();
+        };
+        addPatient(pa, QStringLiteral("Martin"));
+        consultation(QStringLiteral("toux"), QStringLiteral("auscultation normale"));
+        consultation(QStringLiteral("fièvre"), QStringLiteral("38,5"));
+        addPatient(pa, QStringLiteral("Durand"));
+        consultation(QStringLiteral("entorse"), QStringLiteral("cheville gauche"));
+        pa.first(); // every statement of a move prepared once
+        pa.next();
+
+        {
+            StatementCounter counter(data.db.connection());
+            pa.prior();
+            QCOMPARE(con.text(QStringLiteral("EXAMCON")), QStringLiteral("auscultation normale"));
+            QCOMPARE(column(con, QStringLiteral("EXAMCON")), (QStringList{QStringLiteral("auscultation normale"), QStringLiteral("38,5")}));
+            QCOMPARE(counter.statements().size(), 2);
+        }
+        con.next();
+        QCOMPARE(con.text(QStringLiteral("MOTIFCON")), QStringLiteral("fièvre"));
+        compareWithStored(data.db, con.record());
+        con.first();
+        compareWithStored(data.db, con.record());
+
+        // Another cursor writes a consultation of the list: the list shows the table's values.
+        Cursor other(data.db, QStringLiteral("ConBase"));
+        other.open();
+        QVERIFY(other.locate({QStringLiteral("MOTIFCON")}, {QStringLiteral("fièvre")}));
+        other.edit();
+        other.setText(QStringLiteral("EXAMCON"), QStringLiteral("39"));
+        other.post();
+        QCOMPARE(column(con, QStringLiteral("EXAMCON")), (QStringList{QStringLiteral("auscultation normale"), QStringLiteral("39")}));
+        con.next();
+        QCOMPARE(con.text(QStringLiteral("EXAMCON")), QStringLiteral("39"));
+        compareWithStored(data.db, con.record());
+
+        // Read with its list, the record carries the version it was read with: it is written.
+        con.first();
+        con.edit();
+        con.setText(QStringLiteral("MOTIFCON"), QStringLiteral("toux grasse"));
+        con.post();
+        QCOMPARE(column(con, QStringLiteral("MOTIFCON")), (QStringList{QStringLiteral("toux grasse"), QStringLiteral("fièvre")}));
+        compareWithStored(data.db, con.record());
+        other.refresh();
+        QVERIFY(other.locate({QStringLiteral("MOTIFCON")}, {QStringLiteral("toux grasse")}));
+        QCOMPARE(other.text(QStringLiteral("EXAMCON")), QStringLiteral("auscultation normale"));
+
+        pa.next();
+        QCOMPARE(con.text(QStringLiteral("EXAMCON")), QStringLiteral("cheville gauche"));
+        compareWithStored(data.db, con.record());
     }
 
     void masterPostKeepsTheDetailWhereItIs()
@@ -441,6 +520,37 @@ private Q_SLOTS:
         const bool ok = c.locate({QStringLiteral("NOM")}, {value}, {partial, caseInsensitive});
         QCOMPARE(ok, !found.isEmpty());
         QCOMPARE(c.text(QStringLiteral("NOM")), found.isEmpty() ? QStringLiteral("Zoé") : found);
+    }
+
+    // A name sought exactly (the author of a letter among the correspondents) brings the record
+    // found with the search, in one statement, whole.
+    void exactLocateReadsTheRecordInOneStatement()
+    {
+        TempDataSet data;
+        Cursor c(data.db, QStringLiteral("CorrespBase"));
+        c.setIndexName(QStringLiteral("INDNOM"));
+        c.open();
+        for (const auto &[nom, ville] : {std::pair{"Dr Bernard", "Lyon"}, std::pair{"Dr Abel", "Nantes"},
+                                         std::pair{"Dr Zola", "Brest"}}) {
+            c.insert();
+            c.setText(QStringLiteral("NOM"), QString::fromUtf8(nom));
+            c.setText(QStringLiteral("VILLE"), QString::fromUtf8(ville));
+            c.post();
+        }
+        QVERIFY(c.locate({QStringLiteral("NOM")}, {QStringLiteral("Dr Zola")})); // prepared once
+
+        StatementCounter counter(data.db.connection());
+        QVERIFY(c.locate({QStringLiteral("NOM")}, {QStringLiteral("Dr Bernard")}));
+        QCOMPARE(counter.statements().size(), 1);
+        QCOMPARE(c.text(QStringLiteral("VILLE")), QStringLiteral("Lyon"));
+        QCOMPARE(c.recNo(), 1);
+        compareWithStored(data.db, c.record());
+        c.edit();
+        c.setText(QStringLiteral("VILLE"), QStringLiteral("Lyon 3e"));
+        c.post();
+        compareWithStored(data.db, c.record());
+        QVERIFY(c.locate({QStringLiteral("NOM")}, {QStringLiteral("Dr Abel")}));
+        QCOMPARE(c.text(QStringLiteral("VILLE")), QStringLiteral("Nantes"));
     }
 
     void filterSkipsRecords()
