@@ -705,12 +705,11 @@ void Cursor::post()
     const Record stored = inserting ? insertRow(written) : updateRow(written);
     rowId = stored.rowId();
 
+    m_readWithView.remove(rowId);
+
     // Place the record in the view at its place in the current order.
     ensureView();
     m_buffer = stored;
-    // Place the record in the view at its place in the current order.
-    ensureView();
-    m_buffer = readRow(rowId);
     const QVariantList key = keyOf(m_buffer);
     // An edited record is usually the current one, and keeps its place when its key is unchanged:
     // no search and no shift of a long view then.

@@ -302,7 +302,7 @@ private Q_SLOTS:
         patients.setText(QStringLiteral("PRENOM"), QStringLiteral("Paul"));
         patients.setText(QStringLiteral("VILLE"), QStringLiteral("Lyon"));
         patients.post();
-        OtherWorkstation other(m_set->db.filePath());
+        OtherWorkstation other(m_set->db);
         auto stored = [&](const QString &field) {
             return other.value(QStringLiteral("PaBase"), QStringLiteral("NUMPATIENT"), row, field).toString();
         };
