@@ -20,6 +20,7 @@
 #include "patients/fiche_pa.h"
 #include "statementcounter.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -198,7 +199,8 @@ struct PostTimings
     double post = 0, bare = 0;
 };
 
-// The window's own cursor posts one patient's PROF, two values in turn; the bare connection
+// The patient window posts one patient's PROF, two values in turn (the doctor's F3, its menu
+// entry triggered, timed; the edit and the typing before it are not); the bare connection
 // updates another patient's PROF with one autocommitted statement. Interleaved, so that the
 // machine's load weighs on both alike.
 PostTimings postAgainstBare(Program &p, const BareConnection &bare, int runs)
@@ -211,12 +213,16 @@ PostTimings postAgainstBare(Program &p, const BareConnection &bare, int runs)
     update.prepare(QStringLiteral("UPDATE PaBase SET PROF = ? WHERE NUMPATIENT = ?"));
     std::vector<double> post, plain;
     QElapsedTimer t;
+    QAction *edit = p.fichePa().findChild<QAction *>(QStringLiteral("MenuTablePaEdit"));
+    QAction *postKey = p.fichePa().findChild<QAction *>(QStringLiteral("MenuTablePaPost"));
     for (int i = 0; i < runs; ++i) {
-        t.start();
-        patients.edit();
+        edit->trigger();
         patients.setText(QStringLiteral("PROF"), i % 2 ? own : other);
-        patients.post();
+        t.start();
+        postKey->trigger();
         post.push_back(msSince(t));
+        if (patients.isEditing())
+            qFatal("the post key left the record in edit");
         t.start();
         update.bindValue(0, i % 2 ? own : other);
         update.bindValue(1, elsewhere);

@@ -240,8 +240,10 @@ void patientRows(Program &p, const BareSql &bare, const QString &scratchFolder, 
     row(QStringLiteral("next patient, every bound control refreshed"), next, QStringLiteral("one row"), rowSql,
         QStringLiteral("≤ 1 ms"));
 
-    // One post through the window's cursor, two values in turn, ending on the record's own,
-    // and one bare commit, in turn: the disk's moods fall on both alike. Medians of 62 each.
+    // One post, two values in turn, ending on the record's own, and one bare commit, in turn:
+    // the disk's moods fall on both alike. Medians of 62 each. The post is the doctor's F3 (its
+    // menu entry triggered) until its handler returns; the edit and the typing before it are
+    // actions of their own, not timed.
     const QString own = patients.text(QStringLiteral("PROF"));
     const QString other = own == QStringLiteral("Cadre") ? QStringLiteral("Artisan") : QStringLiteral("Cadre");
     BareCommit bareCommit(scratchFolder);
@@ -249,12 +251,16 @@ void patientRows(Program &p, const BareSql &bare, const QString &scratchFolder, 
     QElapsedTimer t;
     // BENCH_POSTS=n makes the run longer, for a profiler.
     const int runs = std::max(62, qEnvironmentVariableIntValue("BENCH_POSTS"));
+    QAction *edit = control<QAction>(pa, "MenuTablePaEdit");
+    QAction *post = control<QAction>(pa, "MenuTablePaPost");
     for (int i = 0; i < runs; ++i) {
-        t.start();
-        patients.edit();
+        edit->trigger();
         patients.setText(QStringLiteral("PROF"), i % 2 ? own : other);
-        patients.post();
+        t.start();
+        post->trigger();
         posts.push_back(msSince(t));
+        if (patients.isEditing())
+            qFatal("the post key left the record in edit");
         t.start();
         bareCommit.commit(i);
         commits.push_back(msSince(t));

@@ -3,6 +3,7 @@
 #include "widgets/buildhelpers.h"
 #include "widgets/guard.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QColor>
@@ -54,8 +55,12 @@ inline void setEntryEnabled(QAction *entry, bool on)
 // Fields being written are tinted, read-only ones have the usual background. A control
 // changes mode at every edit and post: its two palettes are made once, at its first change,
 // and kept on it.
-inline void paintBase(QWidget *w, bool writing)
+inline void paintBase(QWidget *control, bool writing)
 {
+    // A memo shows its base colour in its viewport: tinting only that spares Qt passing the
+    // palette down to its scroll bars at every change of mode.
+    auto *area = qobject_cast<QAbstractScrollArea *>(control);
+    QWidget *w = area ? area->viewport() : control;
     const char *const key = writing ? "tavolixWritingPalette" : "tavolixReadingPalette";
     QVariant kept = w->property(key);
     if (!kept.isValid()) {

@@ -114,6 +114,16 @@ void DBComboBox::sortItems()
 
 // --- lookup -------------------------------------------------------------------------------
 
+// The window tints a field being written at every edit and post: the drop-down list keeps its
+// own colours, which spares passing the palette down to the list and its scroll bars each time.
+void DBComboBox::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        QWidget::changeEvent(event);
+    else
+        QComboBox::changeEvent(event);
+}
+
 DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent), FieldBound(this)
 {
     setEditable(false);

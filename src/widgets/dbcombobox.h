@@ -26,6 +26,9 @@ public:
     void setItems(const QStringList &items);
     QStringList items() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void write(const QString &text);
     void sortItems();

@@ -250,7 +250,9 @@ private Q_SLOTS:
         QVERIFY(child<DBEdit>(w, "EditPaNom")->isReadOnly());
         child<DBNavigator>(w, "DBNavigatorPa")->trigger(DBNavigator::Button::Edit);
         QVERIFY(!child<DBEdit>(w, "EditPaNom")->isReadOnly());
-        QCOMPARE(child<DBMemo>(w, "DBMemoVaccin")->palette().color(QPalette::Base), QColor(176, 176, 255));
+        // What he sees of an empty memo is its tint.
+        auto *vaccines = child<DBMemo>(w, "DBMemoVaccin");
+        QCOMPARE(vaccines->grab().toImage().pixelColor(vaccines->rect().center()), QColor(176, 176, 255));
         QCOMPARE(child<DBMaskEdit>(w, "EditPaSecu")->palette().color(QPalette::Base), QColor(176, 176, 255));
         w.data().patients()->setText(QStringLiteral("NAISSANCE"), QStringLiteral("01/01/26"));
         QCOMPARE(child<QLabel>(w, "StatusBarPaPanel1")->text(), QStringLiteral("Age patient < 01 ans"));
