@@ -720,12 +720,16 @@ void Cursor::post()
     // A record that the view no longer admits leaves it at once; the cursor goes on to the
     // next record, as after a delete.
     int leftFrom = -1;
+    // A record that keeps its place leaves the view as it was: only its values changed, and
+    // the record's own change tells the grids to show them.
+    bool keptPlace = false;
     if (!admitsInView(m_buffer)) {
         leftFrom = inserting ? m_insertPlace : (old >= 0 ? old : m_place);
         if (old >= 0)
             m_view.erase(m_view.begin() + old);
     } else if (old >= 0 && compareKeys(m_view[size_t(old)].key, key, int(m_orderColumns.size())) == 0) {
         m_place = old;
+        keptPlace = true;
     } else {
         if (old >= 0)
             m_view.erase(m_view.begin() + old);
@@ -741,11 +745,14 @@ void Cursor::post()
     change.rowId = rowId;
     change.after = m_buffer;
     setState(State::Browse);
-    if (m_stale)
+    if (m_stale) {
         loadView(leftFrom < 0 ? rowId : 0); // another cursor wrote while this one was editing
+        keptPlace = false;
+    }
     if (leftFrom >= 0 || m_place < 0)
         setPlace(std::min(std::max(leftFrom, 0), int(m_view.size()) - 1));
-    Q_EMIT viewChanged();
+    if (!keptPlace)
+        Q_EMIT viewChanged();
     m_db.notifyChanged(change, true);
     afterMove();
     fire(events.afterPost);

@@ -392,15 +392,15 @@ void ConsultationPage::applyConMode(bool writing)
 {
     for (QLineEdit *edit : {static_cast<QLineEdit *>(DBEditDateCon), static_cast<QLineEdit *>(DBEditMotifCon)}) {
         edit->setReadOnly(!writing);
-        paintBase(edit, writing);
+        m_looks.apply(edit, writing);
     }
     for (DBMemo *memo : {DBMemoExam, DBMemoConTTT, DBMemoConTTTALD, DBMemoConTTTHALD}) {
         memo->setReadOnly(!writing);
-        paintBase(memo, writing);
+        m_looks.apply(memo, writing);
     }
     DBComboBoxQSPCon->setReadOnly(!writing);
-    paintBase(DBComboBoxQSPCon, writing);
-    paintBase(DateTimePickerCon, writing);
+    m_looks.apply(DBComboBoxQSPCon, writing);
+    m_looks.apply(DateTimePickerCon, writing);
     DateTimePickerCon->setEnabled(writing);
 
     for (QToolButton *b : {ToolButtonCopierTTTHAB, ToolButtonEfface, ToolButtonMedType, ToolButtonOrdoType})

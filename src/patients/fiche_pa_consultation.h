@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patients/modelooks.h"
 #include "rules/prescriptionlayout.h"
 
 #include <QWidget>
@@ -130,4 +131,5 @@ private:
     QAction *MenuEffacerTraitement = nullptr;
     QAction *MenuMedType = nullptr;
     QAction *MenuOrdoType = nullptr;
+    ModeLooks m_looks;
 };

@@ -372,7 +372,7 @@ void DocumentPage::applyMode(bool writing)
     m_date->setReadOnly(!writing);
     m_text->setReadOnly(!writing);
     for (QWidget *w : std::initializer_list<QWidget *>{m_date, m_text, m_picker, m_authorBox, m_type, m_authorList})
-        paintBase(w, writing);
+        m_looks.apply(w, writing);
     m_picker->setEnabled(writing);
     m_type->setEnabled(writing);
     m_type->setReadOnly(!writing);

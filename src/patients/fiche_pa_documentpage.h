@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patients/modelooks.h"
 #include "rules/captures.h"
 
 #include <QString>
@@ -95,6 +96,7 @@ private:
     std::optional<Captures::DocumentView> documentToCapture() const;
 
     const Kind m_kind;
+    ModeLooks m_looks;
     DataModule &m_data;
     WindowRequests &m_requests;
     PatientPageHost &m_host;

@@ -277,25 +277,25 @@ void PatientPanel::setupSecuEdit()
 
 // --- modes ---------------------------------------------------------------------------------
 
-void PatientPanel::applyMode(bool writing) const
+void PatientPanel::applyMode(bool writing)
 {
     const QList<QLineEdit *> edits = {EditPaNom, EditPaPrenom, EditPaNaissance, EditPaAdresse, EditPaCP, EditPaTel1,
                                       EditPaTel2, EditPaSecu, DBEditAssNom, DBEditAssPrenom};
     for (QLineEdit *e : edits) {
         e->setReadOnly(!writing);
-        paintBase(e, writing);
+        m_looks.apply(e, writing);
     }
     for (DBCheckBox *b : {CheckBoxPaALD, CheckBoxPaCMU}) {
         b->setReadOnly(!writing);
-        paintBase(b, writing);
+        m_looks.apply(b, writing);
     }
     for (DBComboBox *l : {DBComboBoxPaVille, DBComboBoxQSP, DBComboBoxPaCivil, DBComboBoxPaProf}) {
         l->setReadOnly(!writing);
-        paintBase(l, writing);
+        m_looks.apply(l, writing);
     }
     for (DBMemo *m : m_pageMemos) {
         m->setReadOnly(!writing);
-        paintBase(m, writing);
+        m_looks.apply(m, writing);
     }
     DBCheckBoxMas->setReadOnly(!writing);
     DBCheckBoxFem->setReadOnly(!writing);

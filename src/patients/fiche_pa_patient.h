@@ -1,5 +1,7 @@
 #pragma once
 
+#include "patients/modelooks.h"
+
 #include <QFrame>
 #include <QList>
 
@@ -72,7 +74,7 @@ private:
     void buildHistory();
     void setupSecuEdit();
     void updateSecuWarning();
-    void applyMode(bool writing) const;
+    void applyMode(bool writing);
 
     DataModule &m_data;
     PatientPageHost &m_host;
@@ -80,6 +82,7 @@ private:
     Cursor *TablePa = nullptr;
     DataSource *DataSourcePa = nullptr;
     QList<DBMemo *> m_pageMemos;
+    ModeLooks m_looks;
 
     QComboBox *ComboBoxPa = nullptr;
     DBEdit *EditPaNom = nullptr;

@@ -3,13 +3,10 @@
 #include "widgets/buildhelpers.h"
 #include "widgets/guard.h"
 
-#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
-#include <QColor>
 #include <QLabel>
 #include <QMenu>
-#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -50,27 +47,6 @@ inline void setEntryEnabled(QAction *entry, bool on)
     entry->setProperty(ModeDisabled, !on);
     const auto *menu = qobject_cast<QMenu *>(entry->parent());
     entry->setEnabled(on && (!menu || menu->isEnabled()));
-}
-
-// Fields being written are tinted, read-only ones have the usual background. A control
-// changes mode at every edit and post: its two palettes are made once, at its first change,
-// and kept on it.
-inline void paintBase(QWidget *control, bool writing)
-{
-    // A memo shows its base colour in its viewport: tinting only that spares Qt passing the
-    // palette down to its scroll bars at every change of mode.
-    auto *area = qobject_cast<QAbstractScrollArea *>(control);
-    QWidget *w = area ? area->viewport() : control;
-    const char *const key = writing ? "tavolixWritingPalette" : "tavolixReadingPalette";
-    QVariant kept = w->property(key);
-    if (!kept.isValid()) {
-        const QColor writeColour(176, 176, 255);
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Base, writing ? writeColour : QApplication::palette(w).color(QPalette::Base));
-        kept = QVariant::fromValue(palette);
-        w->setProperty(key, kept);
-    }
-    w->setPalette(kept.value<QPalette>());
 }
 
 } // namespace FichePaUtil

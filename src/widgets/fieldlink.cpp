@@ -43,6 +43,7 @@ void FieldLink::setDataSource(DataSource *source)
 void FieldLink::setDataField(const QString &field)
 {
     m_field = field;
+    m_indexedTable = nullptr;
     refresh();
 }
 
@@ -53,8 +54,17 @@ bool FieldLink::isReadOnly() const
 
 bool FieldLink::isActive() const
 {
-    return m_source && m_source->isActive() && !m_field.isEmpty()
-           && m_source->cursor()->def().fieldIndex(m_field) >= 0;
+    return m_source && m_source->isActive() && !m_field.isEmpty() && fieldIndex() >= 0;
+}
+
+int FieldLink::fieldIndex() const
+{
+    const TableDef &def = m_source->cursor()->def();
+    if (m_indexedTable != &def) {
+        m_fieldIndex = def.fieldIndex(m_field);
+        m_indexedTable = &def;
+    }
+    return m_fieldIndex;
 }
 
 Cursor *FieldLink::cursor() const
@@ -66,18 +76,17 @@ const FieldDef *FieldLink::fieldDef() const
 {
     if (!isActive())
         return nullptr;
-    const TableDef &def = m_source->cursor()->def();
-    return &def.fields[def.fieldIndex(m_field)];
+    return &m_source->cursor()->def().fields[fieldIndex()];
 }
 
 QString FieldLink::text() const
 {
-    return isActive() ? m_source->cursor()->text(m_field) : QString();
+    return isActive() ? m_source->cursor()->record().text(fieldIndex()) : QString();
 }
 
 QVariant FieldLink::value() const
 {
-    return isActive() ? m_source->cursor()->value(m_field) : QVariant();
+    return isActive() ? m_source->cursor()->record().value(fieldIndex()) : QVariant();
 }
 
 bool FieldLink::edit()

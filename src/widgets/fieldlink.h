@@ -80,6 +80,8 @@ private:
     void writePending() override { flush(); }
     void sourceDataChanged(const QString &field);
     static bool sameValue(const QVariant &a, const QVariant &b);
+    // The field's place in the source's table, -1 when the table has no such field.
+    int fieldIndex() const;
     void leaveEditor();
     bool leavesForABox(const QFocusEvent &event) const;
 
@@ -88,6 +90,9 @@ private:
     QPointer<DataSource> m_source;
     QMetaObject::Connection m_dataConnection, m_enabledConnection;
     QString m_field;
+    // The field's place, found once per table: every control asks at every change of record.
+    mutable const TableDef *m_indexedTable = nullptr;
+    mutable int m_fieldIndex = -1;
     bool m_multiLine = false;
     bool m_readOnly = false;
     bool m_modified = false;

@@ -95,6 +95,46 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 0);
     }
 
+    // A record posted from the grid's row: a new town shows in its row, which stays where it
+    // is; a new name takes the row to its place in the order of names.
+    void postedRecordShowsInTheGrid_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("town") << QStringLiteral("VILLE") << QStringLiteral("Quimper") << 1 << Names;
+        QTest::newRow("name") << QStringLiteral("NOM") << QStringLiteral("PETIT") << 3
+                              << QStringList{QStringLiteral("BERNARD"), QStringLiteral("LEROY"),
+                                             QStringLiteral("MARTIN"), QStringLiteral("PETIT")};
+    }
+
+    void postedRecordShowsInTheGrid()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(int, row);
+        QFETCH(QStringList, names);
+        CorrespList list(Names);
+        DBGrid grid;
+        grid.setColumns({{QStringLiteral("NOM"), QStringLiteral("Nom/Etablissement")},
+                         {QStringLiteral("VILLE"), QStringLiteral("Ville")}});
+        grid.setDataSource(&list.source);
+        list.corresp.next(); // DUBOIS
+        QCOMPARE(grid.model()->index(1, 1).data().toString(), QString());
+        list.corresp.edit();
+        list.corresp.setText(field, value);
+        list.corresp.post();
+
+        QCOMPARE(grid.currentIndex().row(), row);
+        QCOMPARE(static_cast<CursorTableModel *>(grid.model())->currentRow(), row);
+        QCOMPARE(grid.model()->index(row, field == QLatin1String("NOM") ? 0 : 1).data().toString(), value);
+        QStringList shown;
+        for (int i = 0; i < grid.model()->rowCount(); ++i)
+            shown << cell(grid, i);
+        QCOMPARE(shown, names);
+    }
+
     void gridFollowsTheCursorAndMovesItOnSelection()
     {
         CorrespList list(Names);
