@@ -7,6 +7,7 @@
 #include "fieldlink.h"
 #include "guard.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -17,6 +18,9 @@ DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), FieldBound(this)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // The drop-down is a window of its own that Qt passes the box's palette down to, list, scroll
+    // bars and all: it keeps its own colours (see changeEvent). The box hands it its font itself.
+    view()->window()->setAttribute(Qt::WA_WindowPropagation, false);
     m_link->onRefresh = [this] {
         const FieldDef *def = m_link->fieldDef();
         lineEdit()->setMaxLength(def && def->width > 0 ? def->width : 32767);

@@ -8,6 +8,7 @@
 #include "widgets/dbmemo.h"
 #include "widgets/messagebox.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -184,6 +185,27 @@ private Q_SLOTS:
         QCOMPARE(nom->currentText(), QStringLiteral("DURAND"));
         f.pa.next();
         QCOMPARE(nom->currentText(), QStringLiteral("DURAND"));
+    }
+
+    // A box tinted while its field is written shows the tint in its field; its drop-down list
+    // keeps its usual colours, and the box's text follows its palette.
+    void comboBoxTintLeavesItsDropDownAlone()
+    {
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        auto *ville = f.add(new DBComboBox(&f.source, QStringLiteral("VILLE")));
+        ville->addItems({QStringLiteral("Brest"), QStringLiteral("Quimper")});
+        f.show();
+        const QColor usual = ville->view()->palette().color(QPalette::Base);
+        const QColor tint(176, 176, 255);
+        QPalette tinted = ville->palette();
+        tinted.setColor(QPalette::Base, tint);
+        ville->setPalette(tinted);
+        QCOMPARE(ville->lineEdit()->palette().color(QPalette::Base), tint);
+        QCOMPARE(ville->view()->palette().color(QPalette::Base), usual);
+        QCOMPARE(ville->view()->window()->palette().color(QPalette::Base), usual);
+        ville->setPalette(QPalette());
+        QCOMPARE(ville->lineEdit()->palette().color(QPalette::Base), usual);
     }
 
     void typingIsRefusedWhenTheFieldCannotChange_data()
