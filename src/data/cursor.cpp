@@ -13,6 +13,9 @@
 
 namespace {
 
+// Up to this many records, a view is searched in its records kept in memory.
+constexpr size_t shortList = 2000;
+
 QString notEditing()
 {
     return QStringLiteral("L'ensemble de données n'est pas en mode édition ou insertion");
@@ -338,6 +341,34 @@ Record Cursor::viewRecord(qint64 rowId) const
 {
     const auto kept = m_readWithView.constFind(rowId);
     return kept != m_readWithView.cend() ? *kept : readRow(rowId);
+}
+
+bool Cursor::holdsWholeView() const
+{
+    return std::all_of(m_view.cbegin(), m_view.cend(),
+                       [this](const Entry &e) { return m_readWithView.contains(e.rowId); });
+}
+
+void Cursor::readWholeView() const
+{
+    QVariantList values;
+    QSqlQuery &q = prepared(viewSelect(values, true));
+    const Finished finished{q};
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    Database::exec(q);
+    while (q.next()) {
+        Record r = rowFrom(q);
+        if (m_filtered && m_filter && !m_filter(r))
+            continue;
+        const qint64 rowId = r.rowId();
+        m_readWithView.insert(rowId, std::move(r));
+    }
+    // A row the view holds but the table no longer does (deleted elsewhere, not yet heard of)
+    // reads as an empty record, as a move there would read it.
+    for (const Entry &e : m_view)
+        if (!m_readWithView.contains(e.rowId))
+            m_readWithView.insert(e.rowId, Record(&m_def));
 }
 
 Record Cursor::readRow(qint64 rowId) const
@@ -1158,6 +1189,23 @@ bool Cursor::locate(const QStringList &fields, const QVariantList &values, Locat
             whereValues << values[i].toString();
         }
         sql += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + equal.join(QStringLiteral(" AND "));
+    }
+    // A short list (the correspondents, whose author the letter pages seek at each move) is
+    // searched in its records, read whole with the first search and kept until the table is
+    // written: the next searches cost no trip to the database.
+    if (exactRows && m_view.size() <= shortList) {
+        if (!holdsWholeView())
+            readWholeView();
+        for (size_t i = 0; i < m_view.size(); ++i) {
+            const Record &r = m_readWithView[m_view[i].rowId];
+            if (!matches(r))
+                continue;
+            m_place = int(i);
+            showCurrent(r);
+            afterMove();
+            return true;
+        }
+        return false;
     }
     // Prepared once per shape of search: on a server a statement prepared anew costs two more
     // round trips (its preparation and its release) at each search.

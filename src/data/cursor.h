@@ -246,6 +246,10 @@ private:
     int findEntry(const Record &known, qint64 rowId) const;
     int sqlSumColumn(const QString &field) const;
     Record readRow(qint64 rowId) const;
+    // Whether every record of the view is kept as read with it (m_readWithView).
+    bool holdsWholeView() const;
+    // Reads the whole records of the view in one statement and keeps them.
+    void readWholeView() const;
     void setState(State s);
     // The folded name keys of the buffer, from their names.
     void updateFoldedKeys();
@@ -295,9 +299,11 @@ private:
     mutable bool m_stale = false;
     mutable int m_unreadCount = -1; // records of a table whose list is not read yet
     mutable QVariant m_loadedLink; // the master's value the loaded view was read for
-    // A detail's records as read with its list, by record number (a patient's list is short):
-    // a grid's rows need no other read. A write to the table drops its row. The current record
-    // is read from the table at each move, as it was when the cursor went there.
+    // A detail's records as read with its list, by record number (a patient's list is short),
+    // and a short list's records once searched: a grid's rows need no other read. A write to
+    // the table drops its row. The current record is read from the table at each move, as it
+    // was when the cursor went there, but for a detail's first one and a record found by a
+    // search, which come from the same read.
     mutable QHash<qint64, Record> m_readWithView;
     int m_insertPlace = -1;
     Record m_buffer;

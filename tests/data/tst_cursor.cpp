@@ -523,7 +523,8 @@ private Q_SLOTS:
     }
 
     // A name sought exactly (the author of a letter among the correspondents) brings the record
-    // found with the search, in one statement, whole.
+    // found with the search, whole: a short list's records come with its first search, and the
+    // next ones send no statement at all.
     void exactLocateReadsTheRecordInOneStatement()
     {
         TempDataSet data;
@@ -541,7 +542,7 @@ private Q_SLOTS:
 
         StatementCounter counter(data.db.connection());
         QVERIFY(c.locate({QStringLiteral("NOM")}, {QStringLiteral("Dr Bernard")}));
-        QCOMPARE(counter.statements().size(), 1);
+        QCOMPARE(counter.statements().size(), 0);
         QCOMPARE(c.text(QStringLiteral("VILLE")), QStringLiteral("Lyon"));
         QCOMPARE(c.recNo(), 1);
         compareWithStored(data.db, c.record());
@@ -551,6 +552,61 @@ private Q_SLOTS:
         compareWithStored(data.db, c.record());
         QVERIFY(c.locate({QStringLiteral("NOM")}, {QStringLiteral("Dr Abel")}));
         QCOMPARE(c.text(QStringLiteral("VILLE")), QStringLiteral("Nantes"));
+    }
+
+    // The letter pages seek their author among the correspondents at each move: the short list
+    // is searched in the records read with its first search, and as the table holds them once
+    // another cursor has written it.
+    void shortListIsSearchedInItsRecords()
+    {
+        TempDataSet data;
+        const QString nom = QStringLiteral("NOM"), ville = QStringLiteral("VILLE");
+        Cursor writer(data.db, QStringLiteral("CorrespBase"));
+        writer.open();
+        for (const auto &[name, town] : {std::pair{"Dr Bernard", "Lyon"}, std::pair{"Dr Abel", "Nantes"},
+                                         std::pair{"Dr Zola", "Brest"}}) {
+            writer.insert();
+            writer.setText(nom, QString::fromUtf8(name));
+            writer.setText(ville, QString::fromUtf8(town));
+            writer.post();
+        }
+        Cursor c(data.db, QStringLiteral("CorrespBase"));
+        c.setIndexName(QStringLiteral("INDNOM"));
+        c.open();
+        QVERIFY(c.locate({nom}, {QStringLiteral("Dr Zola")}));
+        {
+            StatementCounter counter(data.db.connection());
+            QVERIFY(c.locate({nom}, {QStringLiteral("Dr Bernard")}));
+            QCOMPARE(c.text(ville), QStringLiteral("Lyon"));
+            QVERIFY(!c.locate({nom}, {QStringLiteral("Dr Inconnu")}));
+            QVERIFY(!c.locate({nom}, {QStringLiteral("dr abel")})); // a name differing in case is another
+            QCOMPARE(c.text(nom), QStringLiteral("Dr Bernard"));
+            QVERIFY(c.locate({nom}, {QStringLiteral("Dr Abel")}));
+            QCOMPARE(counter.statements(), QStringList());
+        }
+        QCOMPARE(c.text(ville), QStringLiteral("Nantes"));
+        QCOMPARE(c.recNo(), 0);
+
+        // Written by another cursor: a changed town, a new correspondent, one deleted.
+        QVERIFY(writer.locate({nom}, {QStringLiteral("Dr Abel")}));
+        writer.edit();
+        writer.setText(ville, QStringLiteral("Rennes"));
+        writer.post();
+        writer.insert();
+        writer.setText(nom, QStringLiteral("Dr Martin"));
+        writer.setText(ville, QStringLiteral("Paris"));
+        writer.post();
+        QVERIFY(writer.locate({nom}, {QStringLiteral("Dr Zola")}));
+        writer.remove();
+
+        QVERIFY(c.locate({nom}, {QStringLiteral("Dr Martin")}));
+        QCOMPARE(c.text(ville), QStringLiteral("Paris"));
+        QCOMPARE(c.recNo(), 2);
+        QVERIFY(c.locate({nom}, {QStringLiteral("Dr Abel")}));
+        QCOMPARE(c.text(ville), QStringLiteral("Rennes"));
+        compareWithStored(data.db, c.record());
+        QVERIFY(!c.locate({nom}, {QStringLiteral("Dr Zola")}));
+        QCOMPARE(c.recordCount(), 3);
     }
 
     void filterSkipsRecords()
