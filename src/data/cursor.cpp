@@ -44,16 +44,6 @@ void readFields(const TableDef &def, const QSqlQuery &q, Record &r)
         r.setValue(i, Fields::fromSql(def.fields[i], q.value(i)));
 }
 
-// Reads a write's statement to its end: the file's engine commits the row there, and a commit
-// that fails (the file held by another program) is told there, the write undone.
-void runToTheEnd(QSqlQuery &q)
-{
-    while (q.next()) {
-    }
-    if (q.lastError().isValid())
-        throw EngineError::fromQuery(q);
-}
-
 // Lets a prepared statement go once read, so that it holds no read lock on the file.
 struct Finished
 {
@@ -854,6 +844,16 @@ void Cursor::remove()
 
 // --- writing a row -------------------------------------------------------------------------
 
+Record Cursor::rowFrom(const QVariantList &columns) const
+{
+    Record r(&m_def);
+    for (int i = 0; i < m_def.fields.size(); ++i)
+        r.setValue(i, Fields::fromSql(m_def.fields[i], columns.value(i)));
+    const int key = m_def.fieldIndex(m_def.rowKey);
+    r.setRowId(columns.value(key >= 0 ? key : int(m_def.fields.size())).toLongLong());
+    return r;
+}
+
 Record Cursor::rowFrom(const QSqlQuery &q) const
 {
     Record r(&m_def);
@@ -863,7 +863,7 @@ Record Cursor::rowFrom(const QSqlQuery &q) const
     return r;
 }
 
-QSqlQuery &Cursor::writeStatement(const QBitArray &columns, bool inserting, bool versionNull)
+const QString &Cursor::writeStatement(const QBitArray &columns, bool inserting, bool versionNull)
 {
     QBitArray key = columns;
     key.resize(columns.size() + 2);
@@ -899,9 +899,7 @@ QSqlQuery &Cursor::writeStatement(const QBitArray &columns, bool inserting, bool
     // Few sets of columns are ever written; a cursor that wrote many starts its list again.
     if (m_writes.size() >= 64)
         m_writes.clear();
-    QSqlQuery q = m_db.prepare(sql);
-    q.setForwardOnly(true);
-    return *m_writes.insert(key, q);
+    return *m_writes.insert(key, sql);
 }
 
 QBitArray Cursor::changedColumns(const Record &written) const
@@ -919,7 +917,13 @@ QBitArray Cursor::changedColumns(const Record &written) const
         const FieldDef &f = m_def.fields[i];
         if (f.name == m_def.rowKey)
             continue;
-        const QVariant now = Fields::toSql(f, written.value(i)), before = Fields::toSql(f, m_storedRow.value(i));
+        // Values read and written alike need no conversion to be compared.
+        const QVariant a = written.value(i), b = m_storedRow.value(i);
+        if (a.isNull() == b.isNull() && a.metaType() == b.metaType() && a == b) {
+            columns.clearBit(i);
+            continue;
+        }
+        const QVariant now = Fields::toSql(f, a), before = Fields::toSql(f, b);
         if (now.isNull() == before.isNull() && now == before)
             columns.clearBit(i);
     }
@@ -934,17 +938,14 @@ Record Cursor::insertRow(const Record &written)
     const bool numberGiven = key >= 0 && written.value(key).isValid();
     if (key >= 0 && !numberGiven)
         columns.clearBit(key); // the record number is the store's
-    QSqlQuery &q = writeStatement(columns, true, false);
-    const Finished finished{q};
-    int place = 0;
+    QVariantList values;
     for (int i = 0; i < count; ++i)
         if (columns.testBit(i))
-            q.bindValue(place++, Fields::toSql(m_def.fields[i], written.value(i)));
-    Database::exec(q);
-    if (!q.next())
+            values << Fields::toSql(m_def.fields[i], written.value(i));
+    const std::optional<QVariantList> row = m_db.writeRow(writeStatement(columns, true, false), values);
+    if (!row)
         throw DataError(QStringLiteral("L'enregistrement n'a pas été ajouté (%1).").arg(m_def.name));
-    const Record stored = rowFrom(q);
-    runToTheEnd(q);
+    const Record stored = rowFrom(*row);
     if (numberGiven)
         m_db.numberTaken(m_def, stored.rowId()); // given, not drawn: the counter goes past it
     return stored;
@@ -956,24 +957,15 @@ Record Cursor::updateRow(const Record &written)
     const QBitArray columns = changedColumns(written);
     const bool versioned = m_def.isVersioned();
     const QVariant version = versioned ? m_buffer.value(RowStamp::version()) : QVariant();
-    QSqlQuery &q = writeStatement(columns, false, versioned && !version.isValid());
-    {
-        const Finished finished{q};
-        int place = 0;
-        for (int i = 0; i < columns.size(); ++i)
-            if (columns.testBit(i))
-                q.bindValue(place++, Fields::toSql(m_def.fields[i], written.value(i)));
-        q.bindValue(place++, rowId);
-        if (versioned && version.isValid())
-            q.bindValue(place++, version.toLongLong());
-        Database::exec(q);
-        if (q.next()) {
-            const Record stored = rowFrom(q);
-            runToTheEnd(q);
-            return stored;
-        }
-        runToTheEnd(q);
-    }
+    QVariantList values;
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.testBit(i))
+            values << Fields::toSql(m_def.fields[i], written.value(i));
+    values << rowId;
+    if (versioned && version.isValid())
+        values << version.toLongLong();
+    if (const std::optional<QVariantList> row = m_db.writeRow(writeStatement(columns, false, versioned && !version.isValid()), values))
+        return rowFrom(*row);
     // Nothing written: the row as stored now tells why.
     const Record now = readRow(rowId);
     if (now.rowId() != rowId && (m_deletedHere || !versioned))

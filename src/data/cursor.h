@@ -269,10 +269,11 @@ private:
     // column when the stored row is not known for sure.
     QBitArray changedColumns(const Record &written) const;
     // The statement writing those columns (the version condition as the record was read),
-    // prepared once for each set of columns.
-    QSqlQuery &writeStatement(const QBitArray &columns, bool inserting, bool versionNull);
+    // made once for each set of columns; the data set keeps it prepared (Database::writeRow).
+    const QString &writeStatement(const QBitArray &columns, bool inserting, bool versionNull);
     // A row read with columnList(): the fields, then its number.
     Record rowFrom(const QSqlQuery &q) const;
+    Record rowFrom(const QVariantList &columns) const;
     // " AND VERSION = ?" (its value added) for the version a record was read with.
     QString versionCondition(const Record &read, QVariantList &values) const;
     static bool sameVersion(const Record &a, const Record &b);
@@ -325,5 +326,5 @@ private:
     mutable QHash<QString, QSqlQuery> m_prepared;
     QSqlQuery &prepared(const QString &sql) const;
     // The writes of a post, by the columns they write (the last two bits: insert, version null).
-    QHash<QBitArray, QSqlQuery> m_writes;
+    QHash<QBitArray, QString> m_writes;
 };

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -775,6 +776,9 @@ void Database::close()
     if (m_pageCheck.valid())
         m_pageCheck.wait();
     m_pageCheck = {};
+    // Statements go before their connection.
+    m_fileWrites.clear();
+    m_serverWrites.clear();
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -804,6 +808,53 @@ QSqlQuery Database::prepare(const QString &sql) const
     if (changesTheFile(query))
         waitForCheck();
     return query;
+}
+
+std::optional<QVariantList> Database::writeRow(const QString &sql, const QVariantList &values)
+{
+    if (isServer()) {
+        auto it = m_serverWrites.find(sql);
+        if (it == m_serverWrites.end()) {
+            if (m_serverWrites.size() >= 256)
+                m_serverWrites.clear();
+            QSqlQuery q = prepare(sql);
+            q.setForwardOnly(true);
+            it = m_serverWrites.insert(sql, q);
+        }
+        QSqlQuery &q = *it;
+        const struct Finished
+        {
+            QSqlQuery &query;
+            ~Finished() { query.finish(); }
+        } finished{q};
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        exec(q);
+        std::optional<QVariantList> first;
+        while (q.next()) {
+            if (first)
+                continue;
+            const int count = q.record().count();
+            first.emplace();
+            first->reserve(count);
+            for (int c = 0; c < count; ++c)
+                first->append(q.value(c));
+        }
+        if (q.lastError().isValid())
+            throw EngineError::fromQuery(q);
+        return first;
+    }
+    auto it = m_fileWrites.find(sql);
+    if (it == m_fileWrites.end()) {
+        if (m_fileWrites.size() >= 256)
+            m_fileWrites.clear();
+        const QVariant handle = connection().driver()->handle();
+        FileStatement statement(*static_cast<sqlite3 *const *>(handle.constData()), sql);
+        if (statement.changesTheFile())
+            waitForCheck();
+        it = m_fileWrites.emplace(sql, std::move(statement)).first;
+    }
+    return it->second.run(values, filePath());
 }
 
 void Database::exec(QSqlQuery &query)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "databaseoptions.h"
+#include "filestatement.h"
 #include "rowchange.h"
 #include "schema.h"
 #include "serverconnection.h"
 
+#include <QHash>
 #include <QLockFile>
 #include <QObject>
 #include <QSqlDatabase>
@@ -14,6 +16,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 class Clock;
 
@@ -142,6 +145,10 @@ public:
     // tell the other workstations in the same statement, so that they hear of the row once its
     // transaction is committed, with no trip of its own. Unchanged on the file's engine.
     QString tellingWrite(const QString &write, RowChange::Kind kind, const TableDef &table) const;
+    // Runs such a statement, kept prepared on this connection, with its values in order: the
+    // columns of the row it returns, none when it wrote no row. It runs to its end, where the
+    // file's engine commits: a refused commit throws DataError, nothing written.
+    std::optional<QVariantList> writeRow(const QString &sql, const QVariantList &values);
 
 public Q_SLOTS:
     // On a server, after the connection was lost: opens it again with the same doctor, then
@@ -196,4 +203,7 @@ private:
     mutable std::future<QString> m_pageCheck; // the background reading of every page
     mutable QString m_pageProblem;
     QString m_workingPractitioner;
+    // The statements of writeRow, by their text: few sets of columns are ever written.
+    std::unordered_map<QString, FileStatement> m_fileWrites;
+    QHash<QString, QSqlQuery> m_serverWrites;
 };

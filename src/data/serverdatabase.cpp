@@ -399,6 +399,7 @@ bool Database::reconnect()
     if (!m_server)
         return false;
     const ServerConnection server = *m_server;
+    m_serverWrites.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();

@@ -279,23 +279,24 @@ void PatientPanel::setupSecuEdit()
 
 void PatientPanel::applyMode(bool writing)
 {
+    // The look first: a field repaints its frame as it turns read-only, in the look it then has.
     const QList<QLineEdit *> edits = {EditPaNom, EditPaPrenom, EditPaNaissance, EditPaAdresse, EditPaCP, EditPaTel1,
                                       EditPaTel2, EditPaSecu, DBEditAssNom, DBEditAssPrenom};
     for (QLineEdit *e : edits) {
-        e->setReadOnly(!writing);
         m_looks.apply(e, writing);
+        e->setReadOnly(!writing);
     }
     for (DBCheckBox *b : {CheckBoxPaALD, CheckBoxPaCMU}) {
-        b->setReadOnly(!writing);
         m_looks.apply(b, writing);
+        b->setReadOnly(!writing);
     }
     for (DBComboBox *l : {DBComboBoxPaVille, DBComboBoxQSP, DBComboBoxPaCivil, DBComboBoxPaProf}) {
-        l->setReadOnly(!writing);
         m_looks.apply(l, writing);
+        l->setReadOnly(!writing);
     }
     for (DBMemo *m : m_pageMemos) {
-        m->setReadOnly(!writing);
         m_looks.apply(m, writing);
+        m->setReadOnly(!writing);
     }
     DBCheckBoxMas->setReadOnly(!writing);
     DBCheckBoxFem->setReadOnly(!writing);

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "widgets/dbcheckbox.h"
+#include "widgets/dbcombobox.h"
+#include "widgets/dbmemo.h"
+#include "widgets/writingtint.h"
+
 #include <QAbstractScrollArea>
-#include <QColor>
 #include <QPalette>
 #include <QWidget>
 
@@ -9,14 +13,23 @@
 #include <vector>
 
 // The look of the fields a page turns between reading and writing: fields being written are
-// tinted, read-only ones have the usual background. A page changes mode at every edit and post,
-// so each control's tinted palette is made once, and a control already in the look asked for is
-// left alone (a new palette is passed down to the control, its children and their events).
+// tinted, read-only ones have the usual background. The bound controls paint the tint
+// themselves; other controls get a tinted palette, made once each, and a control already in the
+// look asked for is left alone (a new palette is passed down to the control, its children and
+// their events).
 class ModeLooks
 {
 public:
     void apply(QWidget *control, bool writing)
     {
+        if (auto *edit = qobject_cast<TintedLineEdit *>(control))
+            return edit->setTinted(writing);
+        if (auto *box = qobject_cast<DBComboBox *>(control))
+            return box->setTinted(writing);
+        if (auto *box = qobject_cast<DBCheckBox *>(control))
+            return box->setTinted(writing);
+        if (auto *memo = qobject_cast<DBMemo *>(control))
+            return memo->setTinted(writing);
         Look &look = lookOf(control);
         if (look.writing.has_value() && *look.writing == writing)
             return;
@@ -24,7 +37,7 @@ public:
         if (writing) {
             if (!look.tinted.has_value()) {
                 QPalette tinted = look.painted->palette();
-                tinted.setColor(QPalette::Base, QColor(176, 176, 255));
+                WritingTint::tint(tinted);
                 look.tinted = tinted;
             }
             look.painted->setPalette(*look.tinted);

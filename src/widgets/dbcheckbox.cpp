@@ -2,6 +2,9 @@
 
 #include "fieldlink.h"
 #include "guard.h"
+#include "writingtint.h"
+
+#include <QStyleOptionButton>
 
 DBCheckBox::DBCheckBox(QWidget *parent) : QCheckBox(parent), FieldBound(this)
 {
@@ -36,6 +39,21 @@ void DBCheckBox::setReadOnly(bool on)
 bool DBCheckBox::isReadOnly() const
 {
     return m_link->isReadOnly();
+}
+
+void DBCheckBox::setTinted(bool on)
+{
+    if (m_tinted == on)
+        return;
+    m_tinted = on;
+    update();
+}
+
+void DBCheckBox::initStyleOption(QStyleOptionButton *option) const
+{
+    QCheckBox::initStyleOption(option);
+    if (m_tinted)
+        WritingTint::tint(option->palette);
 }
 
 void DBCheckBox::showField()

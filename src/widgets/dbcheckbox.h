@@ -21,6 +21,9 @@ public:
 
     void setReadOnly(bool on);
     bool isReadOnly() const;
+    // The writing tint, in the box.
+    void setTinted(bool on);
+    bool isTinted() const { return m_tinted; }
     // Off for a yes/no field whose null means "no": it then shows unchecked, never grey.
     void setGreyForNull(bool on);
     // On for a mark that may be left unsaid: clicks go unchecked, checked, grey (null), unchecked.
@@ -28,6 +31,7 @@ public:
 
 protected:
     void nextCheckState() override;
+    void initStyleOption(QStyleOptionButton *option) const override;
 
 private:
     void showField();
@@ -36,4 +40,5 @@ private:
     QString m_unchecked = QStringLiteral("Faux");
     bool m_greyForNull = true;
     bool m_greyByClick = false;
+    bool m_tinted = false;
 };

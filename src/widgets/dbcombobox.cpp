@@ -12,11 +12,13 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QStandardItemModel>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
-DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), FieldBound(this)
+DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent), FieldBound(this), m_edit(new TintedLineEdit(this))
 {
-    setEditable(true);
+    // Some styles paint the edit's background, others the box's: both take the tint.
+    setLineEdit(m_edit);
     setInsertPolicy(QComboBox::NoInsert);
     // The drop-down is a window of its own that Qt passes the box's palette down to, list, scroll
     // bars and all: it keeps its own colours (see changeEvent). The box hands it its font itself.
@@ -55,6 +57,22 @@ void DBComboBox::setReadOnly(bool on)
 bool DBComboBox::isReadOnly() const
 {
     return m_link->isReadOnly();
+}
+
+void DBComboBox::setTinted(bool on)
+{
+    if (m_tinted == on)
+        return;
+    m_tinted = on;
+    m_edit->setTinted(on);
+    update();
+}
+
+void DBComboBox::initStyleOption(QStyleOptionComboBox *option) const
+{
+    QComboBox::initStyleOption(option);
+    if (m_tinted)
+        WritingTint::tint(option->palette);
 }
 
 void DBComboBox::write(const QString &text)

@@ -3,6 +3,7 @@
 #include "data/cursor.h"
 #include "data/datasource.h"
 #include "fieldbound.h"
+#include "writingtint.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -19,6 +20,9 @@ public:
 
     void setReadOnly(bool on);
     bool isReadOnly() const;
+    // The writing tint, on the box and its edit.
+    void setTinted(bool on);
+    bool isTinted() const { return m_tinted; }
 
     // Sorted items keep themselves in order (case-insensitive, as the old lists did).
     void setSorted(bool on);
@@ -28,11 +32,14 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void initStyleOption(QStyleOptionComboBox *option) const override;
 
 private:
     void write(const QString &text);
     void sortItems();
 
+    TintedLineEdit *m_edit;
+    bool m_tinted = false;
     bool m_sorted = false;
     bool m_sorting = false;
 };

@@ -6,7 +6,7 @@
 
 #include <QRegularExpressionValidator>
 
-DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), FieldBound(this)
+DBEdit::DBEdit(QWidget *parent) : TintedLineEdit(parent), FieldBound(this)
 {
     m_link->onRefresh = [this] { showField(); };
     m_link->pendingText = [this] { return fieldText(); };

@@ -2,14 +2,14 @@
 
 #include "editmask.h"
 #include "fieldbound.h"
+#include "writingtint.h"
 
-#include <QLineEdit>
 #include <QPointer>
 
 class QRegularExpressionValidator;
 
 // A one-line edit bound to a field of the current record.
-class DBEdit : public QLineEdit, public FieldBound
+class DBEdit : public TintedLineEdit, public FieldBound
 {
     Q_OBJECT
 public:

@@ -2,8 +2,10 @@
 
 #include "fieldlink.h"
 #include "textbounds.h"
+#include "writingtint.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 #include <QScopedValueRollback>
 
@@ -75,4 +77,22 @@ void DBMemo::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void DBMemo::setTinted(bool on)
+{
+    if (m_tinted == on)
+        return;
+    m_tinted = on;
+    viewport()->update();
+}
+
+void DBMemo::paintEvent(QPaintEvent *event)
+{
+    if (m_tinted) {
+        // Over the viewport's own background, under the text.
+        QPainter painter(viewport());
+        painter.fillRect(event->rect(), WritingTint::colour());
+    }
+    QPlainTextEdit::paintEvent(event);
 }

@@ -12,7 +12,12 @@ public:
     explicit DBMemo(QWidget *parent = nullptr);
     DBMemo(DataSource *source, const QString &field, QWidget *parent = nullptr);
 
+    // The writing tint, behind the text.
+    void setTinted(bool on);
+    bool isTinted() const { return m_tinted; }
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -21,4 +26,5 @@ protected:
 private:
     bool m_showing = false;
     bool m_placeCaret = false; // a text came while out of sight
+    bool m_tinted = false;
 };

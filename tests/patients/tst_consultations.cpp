@@ -1,3 +1,4 @@
+#include "painted.h"
 #include "patientwindow.h"
 
 #include "data/datasource.h"
@@ -399,7 +400,7 @@ private Q_SLOTS:
         QVERIFY(!child<QAction>(w, "MenuRenouvellement")->isEnabled());
         QTest::keyClick(&w, Qt::Key_F5);
         QVERIFY(!motif->isReadOnly());
-        QCOMPARE(motif->palette().color(QPalette::Base), QColor(176, 176, 255));
+        QVERIFY(showsColour(motif, QColor(176, 176, 255)));
         QVERIFY(child<QAction>(w, "MenuRenouvellement")->isEnabled());
         QVERIFY(child<QAction>(w, "MenuEffacerTraitement")->isEnabled());
         QVERIFY(!child<QAction>(w, "MenuInverserALD")->isEnabled());

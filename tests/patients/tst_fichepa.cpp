@@ -1,3 +1,4 @@
+#include "painted.h"
 #include "testsupport.h"
 
 #include "app/fiche_menu.h"
@@ -235,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(o.nom(), QStringLiteral("DURAND"));
         QCOMPARE(w.data().patients()->text(QStringLiteral("ADRESSE")), QStringLiteral("3 rue Haute"));
         QCOMPARE(w.data().patients()->asDate(QStringLiteral("CREATION")), QDate(2026, 12, 12));
-        QCOMPARE(child<DBEdit>(w, "EditPaNom")->palette().color(QPalette::Base), QApplication::palette(child<DBEdit>(w, "EditPaNom")).color(QPalette::Base));
+        QVERIFY(!showsColour(child<DBEdit>(w, "EditPaNom"), QColor(176, 176, 255)));
         // The first patient: back hits the start, then forward and back again.
         w.data().patients()->first();
         w.FormActivate();
@@ -253,11 +254,14 @@ private Q_SLOTS:
         // What he sees of an empty memo is its tint.
         auto *vaccines = child<DBMemo>(w, "DBMemoVaccin");
         QCOMPARE(vaccines->grab().toImage().pixelColor(vaccines->rect().center()), QColor(176, 176, 255));
-        QCOMPARE(child<DBMaskEdit>(w, "EditPaSecu")->palette().color(QPalette::Base), QColor(176, 176, 255));
+        for (const char *name : {"EditPaSecu", "DBComboBoxPaVille", "CheckBoxPaALD", "DBMemoVaccin"})
+            QVERIFY2(showsColour(child<QWidget>(w, name), QColor(176, 176, 255)), name);
         w.data().patients()->setText(QStringLiteral("NAISSANCE"), QStringLiteral("01/01/26"));
         QCOMPARE(child<QLabel>(w, "StatusBarPaPanel1")->text(), QStringLiteral("Age patient < 01 ans"));
         child<QAction>(w, "MenuTablePaCancel")->trigger();
         QVERIFY(child<DBEdit>(w, "EditPaNom")->isReadOnly());
+        for (const char *name : {"EditPaSecu", "DBComboBoxPaVille", "CheckBoxPaALD", "DBMemoVaccin"})
+            QVERIFY2(!showsColour(child<QWidget>(w, name), QColor(176, 176, 255)), name);
         QCOMPARE(child<QLabel>(w, "StatusBarPaPanel1")->text(), QStringLiteral("Age patient = 42 ans"));
         child<QAction>(w, "MenuTablePaInsert")->trigger();
         QCOMPARE(child<QLabel>(w, "StatusBarPaPanel1")->text(), QStringLiteral("Age patient = ?? ans"));

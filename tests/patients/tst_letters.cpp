@@ -1,3 +1,4 @@
+#include "painted.h"
 #include "patientwindow.h"
 
 #include "data/datasource.h"
@@ -378,7 +379,7 @@ private Q_SLOTS:
         QVERIFY(!child<DBComboBox>(w, "DBComboBoxLaboType")->isEnabled());
         child<DBNavigator>(w, "DBNavigatorLabo")->button(DBNavigator::Button::Insert)->click();
         QVERIFY(picker->isEnabled() && !date->isReadOnly());
-        QCOMPARE(date->palette().color(QPalette::Base), QColor(176, 176, 255));
+        QVERIFY(showsColour(date, QColor(176, 176, 255)));
         picker->setFocus();
         QCOMPARE(picker->date(), QDate(2026, 12, 12));
         picker->calendarWidget()->setSelectedDate(QDate(2026, 11, 30));

@@ -1,3 +1,4 @@
+#include "painted.h"
 #include "data/cursor.h"
 #include "data/dataerror.h"
 #include "data/datasource.h"
@@ -188,7 +189,7 @@ private Q_SLOTS:
     }
 
     // A box tinted while its field is written shows the tint in its field; its drop-down list
-    // keeps its usual colours, and the box's text follows its palette.
+    // keeps its usual colours. Each bound control shows the tint while told to, and only then.
     void comboBoxTintLeavesItsDropDownAlone()
     {
         PatientForm f;
@@ -196,16 +197,33 @@ private Q_SLOTS:
         auto *ville = f.add(new DBComboBox(&f.source, QStringLiteral("VILLE")));
         ville->addItems({QStringLiteral("Brest"), QStringLiteral("Quimper")});
         f.show();
-        const QColor usual = ville->view()->palette().color(QPalette::Base);
         const QColor tint(176, 176, 255);
-        QPalette tinted = ville->palette();
-        tinted.setColor(QPalette::Base, tint);
-        ville->setPalette(tinted);
-        QCOMPARE(ville->lineEdit()->palette().color(QPalette::Base), tint);
-        QCOMPARE(ville->view()->palette().color(QPalette::Base), usual);
-        QCOMPARE(ville->view()->window()->palette().color(QPalette::Base), usual);
-        ville->setPalette(QPalette());
-        QCOMPARE(ville->lineEdit()->palette().color(QPalette::Base), usual);
+        ville->setTinted(true);
+        QVERIFY(showsColour(ville, tint));
+        ville->showPopup();
+        QVERIFY(!showsColour(ville->view(), tint));
+        ville->hidePopup();
+        ville->setTinted(false);
+        QVERIFY(!showsColour(ville, tint));
+    }
+
+    void boundControlsShowTheirTint()
+    {
+        PatientForm f;
+        f.addPatient(QStringLiteral("DURAND"));
+        auto *nom = f.add(new DBEdit(&f.source, QStringLiteral("NOM")));
+        auto *ald = f.add(new DBCheckBox(&f.source, QStringLiteral("ALD")));
+        auto *memo = f.add(new DBMemo(&f.source, QStringLiteral("ATCDMED")));
+        f.show();
+        const QColor tint(176, 176, 255);
+        nom->setTinted(true);
+        ald->setTinted(true);
+        memo->setTinted(true);
+        QVERIFY(showsColour(nom, tint) && showsColour(ald, tint) && showsColour(memo, tint));
+        nom->setTinted(false);
+        ald->setTinted(false);
+        memo->setTinted(false);
+        QVERIFY(!showsColour(nom, tint) && !showsColour(ald, tint) && !showsColour(memo, tint));
     }
 
     void typingIsRefusedWhenTheFieldCannotChange_data()
