@@ -192,6 +192,23 @@ PatientTimings patientActions(Program &p)
     return timings;
 }
 
+// The median of each figure over rounds; the statements of the last round.
+PatientTimings medianOfRounds(const std::vector<PatientTimings> &rounds)
+{
+    auto of = [&](auto figure) {
+        std::vector<double> values;
+        for (const PatientTimings &r : rounds)
+            values.push_back(figure(r));
+        return median(values);
+    };
+    PatientTimings out = rounds.back();
+    out.keystroke = {of([](const PatientTimings &r) { return r.keystroke.wall; }),
+                     of([](const PatientTimings &r) { return r.keystroke.cpu; })};
+    out.next = {of([](const PatientTimings &r) { return r.next.wall; }), of([](const PatientTimings &r) { return r.next.cpu; })};
+    out.statementsPerMove = of([](const PatientTimings &r) { return r.statementsPerMove; });
+    return out;
+}
+
 // --- a post and a bare commit ----------------------------------------------------------------
 
 struct PostTimings
@@ -525,18 +542,24 @@ int runAll(const QString &scratch, const QString &scale)
         << QString::number(loading.elapsed() / 1000.0, 'f', 1) << " s" << Qt::endl;
     printLoad("at the start");
 
-    PatientTimings desk;
-    {
-        auto program = startProgram(scratch + QStringLiteral("/desk"));
-        program->database().integrityProblem();
-        desk = patientActions(*program);
-        stopProgram(program);
+    // The data file and the server in turn, three rounds, the medians of the rounds: the
+    // machine's moods fall on both alike. The last program on the server goes on with the posts.
+    std::vector<PatientTimings> desks, servers;
+    std::unique_ptr<Program> program;
+    for (int round = 0; round < 3; ++round) {
+        auto desk = startProgram(scratch + QStringLiteral("/desk"));
+        desk->database().integrityProblem();
+        desks.push_back(patientActions(*desk));
+        stopProgram(desk);
+        if (program)
+            stopProgram(program);
+        program = std::make_unique<Program>(scratch + QStringLiteral("/unused"), systemClock());
+        program->useServer(asDoctor(scratch, doctors()[0]));
+        program->start();
+        waitUntil([&] { return exposed(program->ficheMenu()); }, "main window never shown");
+        servers.push_back(patientActions(*program));
     }
-    auto program = std::make_unique<Program>(scratch + QStringLiteral("/unused"), systemClock());
-    program->useServer(asDoctor(scratch, doctors()[0]));
-    program->start();
-    waitUntil([&] { return exposed(program->ficheMenu()); }, "main window never shown");
-    const PatientTimings server = patientActions(*program);
+    const PatientTimings desk = medianOfRounds(desks), server = medianOfRounds(servers);
     if (qEnvironmentVariable("BENCH_PART") == u"patients") {
         // The patient window's part alone, for a profiler or while working on the moves.
         stopProgram(program);

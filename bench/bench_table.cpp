@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlDriver>
 #include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -212,8 +213,48 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+// The write a post makes, run bare on the program's own connection (same file, same durability):
+// the changed field with the version and author stamps a shared row carries, the version left
+// as it is so that the window's next post still finds it.
+class BareOwnWrite
+{
+public:
+    explicit BareOwnWrite(const QSqlDatabase &connection)
+    {
+        const QVariant handle = connection.driver()->handle();
+        sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+        sqlite3_prepare_v2(db,
+                           "UPDATE PaBase SET PROF = ?, VERSION = VERSION, MODIFPAR = ?, MODIFLE = ? "
+                           "WHERE NUMPATIENT = ? RETURNING *",
+                           -1, &m_statement, nullptr);
+    }
+    ~BareOwnWrite() { sqlite3_finalize(m_statement); }
+    BareOwnWrite(const BareOwnWrite &) = delete;
+    BareOwnWrite &operator=(const BareOwnWrite &) = delete;
+
+    void write(qint64 patient, int i)
+    {
+        const QByteArray when = "2026-12-13T10:00:" + QByteArray::number(10 + i % 50);
+        sqlite3_bind_text(m_statement, 1, "Banc", -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_statement, 2, "Dr BANC", -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_statement, 3, when.constData(), int(when.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(m_statement, 4, patient);
+        while (sqlite3_step(m_statement) == SQLITE_ROW) {
+        }
+        sqlite3_reset(m_statement);
+    }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+struct PostFigures
+{
+    double post = 0, commit = 1, ownWrite = 1;
+};
+
 // The patient window: a keystroke in the search box, the next patient, one post.
-void patientRows(Program &p, const BareSql &bare, const QString &scratchFolder, double &postMs, double &commitMs)
+void patientRows(Program &p, const BareSql &bare, const QString &scratchFolder, PostFigures &figures)
 {
     p.ficheMenu().findChild<QLineEdit *>(QStringLiteral("EditSecret"))->setText(QStringLiteral("quimbe"));
     p.ficheMenu().SpeedButtonPaClick();
@@ -240,20 +281,26 @@ void patientRows(Program &p, const BareSql &bare, const QString &scratchFolder, 
     row(QStringLiteral("next patient, every bound control refreshed"), next, QStringLiteral("one row"), rowSql,
         QStringLiteral("≤ 1 ms"));
 
-    // One post, two values in turn, ending on the record's own, and one bare commit, in turn:
-    // the disk's moods fall on both alike. Medians of 62 each. The post is the doctor's F3 (its
-    // menu entry triggered) until its handler returns; the edit and the typing before it are
-    // actions of their own, not timed.
+    // One post, two values in turn, ending on the record's own, one bare commit and the post's
+    // own write run bare, in turn: the disk's moods fall on all alike. Medians of 62 each. The
+    // post is the doctor's F3 (its menu entry triggered) until its handler returns; the edit and
+    // the typing before it are actions of their own, not timed.
     const QString own = patients.text(QStringLiteral("PROF"));
     const QString other = own == QStringLiteral("Cadre") ? QStringLiteral("Artisan") : QStringLiteral("Cadre");
+    const qint64 patient = patients.asInt(QStringLiteral("NUMPATIENT"));
     BareCommit bareCommit(scratchFolder);
-    std::vector<double> posts, commits;
+    BareOwnWrite ownWrite(p.database().connection());
+    std::vector<double> posts, commits, ownWrites;
     QElapsedTimer t;
     // BENCH_POSTS=n makes the run longer, for a profiler.
     const int runs = std::max(62, qEnvironmentVariableIntValue("BENCH_POSTS"));
     QAction *edit = control<QAction>(pa, "MenuTablePaEdit");
     QAction *post = control<QAction>(pa, "MenuTablePaPost");
     for (int i = 0; i < runs; ++i) {
+        // Before the post, which then writes over it: the row ends as the window left it.
+        t.start();
+        ownWrite.write(patient, i);
+        ownWrites.push_back(msSince(t));
         edit->trigger();
         patients.setText(QStringLiteral("PROF"), i % 2 ? own : other);
         t.start();
@@ -265,17 +312,19 @@ void patientRows(Program &p, const BareSql &bare, const QString &scratchFolder, 
         bareCommit.commit(i);
         commits.push_back(msSince(t));
     }
-    postMs = median(posts);
-    commitMs = median(commits);
+    figures = {median(posts), median(commits), median(ownWrites)};
     pa.hide();
     QCoreApplication::processEvents();
 }
 
-void postRow(double postMs, double commitMs)
+void postRows(const PostFigures &f)
 {
-    out << "| one post ÷ one bare commit, same durability | " << QString::number(postMs, 'f', 2)
-        << " ms | bare commit: " << QString::number(commitMs, 'f', 2) << " ms | "
-        << QString::number(postMs / commitMs, 'f', 3) << " (clock) | ≤ 1.1 × |" << Qt::endl;
+    out << "| one post ÷ one bare commit, same durability | " << QString::number(f.post, 'f', 2)
+        << " ms | bare commit: " << QString::number(f.commit, 'f', 2) << " ms | "
+        << QString::number(f.post / f.commit, 'f', 3) << " (clock) | ≤ 1.1 × |" << Qt::endl;
+    out << "| (the same post ÷ its own write run bare: the field with its version and author stamps, same file) | "
+        << QString::number(f.post, 'f', 2) << " ms | own write: " << QString::number(f.ownWrite, 'f', 2) << " ms | "
+        << QString::number(f.post / f.ownWrite, 'f', 3) << " (clock) | — |" << Qt::endl;
 }
 
 // The prescription editor opening a rich-text file of 200 KB (1,000 paragraphs of four runs
@@ -442,7 +491,7 @@ int run(const QString &large)
     }
 
     header();
-    double postMs = 0, commitMs = 1;
+    PostFigures posting;
     {
         auto program = startProgram(large);
         program->database().integrityProblem();
@@ -450,13 +499,13 @@ int run(const QString &large)
         if (part.isEmpty() || part == QStringLiteral("journal"))
             journalRows(*program, bare);
         if (part != QStringLiteral("journal") && part != QStringLiteral("document"))
-            patientRows(*program, bare, scratch.path(), postMs, commitMs);
+            patientRows(*program, bare, scratch.path(), posting);
         if (part.isEmpty() || part == QStringLiteral("document"))
             documentRows(*program, scratch.path());
         stopProgram(program);
     }
     if (part == QStringLiteral("patients"))
-        postRow(postMs, commitMs);
+        postRows(posting);
     if (onePart)
         return 0;
     out << "| start-up to the main window, large ÷ empty | " << ms(startLarge) << " | empty set: " << ms(startEmpty)
@@ -469,7 +518,7 @@ int run(const QString &large)
     out << "| peak memory at start-up, large ÷ empty | " << QString::number(memLarge[0], 'f', 1) << " MB | empty set: "
         << QString::number(memEmpty[0], 'f', 1) << " MB | " << QString::number(memLarge[0] / memEmpty[0], 'f', 3)
         << " | ≤ 1.05 × |" << Qt::endl;
-    postRow(postMs, commitMs);
+    postRows(posting);
     out << "\nmemory, large set: resident after start-up " << QString::number(memLarge[1], 'f', 1)
         << " MB, after the patient window has shown " << QString::number(memLarge[2], 'f', 1) << " MB (peak "
         << QString::number(memLarge[3], 'f', 1) << " MB); empty set: " << QString::number(memEmpty[1], 'f', 1)

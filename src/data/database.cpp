@@ -536,6 +536,7 @@ void Database::createInPlaceOf(const QString &path)
         } else {
             why = db.lastError().text();
         }
+        m_fileWrites.clear(); // statements go before their connection
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
