@@ -820,9 +820,9 @@ std::optional<QVariantList> Database::writeRow(const QString &sql, const QVarian
                 m_serverWrites.clear();
             QSqlQuery q = prepare(sql);
             q.setForwardOnly(true);
-            it = m_serverWrites.insert(sql, q);
+            it = m_serverWrites.insert(sql, {q, -1});
         }
-        QSqlQuery &q = *it;
+        QSqlQuery &q = it->query;
         const struct Finished
         {
             QSqlQuery &query;
@@ -835,10 +835,12 @@ std::optional<QVariantList> Database::writeRow(const QString &sql, const QVarian
         while (q.next()) {
             if (first)
                 continue;
-            const int count = q.record().count();
+            // The driver describes the columns anew at each call: counted once.
+            if (it->columns < 0)
+                it->columns = q.record().count();
             first.emplace();
-            first->reserve(count);
-            for (int c = 0; c < count; ++c)
+            first->reserve(it->columns);
+            for (int c = 0; c < it->columns; ++c)
                 first->append(q.value(c));
         }
         if (q.lastError().isValid())

@@ -205,5 +205,10 @@ private:
     QString m_workingPractitioner;
     // The statements of writeRow, by their text: few sets of columns are ever written.
     std::unordered_map<QString, FileStatement> m_fileWrites;
-    QHash<QString, QSqlQuery> m_serverWrites;
+    struct ServerWrite
+    {
+        QSqlQuery query;
+        int columns = -1; // of the row it returns, once known
+    };
+    QHash<QString, ServerWrite> m_serverWrites;
 };
