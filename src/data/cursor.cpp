@@ -27,14 +27,20 @@ QString deletedMeanwhile(const QString &table)
                           "peuvent pas être enregistrées (%1)").arg(table);
 }
 
-QString columnList(const TableDef &def)
+// The columns a whole record is read with: the fields, then the record number when it is not one.
+QStringList columnNames(const TableDef &def)
 {
     QStringList columns;
     for (const FieldDef &f : def.fields)
         columns << f.name;
     if (def.fieldIndex(def.rowKey) < 0)
         columns << def.rowKey;
-    return columns.join(QStringLiteral(", "));
+    return columns;
+}
+
+QString columnList(const TableDef &def)
+{
+    return columnNames(def).join(QStringLiteral(", "));
 }
 
 // The record's fields from the first columns of a row read with columnList().
@@ -63,6 +69,7 @@ Cursor::Cursor(Database &db, const QString &table, QObject *parent)
         m_writes.clear();
         m_readQuery.reset();
         m_readWithView.clear();
+        m_prefetched.reset();
     });
     setIndexName(QString());
 }
@@ -121,6 +128,7 @@ void Cursor::close()
     m_place = -1;
     m_buffer = Record(&m_def);
     m_readWithView.clear();
+    m_prefetched.reset();
     m_readQuery.reset();
     m_prepared.clear();
     m_writes.clear();
@@ -176,11 +184,30 @@ void Cursor::loadView(qint64 keepRowId, Record *firstRecord) const
     m_loadedLink = linkValue();
     m_stale = false;
     m_place = -1;
+    const std::optional<Prefetched> prefetched = std::exchange(m_prefetched, std::nullopt);
     const bool masterless = m_master && !linkValue().isValid();
     if (!masterless) {
         const bool needRecords = (m_filtered && m_filter) || firstRecord;
         QVariantList values;
-        QSqlQuery &q = prepared(viewSelect(values, needRecords));
+        const QString sql = viewSelect(values, needRecords);
+        auto take = [&](const Record &r) {
+            if (m_filtered && m_filter && !m_filter(r))
+                return;
+            if (firstRecord) {
+                if (m_view.empty())
+                    *firstRecord = r;
+                m_readWithView.insert(r.rowId(), r);
+            }
+            m_view.push_back({r.rowId(), keyOf(r)});
+        };
+        if (needRecords && prefetched && prefetched->sql == sql && prefetched->values == values) {
+            for (const QVariantList &row : prefetched->rows)
+                take(rowFrom(row));
+            if (keepRowId != 0)
+                m_place = placeOf(keepRowId);
+            return;
+        }
+        QSqlQuery &q = prepared(sql);
         const Finished finished{q};
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values[i]);
@@ -192,14 +219,7 @@ void Cursor::loadView(qint64 keepRowId, Record *firstRecord) const
             while (q.next()) {
                 readFields(m_def, q, r);
                 r.setRowId(q.value(rowCol).toLongLong());
-                if (m_filtered && m_filter && !m_filter(r))
-                    continue;
-                if (firstRecord) {
-                    if (m_view.empty())
-                        *firstRecord = r;
-                    m_readWithView.insert(r.rowId(), r);
-                }
-                m_view.push_back({r.rowId(), keyOf(r)});
+                take(r);
             }
         } else {
             const int keyCount = int(m_orderColumns.size());
@@ -470,8 +490,72 @@ void Cursor::afterMove(bool recordChanged)
     Q_EMIT dataChanged(QString());
     if (!recordChanged)
         return;
+    if (m_db.isServer())
+        readDetailListsTogether();
     for (Cursor *d : m_details)
         d->masterMoved();
+}
+
+bool Cursor::readsOnMasterMove() const
+{
+    if (!isOpen() || !m_master || isEditing())
+        return false;
+    const QVariant link = linkValue();
+    if (!link.isValid())
+        return false;
+    return !(m_viewLoaded && !m_stale && Fields::compare(link, m_loadedLink) == 0);
+}
+
+void Cursor::readDetailListsTogether()
+{
+    std::vector<Cursor *> following;
+    for (Cursor *d : m_details)
+        if (d->readsOnMasterMove())
+            following.push_back(d);
+    if (following.size() < 2)
+        return;
+    // One shape for all: every column as text (each detail turns its own back, as from the
+    // server's own types), padded to the widest table, each list in its own order.
+    qsizetype widest = 0;
+    for (const Cursor *d : following)
+        widest = std::max(widest, columnNames(d->m_def).size());
+    QStringList parts;
+    QVariantList values;
+    std::vector<QString> statements;
+    std::vector<QVariantList> ownValues;
+    std::vector<qsizetype> widths;
+    for (size_t part = 0; part < following.size(); ++part) {
+        const Cursor &d = *following[part];
+        QVariantList mine;
+        statements.push_back(d.viewSelect(mine, true));
+        QStringList columns;
+        for (const QString &name : columnNames(d.m_def))
+            columns << QStringLiteral("CAST(%1 AS TEXT)").arg(name);
+        widths.push_back(columns.size());
+        while (columns.size() < widest)
+            columns << QStringLiteral("NULL");
+        QVariantList where;
+        parts << QStringLiteral("SELECT %1 AS part, ROW_NUMBER() OVER (ORDER BY %2) AS place, %3 FROM %4%5")
+                     .arg(QString::number(part), d.orderList(), columns.join(u", "), d.m_def.name, d.whereClause(where));
+        values << where;
+        ownValues.push_back(mine);
+    }
+    QSqlQuery &q = prepared(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY part, place"));
+    const Finished finished{q};
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    Database::exec(q);
+    std::vector<std::vector<QVariantList>> rows(following.size());
+    while (q.next()) {
+        const size_t part = size_t(q.value(0).toInt());
+        QVariantList row;
+        row.reserve(widths[part]);
+        for (int c = 0; c < widths[part]; ++c)
+            row.append(q.value(c + 2));
+        rows[part].push_back(std::move(row));
+    }
+    for (size_t part = 0; part < following.size(); ++part)
+        following[part]->m_prefetched = Prefetched{statements[part], ownValues[part], std::move(rows[part])};
 }
 
 // --- moves --------------------------------------------------------------------------------
@@ -1319,6 +1403,7 @@ void Cursor::rowChanged(const RowChange &change)
     if (change.table != m_def.name)
         return;
     // What was read with the list is the table's no longer.
+    m_prefetched.reset();
     if (change.kind == RowChange::Kind::Wholesale)
         m_readWithView.clear();
     else

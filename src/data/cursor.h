@@ -223,6 +223,11 @@ private:
     void setPlace(int place);
     // Notifies a move; the details follow only when the current record is another one.
     void afterMove(bool recordChanged = true);
+    // On a server, the lists of the details that are to follow the master are read in one
+    // statement, one trip for all, and handed to each (m_prefetched) before it follows.
+    void readDetailListsTogether();
+    // Whether following the master will read this detail's list, and the statement for it.
+    bool readsOnMasterMove() const;
     // The SQL order of the view: the index's fields, then the record number.
     QString orderList() const;
     // The statement that reads the view's list (record numbers and keys, or whole records
@@ -306,6 +311,15 @@ private:
     // was when the cursor went there, but for a detail's first one and a record found by a
     // search, which come from the same read.
     mutable QHash<qint64, Record> m_readWithView;
+    // A detail's list read with its master's other details: the statement it stands for, its
+    // values and its rows (whole records); used by the next reading of that same list.
+    struct Prefetched
+    {
+        QString sql;
+        QVariantList values;
+        std::vector<QVariantList> rows;
+    };
+    mutable std::optional<Prefetched> m_prefetched;
     int m_insertPlace = -1;
     Record m_buffer;
     Record m_editedFrom; // the record as it was when the current edit began

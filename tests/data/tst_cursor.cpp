@@ -245,6 +245,52 @@ private Q_SLOTS:
     // A move of the patient reads his row, then his consultations whole, in one statement: on
     // a server each statement is a trip there and back. The rows of his list (a grid) read
     // nothing more, until the table is written.
+    // A move of the patient brings his consultations, letters and results: on a server the three
+    // lists come in one statement (one trip), on the file in one statement each; the records
+    // are the table's either way, each value of its own type.
+    void masterMoveReadsItsDetailsTogetherOnAServer()
+    {
+        PatientFile file;
+        auto &[data, pa, con] = file;
+        Cursor letters(data.db, QStringLiteral("CourBase")), results(data.db, QStringLiteral("LaboBase"));
+        for (Cursor *d : {&letters, &results}) {
+            d->setIndexName(QStringLiteral("INDNUMPATIENT"));
+            d->setMaster(&pa, QStringLiteral("NUMPATIENT"), QStringLiteral("NUMPATIENT"));
+            d->open();
+        }
+        addPatient(pa, QStringLiteral("Martin"));
+        fill(con, QStringLiteral("MOTIFCON"), {QStringLiteral("toux"), QStringLiteral("fièvre")});
+        letters.insert();
+        letters.setValue(QStringLiteral("DATECOUR"), QDate(2026, 11, 30));
+        letters.setText(QStringLiteral("AUTEURCOUR"), QStringLiteral("Dr LE GALL"));
+        letters.setText(QStringLiteral("TEXTCOUR"), QStringLiteral("Cher confrère,\nmerci."));
+        letters.setValue(QStringLiteral("MARQCOUR"), true);
+        letters.post();
+        fill(results, QStringLiteral("TEXTLABO"), {QStringLiteral("Hb 14,2")});
+        addPatient(pa, QStringLiteral("Durand"));
+        fill(con, QStringLiteral("MOTIFCON"), {QStringLiteral("entorse")});
+        pa.first(); // every statement of a move prepared once
+        pa.next();
+
+        StatementCounter counter(data.db.connection());
+        pa.prior();
+        QCOMPARE(counter.statements().size(), data.db.isServer() ? 2 : 4);
+        QCOMPARE(column(con, QStringLiteral("MOTIFCON")), (QStringList{QStringLiteral("toux"), QStringLiteral("fièvre")}));
+        QCOMPARE(letters.recordCount(), 1);
+        QCOMPARE(results.recordCount(), 1);
+        for (const Cursor *d : {&con, &letters, &results})
+            compareWithStored(data.db, d->record());
+        const Record letter = letters.record();
+        QCOMPARE(letter.value(QStringLiteral("DATECOUR")), QVariant(QDate(2026, 11, 30)));
+        QCOMPARE(letter.value(QStringLiteral("MARQCOUR")), QVariant(true));
+        QCOMPARE(letter.value(QStringLiteral("NUMPATIENT")).typeId(), QMetaType::LongLong);
+        QCOMPARE(letter.text(QStringLiteral("TEXTCOUR")), QStringLiteral("Cher confrère,\nmerci."));
+        // The next patient has consultations only: the other lists are empty.
+        pa.next();
+        QCOMPARE(column(con, QStringLiteral("MOTIFCON")), QStringList{QStringLiteral("entorse")});
+        QVERIFY(letters.isEmpty() && results.isEmpty());
+    }
+
     void masterMoveReadsTheDetailInOneStatement()
     {
         PatientFile file;
