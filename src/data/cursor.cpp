@@ -156,12 +156,12 @@ bool Cursor::admitsInView(const Record &r) const
     return !(m_filtered && m_filter) || m_filter(r);
 }
 
-QString Cursor::whereClause(QVariantList &values) const
+QString Cursor::whereClause(QVariantList &values, const QVariant *link) const
 {
     QStringList parts;
     if (m_master) {
         parts << QStringLiteral("%1 = ?").arg(m_detailField);
-        values << Fields::toSql(m_def.fields[m_def.fieldIndex(m_detailField)], linkValue());
+        values << Fields::toSql(m_def.fields[m_def.fieldIndex(m_detailField)], link ? *link : linkValue());
     }
     if (!m_compiled.isEmpty()) {
         parts << m_compiled.whereSql();
@@ -236,14 +236,14 @@ void Cursor::loadView(qint64 keepRowId, Record *firstRecord) const
         m_place = placeOf(keepRowId);
 }
 
-QString Cursor::viewSelect(QVariantList &values, bool wholeRecords) const
+QString Cursor::viewSelect(QVariantList &values, bool wholeRecords, const QVariant *link) const
 {
     QString sql = wholeRecords ? QStringLiteral("SELECT %1 FROM %2").arg(columnList(m_def), m_def.name)
                               : QStringLiteral("SELECT %1%2 FROM %3")
                                     .arg(m_def.rowKey,
                                          m_orderFields.isEmpty() ? QString() : QStringLiteral(", ") + m_orderFields.join(u", "),
                                          m_def.name);
-    sql += whereClause(values);
+    sql += whereClause(values, link);
     sql += QStringLiteral(" ORDER BY ") + orderList();
     return sql;
 }
@@ -473,8 +473,13 @@ void Cursor::setPlace(int place)
 
 void Cursor::loadCurrent()
 {
-    showCurrent(m_place >= 0 && m_place < int(m_view.size()) ? readRow(m_view[size_t(m_place)].rowId)
-                                                             : Record(&m_def));
+    if (m_place < 0 || m_place >= int(m_view.size())) {
+        showCurrent(Record(&m_def));
+        return;
+    }
+    // On a server each statement is a trip: the record comes with its details' lists.
+    const qint64 rowId = m_view[size_t(m_place)].rowId;
+    showCurrent(m_db.isServer() && !m_details.empty() ? readRowWithDetails(rowId) : readRow(rowId));
 }
 
 void Cursor::showCurrent(Record record)
@@ -496,12 +501,9 @@ void Cursor::afterMove(bool recordChanged)
         d->masterMoved();
 }
 
-bool Cursor::readsOnMasterMove() const
+bool Cursor::readsOnMasterMove(const QVariant &link) const
 {
-    if (!isOpen() || !m_master || isEditing())
-        return false;
-    const QVariant link = linkValue();
-    if (!link.isValid())
+    if (!isOpen() || !m_master || isEditing() || m_prefetched || !link.isValid())
         return false;
     return !(m_viewLoaded && !m_stale && Fields::compare(link, m_loadedLink) == 0);
 }
@@ -510,33 +512,61 @@ void Cursor::readDetailListsTogether()
 {
     std::vector<Cursor *> following;
     for (Cursor *d : m_details)
-        if (d->readsOnMasterMove())
+        if (d->readsOnMasterMove(d->linkValue()))
             following.push_back(d);
-    if (following.size() < 2)
-        return;
-    // One shape for all: every column as text (each detail turns its own back, as from the
-    // server's own types), padded to the widest table, each list in its own order.
-    qsizetype widest = 0;
+    if (following.size() >= 2)
+        readTogether(following, std::nullopt);
+}
+
+Record Cursor::readRowWithDetails(qint64 rowId)
+{
+    // The details that follow this table's record number can be read before the record.
+    std::vector<Cursor *> following;
+    for (Cursor *d : m_details)
+        if (d->m_masterField == m_def.rowKey && d->readsOnMasterMove(rowId))
+            following.push_back(d);
+    if (following.empty())
+        return readRow(rowId);
+    const std::optional<QVariantList> row = readTogether(following, rowId);
+    if (!row)
+        return Record(&m_def);
+    return rowFrom(*row);
+}
+
+std::optional<QVariantList> Cursor::readTogether(const std::vector<Cursor *> &following, std::optional<qint64> ownRow)
+{
+    // One shape for all: every column as text (each table turns its own back, as from the
+    // server's own types), padded to the widest table; this table's row first, then each list
+    // in its own order.
+    qsizetype widest = ownRow ? columnNames(m_def).size() : 0;
     for (const Cursor *d : following)
         widest = std::max(widest, columnNames(d->m_def).size());
-    QStringList parts;
-    QVariantList values;
-    std::vector<QString> statements;
-    std::vector<QVariantList> ownValues;
-    std::vector<qsizetype> widths;
-    for (size_t part = 0; part < following.size(); ++part) {
-        const Cursor &d = *following[part];
-        QVariantList mine;
-        statements.push_back(d.viewSelect(mine, true));
+    auto castColumns = [widest](const TableDef &def) {
         QStringList columns;
-        for (const QString &name : columnNames(d.m_def))
+        for (const QString &name : columnNames(def))
             columns << QStringLiteral("CAST(%1 AS TEXT)").arg(name);
-        widths.push_back(columns.size());
         while (columns.size() < widest)
             columns << QStringLiteral("NULL");
+        return columns.join(u", ");
+    };
+    QStringList parts;
+    QVariantList values;
+    if (ownRow) {
+        parts << QStringLiteral("SELECT -1 AS part, 0 AS place, %1 FROM %2 WHERE %3 = ?")
+                     .arg(castColumns(m_def), m_def.name, m_def.rowKey);
+        values << *ownRow;
+    }
+    std::vector<QString> statements;
+    std::vector<QVariantList> ownValues;
+    for (size_t part = 0; part < following.size(); ++part) {
+        const Cursor &d = *following[part];
+        const QVariant link = ownRow ? QVariant(*ownRow) : d.linkValue();
+        QVariantList mine;
+        statements.push_back(d.viewSelect(mine, true, &link));
         QVariantList where;
         parts << QStringLiteral("SELECT %1 AS part, ROW_NUMBER() OVER (ORDER BY %2) AS place, %3 FROM %4%5")
-                     .arg(QString::number(part), d.orderList(), columns.join(u", "), d.m_def.name, d.whereClause(where));
+                     .arg(QString::number(part), d.orderList(), castColumns(d.m_def), d.m_def.name,
+                          d.whereClause(where, &link));
         values << where;
         ownValues.push_back(mine);
     }
@@ -545,17 +575,25 @@ void Cursor::readDetailListsTogether()
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
     Database::exec(q);
+    auto columnsOf = [](const QSqlQuery &q, qsizetype count) {
+        QVariantList row;
+        row.reserve(count);
+        for (int c = 0; c < count; ++c)
+            row.append(q.value(c + 2));
+        return row;
+    };
+    std::optional<QVariantList> own;
     std::vector<std::vector<QVariantList>> rows(following.size());
     while (q.next()) {
-        const size_t part = size_t(q.value(0).toInt());
-        QVariantList row;
-        row.reserve(widths[part]);
-        for (int c = 0; c < widths[part]; ++c)
-            row.append(q.value(c + 2));
-        rows[part].push_back(std::move(row));
+        const int part = q.value(0).toInt();
+        if (part < 0)
+            own = columnsOf(q, columnNames(m_def).size());
+        else
+            rows[size_t(part)].push_back(columnsOf(q, columnNames(following[size_t(part)]->m_def).size()));
     }
     for (size_t part = 0; part < following.size(); ++part)
         following[part]->m_prefetched = Prefetched{statements[part], ownValues[part], std::move(rows[part])};
+    return own;
 }
 
 // --- moves --------------------------------------------------------------------------------

@@ -223,16 +223,19 @@ private:
     void setPlace(int place);
     // Notifies a move; the details follow only when the current record is another one.
     void afterMove(bool recordChanged = true);
-    // On a server, the lists of the details that are to follow the master are read in one
-    // statement, one trip for all, and handed to each (m_prefetched) before it follows.
+    // On a server each statement is a trip. The lists of the details that are to follow the
+    // master are read in one statement and handed to each (m_prefetched) before it follows;
+    // a record that its details follow by its number comes in the same statement as their lists.
     void readDetailListsTogether();
-    // Whether following the master will read this detail's list, and the statement for it.
-    bool readsOnMasterMove() const;
+    Record readRowWithDetails(qint64 rowId);
+    std::optional<QVariantList> readTogether(const std::vector<Cursor *> &following, std::optional<qint64> ownRow);
+    // Whether following the master to that link will read this detail's list.
+    bool readsOnMasterMove(const QVariant &link) const;
     // The SQL order of the view: the index's fields, then the record number.
     QString orderList() const;
     // The statement that reads the view's list (record numbers and keys, or whole records
     // when a filter or the caller must see them), its values added.
-    QString viewSelect(QVariantList &values, bool wholeRecords) const;
+    QString viewSelect(QVariantList &values, bool wholeRecords, const QVariant *link = nullptr) const;
     QString totalsSelect(const QString &groupField, const QList<int> &sumColumns, QVariantList &values,
                          bool split) const;
     QStringList planOf(const QString &sql, const QVariantList &values) const;
@@ -245,7 +248,8 @@ private:
     bool admitsInView(const Record &r) const;
     bool hasRestriction() const { return m_master || m_filtered || !m_compiled.isEmpty(); }
     // " WHERE ..." of the view as the database reads it (range and condition), its values added.
-    QString whereClause(QVariantList &values) const;
+    // link: the master's value to read for, the master's current one by default.
+    QString whereClause(QVariantList &values, const QVariant *link = nullptr) const;
     void readEach(const CompiledCondition &compiled, const std::function<void(const Record &)> &each) const;
     // Place of a row that the view holds, found by its key when the record is known.
     int findEntry(const Record &known, qint64 rowId) const;

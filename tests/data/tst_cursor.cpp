@@ -245,9 +245,9 @@ private Q_SLOTS:
     // A move of the patient reads his row, then his consultations whole, in one statement: on
     // a server each statement is a trip there and back. The rows of his list (a grid) read
     // nothing more, until the table is written.
-    // A move of the patient brings his consultations, letters and results: on a server the three
-    // lists come in one statement (one trip), on the file in one statement each; the records
-    // are the table's either way, each value of its own type.
+    // A move of the patient brings his consultations, letters and results: on a server his
+    // record and the three lists come in one statement (one trip), on the file in one statement
+    // each; the records are the table's either way, each value of its own type.
     void masterMoveReadsItsDetailsTogetherOnAServer()
     {
         PatientFile file;
@@ -274,7 +274,9 @@ private Q_SLOTS:
 
         StatementCounter counter(data.db.connection());
         pa.prior();
-        QCOMPARE(counter.statements().size(), data.db.isServer() ? 2 : 4);
+        QCOMPARE(counter.statements().size(), data.db.isServer() ? 1 : 4);
+        QCOMPARE(pa.text(QStringLiteral("NOM")), QStringLiteral("Martin"));
+        compareWithStored(data.db, pa.record());
         QCOMPARE(column(con, QStringLiteral("MOTIFCON")), (QStringList{QStringLiteral("toux"), QStringLiteral("fièvre")}));
         QCOMPARE(letters.recordCount(), 1);
         QCOMPARE(results.recordCount(), 1);
@@ -314,7 +316,7 @@ private Q_SLOTS:
             pa.prior();
             QCOMPARE(con.text(QStringLiteral("EXAMCON")), QStringLiteral("auscultation normale"));
             QCOMPARE(column(con, QStringLiteral("EXAMCON")), (QStringList{QStringLiteral("auscultation normale"), QStringLiteral("38,5")}));
-            QCOMPARE(counter.statements().size(), 2);
+            QCOMPARE(counter.statements().size(), data.db.isServer() ? 1 : 2);
         }
         con.next();
         QCOMPARE(con.text(QStringLiteral("MOTIFCON")), QStringLiteral("fièvre"));
