@@ -203,32 +203,30 @@ void Cursor::loadView(qint64 keepRowId, Record *firstRecord) const
         if (needRecords && prefetched && prefetched->sql == sql && prefetched->values == values) {
             for (const QVariantList &row : prefetched->rows)
                 take(rowFrom(row));
-            if (keepRowId != 0)
-                m_place = placeOf(keepRowId);
-            return;
-        }
-        QSqlQuery &q = prepared(sql);
-        const Finished finished{q};
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i]);
-        Database::exec(q);
-        if (needRecords) {
-            const int rowCol = m_def.fieldIndex(m_def.rowKey) >= 0 ? m_def.fieldIndex(m_def.rowKey)
-                                                                     : int(m_def.fields.size());
-            Record r(&m_def);
-            while (q.next()) {
-                readFields(m_def, q, r);
-                r.setRowId(q.value(rowCol).toLongLong());
-                take(r);
-            }
         } else {
-            const int keyCount = int(m_orderColumns.size());
-            while (q.next()) {
-                Entry e{q.value(0).toLongLong(), {}};
-                e.key.reserve(keyCount);
-                for (int k = 0; k < keyCount; ++k)
-                    e.key.append(Fields::fromSql(m_def.fields[m_orderColumns[k]], q.value(k + 1)));
-                m_view.push_back(std::move(e));
+            QSqlQuery &q = prepared(sql);
+            const Finished finished{q};
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values[i]);
+            Database::exec(q);
+            if (needRecords) {
+                const int rowCol = m_def.fieldIndex(m_def.rowKey) >= 0 ? m_def.fieldIndex(m_def.rowKey)
+                                                                         : int(m_def.fields.size());
+                Record r(&m_def);
+                while (q.next()) {
+                    readFields(m_def, q, r);
+                    r.setRowId(q.value(rowCol).toLongLong());
+                    take(r);
+                }
+            } else {
+                const int keyCount = int(m_orderColumns.size());
+                while (q.next()) {
+                    Entry e{q.value(0).toLongLong(), {}};
+                    e.key.reserve(keyCount);
+                    for (int k = 0; k < keyCount; ++k)
+                        e.key.append(Fields::fromSql(m_def.fields[m_orderColumns[k]], q.value(k + 1)));
+                    m_view.push_back(std::move(e));
+                }
             }
         }
     }
@@ -582,6 +580,9 @@ std::optional<QVariantList> Cursor::readTogether(const std::vector<Cursor *> &fo
             row.append(q.value(c + 2));
         return row;
     };
+    std::vector<qsizetype> widths;
+    for (const Cursor *d : following)
+        widths.push_back(columnNames(d->m_def).size());
     std::optional<QVariantList> own;
     std::vector<std::vector<QVariantList>> rows(following.size());
     while (q.next()) {
@@ -589,7 +590,7 @@ std::optional<QVariantList> Cursor::readTogether(const std::vector<Cursor *> &fo
         if (part < 0)
             own = columnsOf(q, columnNames(m_def).size());
         else
-            rows[size_t(part)].push_back(columnsOf(q, columnNames(following[size_t(part)]->m_def).size()));
+            rows[size_t(part)].push_back(columnsOf(q, widths[size_t(part)]));
     }
     for (size_t part = 0; part < following.size(); ++part)
         following[part]->m_prefetched = Prefetched{statements[part], ownValues[part], std::move(rows[part])};
