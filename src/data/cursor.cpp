@@ -334,12 +334,12 @@ void Cursor::refresh()
     Q_EMIT viewChanged();
 }
 
-QSqlQuery &Cursor::prepared(const QString &sql) const
+QSqlQuery &Cursor::prepared(const QString &sql, bool forwardOnly) const
 {
     auto it = m_prepared.find(sql);
     if (it == m_prepared.end()) {
         QSqlQuery q = m_db.prepare(sql);
-        q.setForwardOnly(true);
+        q.setForwardOnly(forwardOnly);
         it = m_prepared.insert(sql, q);
     }
     return *it;
@@ -568,7 +568,8 @@ std::optional<QVariantList> Cursor::readTogether(const std::vector<Cursor *> &fo
         values << where;
         ownValues.push_back(mine);
     }
-    QSqlQuery &q = prepared(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY part, place"));
+    // A patient's record and lists: a few rows, fetched whole.
+    QSqlQuery &q = prepared(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY part, place"), false);
     const Finished finished{q};
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);

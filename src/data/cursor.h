@@ -342,7 +342,9 @@ private:
     mutable std::optional<QSqlQuery> m_readQuery;
     // Statements used at every move or post, prepared once.
     mutable QHash<QString, QSqlQuery> m_prepared;
-    QSqlQuery &prepared(const QString &sql) const;
+    // forwardOnly: the rows are fetched one by one (on a server, one message each); a short
+    // result is better fetched whole.
+    QSqlQuery &prepared(const QString &sql, bool forwardOnly = true) const;
     // The writes of a post, by the columns they write (the last two bits: insert, version null).
     QHash<QBitArray, QString> m_writes;
 };
