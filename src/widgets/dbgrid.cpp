@@ -4,11 +4,46 @@
 #include "data/datasource.h"
 #include "guard.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QStyleOptionHeader>
 
 namespace {
+
+// The indicator column of the old grids, as wide as its widest mark whatever the number of rows:
+// Qt would measure the labels of the first and last hundred rows at every change of the rows,
+// which a table of a hundred thousand patients makes long.
+class IndicatorHeader : public QHeaderView
+{
+public:
+    explicit IndicatorHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+
+    QSize sizeHint() const override
+    {
+        if (!m_hint.isValid()) {
+            QStyleOptionHeader option;
+            initStyleOption(&option);
+            option.text = QStringLiteral("▶");
+            m_hint = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+            m_hint.setHeight(defaultSectionSize());
+        }
+        return m_hint;
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_hint = QSize();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QSize m_hint;
+};
+
 // A grid that is not read-only starts editing its cell on these.
 const QAbstractItemView::EditTriggers EditingTriggers =
     QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed;
@@ -16,6 +51,7 @@ const QAbstractItemView::EditTriggers EditingTriggers =
 
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new CursorTableModel(this))
 {
+    setVerticalHeader(new IndicatorHeader(this));
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
