@@ -201,12 +201,12 @@ PatientTimings medianOfRounds(const std::vector<PatientTimings> &rounds)
             values.push_back(figure(r));
         return median(values);
     };
-    PatientTimings out = rounds.back();
-    out.keystroke = {of([](const PatientTimings &r) { return r.keystroke.wall; }),
+    PatientTimings medians = rounds.back();
+    medians.keystroke = {of([](const PatientTimings &r) { return r.keystroke.wall; }),
                      of([](const PatientTimings &r) { return r.keystroke.cpu; })};
-    out.next = {of([](const PatientTimings &r) { return r.next.wall; }), of([](const PatientTimings &r) { return r.next.cpu; })};
-    out.statementsPerMove = of([](const PatientTimings &r) { return r.statementsPerMove; });
-    return out;
+    medians.next = {of([](const PatientTimings &r) { return r.next.wall; }), of([](const PatientTimings &r) { return r.next.cpu; })};
+    medians.statementsPerMove = of([](const PatientTimings &r) { return r.statementsPerMove; });
+    return medians;
 }
 
 // --- a post and a bare commit ----------------------------------------------------------------

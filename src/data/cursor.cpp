@@ -531,12 +531,12 @@ Record Cursor::readRowWithDetails(qint64 rowId)
     return rowFrom(*row);
 }
 
-std::optional<QVariantList> Cursor::readTogether(const std::vector<Cursor *> &following, std::optional<qint64> ownRow)
+QString Cursor::togetherSql(const std::vector<Cursor *> &following, bool withOwnRow) const
 {
     // One shape for all: every column as text (each table turns its own back, as from the
     // server's own types), padded to the widest table; this table's row first, then each list
-    // in its own order.
-    qsizetype widest = ownRow ? columnNames(m_def).size() : 0;
+    // in its own order. The bound values: this row's number, then each list's own.
+    qsizetype widest = withOwnRow ? columnNames(m_def).size() : 0;
     for (const Cursor *d : following)
         widest = std::max(widest, columnNames(d->m_def).size());
     auto castColumns = [widest](const TableDef &def) {
@@ -548,33 +548,50 @@ std::optional<QVariantList> Cursor::readTogether(const std::vector<Cursor *> &fo
         return columns.join(u", ");
     };
     QStringList parts;
-    QVariantList values;
-    if (ownRow) {
+    if (withOwnRow)
         parts << QStringLiteral("SELECT -1 AS part, 0 AS place, %1 FROM %2 WHERE %3 = ?")
                      .arg(castColumns(m_def), m_def.name, m_def.rowKey);
-        values << *ownRow;
-    }
-    std::vector<QString> statements;
-    std::vector<QVariantList> ownValues;
     for (size_t part = 0; part < following.size(); ++part) {
         const Cursor &d = *following[part];
-        const QVariant link = ownRow ? QVariant(*ownRow) : d.linkValue();
-        QVariantList mine;
-        statements.push_back(d.viewSelect(mine, true, &link));
-        QVariantList where;
+        const QVariant link = withOwnRow ? QVariant(qint64(0)) : d.linkValue();
+        QVariantList unused;
         parts << QStringLiteral("SELECT %1 AS part, ROW_NUMBER() OVER (ORDER BY %2) AS place, %3 FROM %4%5")
                      .arg(QString::number(part), d.orderList(), castColumns(d.m_def), d.m_def.name,
-                          d.whereClause(where, &link));
-        values << where;
-        ownValues.push_back(mine);
+                          d.whereClause(unused, &link));
+    }
+    return parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY part, place");
+}
+
+std::optional<QVariantList> Cursor::readTogether(const std::vector<Cursor *> &following, std::optional<qint64> ownRow)
+{
+    QVariantList values;
+    if (ownRow)
+        values << *ownRow;
+    std::vector<QString> statements;
+    std::vector<QVariantList> ownValues;
+    QString shape = ownRow ? QStringLiteral("+") : QStringLiteral("-");
+    for (const Cursor *d : following) {
+        const QVariant link = ownRow ? QVariant(*ownRow) : d->linkValue();
+        QVariantList mine;
+        statements.push_back(d->viewSelect(mine, true, &link));
+        shape += u'\n' + statements.back();
+        values << mine;
+        ownValues.push_back(std::move(mine));
+    }
+    // The statement's text follows from the lists' own: built once for each, at every move after.
+    auto sql = m_togetherSql.constFind(shape);
+    if (sql == m_togetherSql.cend()) {
+        if (m_togetherSql.size() >= 64)
+            m_togetherSql.clear();
+        sql = m_togetherSql.insert(shape, togetherSql(following, ownRow.has_value()));
     }
     // A patient's record and lists: a few rows, fetched whole.
-    QSqlQuery &q = prepared(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY part, place"), false);
+    QSqlQuery &q = prepared(*sql, false);
     const Finished finished{q};
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
     Database::exec(q);
-    auto columnsOf = [](const QSqlQuery &q, qsizetype count) {
+    auto columnsOf = [&q](qsizetype count) {
         QVariantList row;
         row.reserve(count);
         for (int c = 0; c < count; ++c)
@@ -584,14 +601,15 @@ std::optional<QVariantList> Cursor::readTogether(const std::vector<Cursor *> &fo
     std::vector<qsizetype> widths;
     for (const Cursor *d : following)
         widths.push_back(columnNames(d->m_def).size());
+    const qsizetype ownWidth = columnNames(m_def).size();
     std::optional<QVariantList> own;
     std::vector<std::vector<QVariantList>> rows(following.size());
     while (q.next()) {
         const int part = q.value(0).toInt();
         if (part < 0)
-            own = columnsOf(q, columnNames(m_def).size());
+            own = columnsOf(ownWidth);
         else
-            rows[size_t(part)].push_back(columnsOf(q, widths[size_t(part)]));
+            rows[size_t(part)].push_back(columnsOf(widths[size_t(part)]));
     }
     for (size_t part = 0; part < following.size(); ++part)
         following[part]->m_prefetched = Prefetched{statements[part], ownValues[part], std::move(rows[part])};

@@ -229,6 +229,7 @@ private:
     void readDetailListsTogether();
     Record readRowWithDetails(qint64 rowId);
     std::optional<QVariantList> readTogether(const std::vector<Cursor *> &following, std::optional<qint64> ownRow);
+    QString togetherSql(const std::vector<Cursor *> &following, bool withOwnRow) const;
     // Whether following the master to that link will read this detail's list.
     bool readsOnMasterMove(const QVariant &link) const;
     // The SQL order of the view: the index's fields, then the record number.
@@ -345,6 +346,8 @@ private:
     // forwardOnly: the rows are fetched one by one (on a server, one message each); a short
     // result is better fetched whole.
     QSqlQuery &prepared(const QString &sql, bool forwardOnly = true) const;
+    // The text of readTogether()'s statement, by the lists' own statements it joins.
+    QHash<QString, QString> m_togetherSql;
     // The writes of a post, by the columns they write (the last two bits: insert, version null).
     QHash<QBitArray, QString> m_writes;
 };

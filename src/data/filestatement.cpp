@@ -103,8 +103,9 @@ QVariantList FileStatement::row() const
             out << QVariant();
             break;
         default: {
-            const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(m_statement, c));
-            out << QVariant(QString::fromUtf16(text, sqlite3_column_bytes16(m_statement, c) / 2));
+            // The file keeps its texts in UTF-8: read as stored, without the engine's conversion.
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, c));
+            out << QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, c)));
         }
         }
     }

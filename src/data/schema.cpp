@@ -6,6 +6,11 @@
 
 int TableDef::fieldIndex(const QString &field) const
 {
+    // Names nearly always come spelt as declared: an exact comparison first, which mostly stops
+    // at the lengths, then the slower one that folds case. Every bound control and write asks.
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name == field)
+            return i;
     for (int i = 0; i < fields.size(); ++i)
         if (fields[i].name.compare(field, Qt::CaseInsensitive) == 0)
             return i;
