@@ -291,6 +291,16 @@ private Q_SLOTS:
         pa.next();
         QCOMPARE(column(con, QStringLiteral("MOTIFCON")), QStringList{QStringLiteral("entorse")});
         QVERIFY(letters.isEmpty() && results.isEmpty());
+        // A list that now admits fewer rows is read with its condition at the next moves, and
+        // without it once it is dropped.
+        con.setCondition(Condition().equal(QStringLiteral("MOTIFCON"), QStringLiteral("fièvre")));
+        pa.prior();
+        QCOMPARE(column(con, QStringLiteral("MOTIFCON")), QStringList{QStringLiteral("fièvre")});
+        QCOMPARE(letters.recordCount(), 1);
+        con.clearCondition();
+        pa.next();
+        pa.prior();
+        QCOMPARE(column(con, QStringLiteral("MOTIFCON")), (QStringList{QStringLiteral("toux"), QStringLiteral("fièvre")}));
     }
 
     void masterMoveReadsTheDetailInOneStatement()
